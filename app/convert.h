@@ -1,0 +1,47 @@
+// The paging conversion: source lines broken again at word boundaries into
+// lines of at most 76 bytes before their last separator run, grouped into pages
+// of 20 that are closed by a form-feed line, with "#12" lines forcing a break.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "textbasics/textfile.h"
+#include "wordspages/page.h"
+
+// The longest an output line may be before its final separator run.
+inline constexpr int LineLimit = 76;
+
+// The number of text lines on a full page.
+inline constexpr int PageLength = 20;
+
+// The line that closes a page: the single form-feed byte.
+inline constexpr std::string_view FormFeedLine = "\x0C";
+
+// A source line that reads this once its blanks are trimmed forces a page break.
+inline constexpr std::string_view PageMarker = "#12";
+
+// TConversion holds the conversion's working variables. The program keeps one
+// for the whole run; the views point into LineBuffer, so it is never copied.
+struct TConversion {
+  TConversion() = default;
+  TConversion(const TConversion&) = delete;
+  TConversion& operator=(const TConversion&) = delete;
+
+  std::string LineBuffer;       // the source line as read
+  std::string_view SourceLine;  // the part of LineBuffer not yet placed
+  std::string OutLine;          // the output line being built
+  std::string_view WordPart;    // the word last taken off SourceLine
+  std::string_view GapPart;     // the separator run that followed it
+  TKepLap Page;                 // the page being built
+};
+
+// ConvertToPages reads every line of InFile and writes the paged text to
+// OutFile, the last page included. Both files stay open.
+void ConvertToPages(TextFile& InFile, TextFile& OutFile, TConversion& state);
+
+// FlushPage writes the page's lines to OutFile in order and leaves the page empty.
+void FlushPage(TextFile& OutFile, TKepLap& Page);
+
+// ReleaseConversion empties the working variables and gives their storage back.
+void ReleaseConversion(TConversion& state);

@@ -1,0 +1,26 @@
+// The run-time stop: ends the program after a failed text-file operation,
+// with the "Runtime error" message on standard output and the number as exit code.
+#pragma once
+
+#include <cstdint>
+
+// An I/O error number; 0 means success.
+using IoError = std::uint16_t;
+
+// Numbers of the text-file layer itself.
+inline constexpr IoError kErrWriteFailed = 101;
+inline constexpr IoError kErrFileClosed = 103;
+inline constexpr IoError kErrNotOpenForInput = 104;
+inline constexpr IoError kErrNotOpenForOutput = 105;
+inline constexpr IoError kErrOutOfMemory = 203;
+
+// RunTimeStop runs the registered clean-ups (newest first), writes the message
+// and its back-trace to standard output with CR LF, and ends the process with n.
+[[noreturn]] void RunTimeStop(IoError n);
+
+// RegisterStopCleanup adds a clean-up that RunTimeStop runs before its message
+// (the console registers its terminal restore here). At most 8 are kept.
+void RegisterStopCleanup(void (*cleanup)());
+
+// UnregisterStopCleanup removes a clean-up registered before.
+void UnregisterStopCleanup(void (*cleanup)());

@@ -1,0 +1,52 @@
+// The run-time stop on POSIX: code locations from the call stack, raw writes, _exit.
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "textbasics/runtimestop_sys.h"
+
+namespace {
+
+// ModuleOffset returns the offset of the call before return address ra inside
+// the executable or library that holds it.
+std::uint32_t ModuleOffset(void* ra) {
+  const auto address = reinterpret_cast<std::uintptr_t>(ra) - 1;
+  Dl_info info{};
+  if (dladdr(ra, &info) != 0 && info.dli_fbase != nullptr) {
+    return static_cast<std::uint32_t>(address - reinterpret_cast<std::uintptr_t>(info.dli_fbase));
+  }
+  return static_cast<std::uint32_t>(address);
+}
+
+}  // namespace
+
+// SysCodeLocations starts the back-trace at the frame that returns to failed.
+int SysCodeLocations(void* failed, std::uint32_t* locations, int max) {
+  void* frames[24];
+  const int depth = backtrace(frames, 24);
+  int first = 0;
+  while (first < depth && frames[first] != failed) ++first;
+  if (first == depth) {
+    locations[0] = ModuleOffset(failed);
+    return 1;
+  }
+  int count = 0;
+  for (int i = first; i < depth && count < max; ++i) locations[count++] = ModuleOffset(frames[i]);
+  return count;
+}
+
+// SysWriteStandardOutput writes all bytes to descriptor 1, retrying short writes.
+void SysWriteStandardOutput(const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(STDOUT_FILENO, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+// SysEndProcess ends the process at once with n; the system keeps its low 8 bits.
+void SysEndProcess(IoError n) { _exit(n); }

@@ -1,0 +1,186 @@
+// Text files through a 256-byte buffer, with the system's line rules.
+#include "textbasics/textfile.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "textbasics/textfile_sys.h"
+
+namespace {
+
+constexpr unsigned char kLF = 10;
+constexpr unsigned char kCR = 13;
+constexpr unsigned char kEndOfData = 26;
+
+// BindName sets f up afresh, closed, with the name cut to 255 bytes and up to
+// its first 0 byte (the system reads names as zero-ended).
+void BindName(TextFile& f, std::string_view name) {
+  name = name.substr(0, kMaxFileNameLength);
+  const auto zero = name.find('\0');
+  if (zero != std::string_view::npos) name = name.substr(0, zero);
+  f.Name.assign(name);
+  f.State = TextFileState::Closed;
+  f.Handle = -1;
+  f.IsStandard = false;
+  f.BufferEnd = 0;
+  f.BufferPos = 0;
+  f.LineEnd = "\r\n";
+}
+
+// CheckState returns the error number of operating on f in a state that is not wanted.
+IoError CheckState(const TextFile& f, TextFileState wanted) {
+  if (f.State == wanted) return 0;
+  if (f.State == TextFileState::Closed) return kErrFileClosed;
+  return wanted == TextFileState::Reading ? kErrNotOpenForInput : kErrNotOpenForOutput;
+}
+
+// StopOnError ends the program through RunTimeStop when n is not 0.
+void StopOnError(IoError n) {
+  if (n != 0) RunTimeStop(n);
+}
+
+// Refill reads the next piece of the file into the empty buffer; returns the error number.
+IoError Refill(TextFile& f) {
+  int got = 0;
+  const IoError error = SysRead(f.Handle, f.Buffer.data(), kTextBufferSize, got);
+  f.BufferPos = 0;
+  f.BufferEnd = error == 0 ? got : 0;
+  return error;
+}
+
+// HasUnread returns true when a byte is unread, refilling an used-up buffer once.
+bool HasUnread(TextFile& f) {
+  if (f.BufferPos < f.BufferEnd) return true;
+  StopOnError(Refill(f));
+  return f.BufferPos < f.BufferEnd;
+}
+
+// LineBreakAt returns the index of the first LF, CR or 26 in the unread buffer, or BufferEnd.
+int LineBreakAt(const TextFile& f) {
+  for (int i = f.BufferPos; i < f.BufferEnd; ++i) {
+    const unsigned char c = f.Buffer[static_cast<std::size_t>(i)];
+    if (c == kLF || c == kCR || c == kEndOfData) return i;
+  }
+  return f.BufferEnd;
+}
+
+// CollectLine appends the bytes before the next line end or 26 to line.
+void CollectLine(TextFile& f, std::string& line) {
+  while (HasUnread(f)) {
+    const int stop = LineBreakAt(f);
+    const std::size_t count = static_cast<std::size_t>(stop - f.BufferPos);
+    if (line.size() + count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+      RunTimeStop(kErrOutOfMemory);  // longer than a string can count
+    }
+    line.append(reinterpret_cast<const char*>(f.Buffer.data()) + f.BufferPos, count);
+    f.BufferPos = stop;
+    if (stop < f.BufferEnd) return;
+  }
+}
+
+// PassLineEnd consumes LF, CR or CR LF; nothing at the end of the data or before a 26.
+void PassLineEnd(TextFile& f) {
+  if (!HasUnread(f)) return;
+  const unsigned char c = f.Buffer[static_cast<std::size_t>(f.BufferPos)];
+  if (c == kLF) {
+    ++f.BufferPos;
+  } else if (c == kCR) {
+    ++f.BufferPos;
+    if (HasUnread(f) && f.Buffer[static_cast<std::size_t>(f.BufferPos)] == kLF) ++f.BufferPos;
+  }
+}
+
+// FlushBuffer hands the buffered bytes to the system and empties the buffer.
+void FlushBuffer(TextFile& f) {
+  if (f.BufferEnd == 0) return;
+  const int size = f.BufferEnd;
+  f.BufferEnd = 0;
+  StopOnError(SysWrite(f.Handle, f.Buffer.data(), size));
+}
+
+// PutBytes adds bytes to the write buffer, handing each full buffer to the system.
+void PutBytes(TextFile& f, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t room = static_cast<std::size_t>(kTextBufferSize - f.BufferEnd);
+    const std::size_t count = bytes.size() < room ? bytes.size() : room;
+    std::memcpy(f.Buffer.data() + f.BufferEnd, bytes.data(), count);
+    f.BufferEnd += static_cast<int>(count);
+    bytes.remove_prefix(count);
+    if (f.BufferEnd == kTextBufferSize && !bytes.empty()) FlushBuffer(f);
+  }
+}
+
+}  // namespace
+
+// OpenTextError binds name and opens the file for reading; returns the error number.
+IoError OpenTextError(TextFile& f, std::string_view name) {
+  BindName(f, name);
+  if (f.Name.empty()) {
+    f.Handle = SysStandardInput();
+    f.IsStandard = true;
+    f.State = TextFileState::Reading;
+    return 0;
+  }
+  SysHandle handle = -1;
+  const IoError error = SysOpenForReading(f.Name, handle);
+  if (error != 0) return error;
+  f.Handle = handle;
+  f.State = TextFileState::Reading;
+  return 0;
+}
+
+// OpenTextForReading returns true when f is now open for reading.
+bool OpenTextForReading(TextFile& f, std::string_view name) {
+  return OpenTextError(f, name) == 0;
+}
+
+// CreateTextForWriting binds name and creates or empties the file; stops on failure.
+void CreateTextForWriting(TextFile& f, std::string_view name) {
+  BindName(f, name);
+  if (f.Name.empty()) {
+    f.Handle = SysStandardOutput();
+    f.IsStandard = true;
+    f.State = TextFileState::Writing;
+    return;
+  }
+  SysHandle handle = -1;
+  StopOnError(SysCreateForWriting(f.Name, handle));
+  f.Handle = handle;
+  f.State = TextFileState::Writing;
+}
+
+// ReadTextLine replaces line with the next line of f; the line end is passed.
+void ReadTextLine(TextFile& f, std::string& line) {
+  StopOnError(CheckState(f, TextFileState::Reading));
+  std::string collected;
+  collected.swap(line);  // reuse the caller's storage; the program stops on any failure
+  collected.clear();
+  CollectLine(f, collected);
+  PassLineEnd(f);
+  line.swap(collected);
+}
+
+// TextAtEnd returns true when no byte is left or the next one is 26.
+bool TextAtEnd(TextFile& f) {
+  StopOnError(CheckState(f, TextFileState::Reading));
+  if (!HasUnread(f)) return true;
+  return f.Buffer[static_cast<std::size_t>(f.BufferPos)] == kEndOfData;
+}
+
+// WriteTextLine writes the line's bytes and then the line end.
+void WriteTextLine(TextFile& f, std::string_view line) {
+  StopOnError(CheckState(f, TextFileState::Writing));
+  PutBytes(f, line);
+  PutBytes(f, f.LineEnd);
+  if (f.IsStandard) FlushBuffer(f);
+}
+
+// CloseTextFile hands the rest of a written file to the system and closes f.
+void CloseTextFile(TextFile& f) {
+  if (f.State == TextFileState::Closed) RunTimeStop(kErrFileClosed);
+  if (f.State == TextFileState::Writing) FlushBuffer(f);
+  if (!f.IsStandard) SysClose(f.Handle);
+  f.Handle = -1;
+  f.State = TextFileState::Closed;
+}

@@ -1,0 +1,60 @@
+// Text files: line-by-line reading and writing through a 256-byte buffer,
+// with the system's line rules (LF, CR, CR LF end a line; byte 26 ends the data).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "textbasics/runtimestop.h"
+
+enum class TextFileState : std::uint8_t { Closed, Reading, Writing };
+
+// The operating system's handle of an open file (a descriptor or a HANDLE).
+using SysHandle = std::intptr_t;
+
+inline constexpr int kTextBufferSize = 256;
+inline constexpr int kMaxFileNameLength = 255;
+
+// TextFile is the handle record of one text file. It is owned by its caller
+// and never copied.
+struct TextFile {
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  std::string Name;  // the bound name, at most 255 bytes
+  TextFileState State = TextFileState::Closed;
+  SysHandle Handle = -1;
+  bool IsStandard = false;  // bound to standard input or output: never closed
+  std::array<unsigned char, kTextBufferSize> Buffer{};
+  int BufferEnd = 0;  // fill level
+  int BufferPos = 0;  // next unread byte when reading
+  std::string LineEnd = "\r\n";
+};
+
+// OpenTextForReading binds name and opens the existing file; returns true on
+// success. On failure f is closed, holds no handle, and nothing is shown.
+bool OpenTextForReading(TextFile& f, std::string_view name);
+
+// OpenTextError is OpenTextForReading that returns the I/O error number instead
+// (0 when f is now open for reading).
+IoError OpenTextError(TextFile& f, std::string_view name);
+
+// CreateTextForWriting binds name, then creates the file or empties it;
+// stops the program on failure.
+void CreateTextForWriting(TextFile& f, std::string_view name);
+
+// ReadTextLine replaces line with the next line of f, without its line end.
+// At the end of the data it yields the empty line and consumes nothing.
+void ReadTextLine(TextFile& f, std::string& line);
+
+// TextAtEnd returns true when no byte is left or the next byte is 26.
+bool TextAtEnd(TextFile& f);
+
+// WriteTextLine writes the line's bytes unchanged, then CR LF.
+void WriteTextLine(TextFile& f, std::string_view line);
+
+// CloseTextFile hands buffered bytes to the system and closes f.
+void CloseTextFile(TextFile& f);

@@ -1,0 +1,265 @@
+#include "textbasics/textfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "textbasics/testing/child.h"
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder for each test, removed afterwards.
+class TextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/textfile_test.XXXXXX";
+    dir_ = mkdtemp(pattern);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::string Put(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+    return Path(name);
+  }
+
+  static std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // ReadAll returns the lines of path as the reading loop of the program sees them.
+  static std::vector<std::string> ReadAll(const std::string& path) {
+    TextFile f;
+    EXPECT_TRUE(OpenTextForReading(f, path));
+    std::vector<std::string> lines;
+    std::string line;
+    while (!TextAtEnd(f)) {
+      ReadTextLine(f, line);
+      lines.push_back(line);
+    }
+    CloseTextFile(f);
+    return lines;
+  }
+
+  std::string dir_;
+};
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(TextFileTest, LineRules) {
+  struct Row { std::string bytes; Lines want; };
+  const Row rows[] = {
+      {"a\r\nb", {"a", "b"}},
+      {"a\nb\rc\r\n", {"a", "b", "c"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"abc", {"abc"}},
+      {"", {}},
+      {"abc\r\n\r\n", {"abc", ""}},
+      {"ab\x1A" "cd\r\n", {"ab"}},
+      {"\x1A" "abc", {}},
+      {"a\0b\fc\td\n"s, {"a\0b\fc\td"s}},
+      {"\n\n", {"", ""}},
+      {"\r\r\n\n", {"", "", ""}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(ReadAll(Put("in", r.bytes)), r.want) << testing::PrintToString(r.bytes);
+}
+
+TEST_F(TextFileTest, LineEndsAcrossBufferBoundaries) {
+  // CR as byte 256 and LF as byte 257 are one line end.
+  const std::string first(255, 'x');
+  EXPECT_EQ(ReadAll(Put("in", first + "\r\nnext")), (Lines{first, "next"}));
+  // A line much longer than the buffer comes back whole.
+  std::string longLine;
+  for (int i = 0; i < 10000; ++i) longLine += static_cast<char>('a' + i % 26);
+  EXPECT_EQ(ReadAll(Put("in", longLine + "\n" + longLine)), (Lines{longLine, longLine}));
+  // Byte 26 right after a full buffer still ends the data.
+  EXPECT_EQ(ReadAll(Put("in", std::string(256, 'y') + "\x1A" "z")), (Lines{std::string(256, 'y')}));
+}
+
+TEST_F(TextFileTest, ReadingAtTheEndYieldsEmptyLinesAndStaysAtEnd) {
+  TextFile f;
+  ASSERT_TRUE(OpenTextForReading(f, Put("in", "ab\x1A" "cd")));
+  std::string line = "old";
+  ReadTextLine(f, line);
+  EXPECT_EQ(line, "ab");
+  EXPECT_TRUE(TextAtEnd(f));
+  ReadTextLine(f, line);
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(TextAtEnd(f));
+  CloseTextFile(f);
+}
+
+TEST_F(TextFileTest, WritesLinesWithCrLfThroughFullBuffers) {
+  TextFile f;
+  const std::string path = Path("out");
+  CreateTextForWriting(f, path);
+  WriteTextLine(f, "");
+  WriteTextLine(f, "abc");
+  const std::string big(300, 'z');
+  WriteTextLine(f, big);
+  // Only whole 256-byte buffers have reached the file before the close.
+  EXPECT_EQ(Slurp(path).size(), 256u);
+  CloseTextFile(f);
+  EXPECT_EQ(Slurp(path), "\r\nabc\r\n" + big + "\r\n");
+}
+
+TEST_F(TextFileTest, CreatingEmptiesAnExistingFile) {
+  const std::string path = Put("out", "old contents");
+  TextFile f;
+  CreateTextForWriting(f, path);
+  EXPECT_EQ(Slurp(path), "");
+  CloseTextFile(f);
+}
+
+TEST_F(TextFileTest, OpeningFailuresReturnTheirNumberAndLeaveTheFileClosed) {
+  fs::create_directory(Path("dir"));
+  Put("plain", "x");
+  struct Row { std::string name; IoError want; };
+  const Row rows[] = {
+      {Path("missing"), 2},
+      {Path("nodir/file"), 3},
+      {Path("plain/file"), 3},
+      {Path("dir"), 5},
+      {Path(std::string(300, 'n')), 2},  // cut to 255 bytes first
+  };
+  for (const Row& r : rows) {
+    TextFile f;
+    EXPECT_EQ(OpenTextError(f, r.name), r.want) << r.name;
+    EXPECT_EQ(f.State, TextFileState::Closed);
+    // The same record then opens an existing file normally.
+    EXPECT_TRUE(OpenTextForReading(f, Path("plain")));
+    CloseTextFile(f);
+  }
+}
+
+TEST_F(TextFileTest, UnreadableFileIsRefused) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const std::string path = Put("secret", "x");
+  chmod(path.c_str(), 0);
+  TextFile f;
+  EXPECT_EQ(OpenTextError(f, path), 5);
+}
+
+TEST_F(TextFileTest, NamesAreCutTo255BytesAndAtAZeroByte) {
+  const std::string name255 = std::string(255 - dir_.size() - 1, 'n');
+  const std::string path = Put(name255, "data");
+  TextFile f;
+  EXPECT_TRUE(OpenTextForReading(f, path + "tail beyond the cut"));
+  EXPECT_EQ(f.Name.size(), 255u);
+  CloseTextFile(f);
+  EXPECT_TRUE(OpenTextForReading(f, path + "\0ignored"s));
+  CloseTextFile(f);
+}
+
+TEST_F(TextFileTest, StateTable) {
+  const std::string in = Put("in", "x\n");
+  struct Row { const char* what; std::function<void()> body; int want; };
+  const std::string out = Path("out");
+  const Row rows[] = {
+      {"read closed", [] { TextFile f; std::string l; ReadTextLine(f, l); }, 103},
+      {"end closed", [] { TextFile f; (void)TextAtEnd(f); }, 103},
+      {"write closed", [] { TextFile f; WriteTextLine(f, "x"); }, 103},
+      {"close closed", [] { TextFile f; CloseTextFile(f); }, 103},
+      {"read writing", [out] { TextFile f; CreateTextForWriting(f, out); std::string l; ReadTextLine(f, l); }, 104},
+      {"end writing", [out] { TextFile f; CreateTextForWriting(f, out); (void)TextAtEnd(f); }, 104},
+      {"write reading", [in] { TextFile f; (void)OpenTextForReading(f, in); WriteTextLine(f, "x"); }, 105},
+      {"close twice", [in] { TextFile f; (void)OpenTextForReading(f, in); CloseTextFile(f); CloseTextFile(f); }, 103},
+  };
+  for (const Row& r : rows) {
+    const ChildResult result = RunInChild(r.body);
+    EXPECT_EQ(result.ExitCode, r.want) << r.what;
+    EXPECT_EQ(result.Output.rfind("Runtime error " + std::to_string(r.want) + " at $", 0), 0u) << r.what;
+  }
+}
+
+TEST_F(TextFileTest, CreationFailuresStop) {
+  fs::create_directory(Path("dir"));
+  struct Row { std::string name; int want; };
+  const Row rows[] = {
+      {Path("nodir/out.page"), 3},
+      {Path("dir"), 5},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(RunInChild([&] { TextFile f; CreateTextForWriting(f, r.name); }).ExitCode, r.want) << r.name;
+  }
+}
+
+TEST_F(TextFileTest, FullDiskStopsWith101) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  const std::string link = Path("out.page");
+  fs::create_symlink("/dev/full", link);
+  const ChildResult small = RunInChild([&] {
+    TextFile f;
+    CreateTextForWriting(f, link);
+    WriteTextLine(f, "short");
+    CloseTextFile(f);  // the remainder is handed over here
+  });
+  EXPECT_EQ(small.ExitCode, 101);
+  const ChildResult large = RunInChild([&] {
+    TextFile f;
+    CreateTextForWriting(f, link);
+    WriteTextLine(f, std::string(600, 'x'));  // a full buffer is written at once
+    _exit(0);
+  });
+  EXPECT_EQ(large.ExitCode, 101);
+}
+
+TEST_F(TextFileTest, FileHeldForReadingCannotBeCreated) {
+  const std::string source = Put("source", "precious\n");
+  fs::create_hard_link(source, Path("hard"));
+  fs::create_symlink(source, Path("soft"));
+  for (const std::string& name : {source, Path("hard"), Path("soft")}) {
+    const ChildResult r = RunInChild([&] {
+      TextFile in, out;
+      if (!OpenTextForReading(in, source)) _exit(90);
+      CreateTextForWriting(out, name);
+      _exit(91);
+    });
+    EXPECT_EQ(r.ExitCode, 5) << name;
+    EXPECT_EQ(Slurp(source), "precious\n") << name;
+  }
+  // Once closed, the file can be created again.
+  TextFile in, out;
+  ASSERT_TRUE(OpenTextForReading(in, source));
+  CloseTextFile(in);
+  CreateTextForWriting(out, Path("hard"));
+  CloseTextFile(out);
+  EXPECT_EQ(Slurp(source), "");
+}
+
+TEST_F(TextFileTest, DescriptorsAreNotInherited) {
+  TextFile in, out;
+  ASSERT_TRUE(OpenTextForReading(in, Put("in", "x")));
+  CreateTextForWriting(out, Path("out"));
+  EXPECT_TRUE(fcntl(static_cast<int>(in.Handle), F_GETFD) & FD_CLOEXEC);
+  EXPECT_TRUE(fcntl(static_cast<int>(out.Handle), F_GETFD) & FD_CLOEXEC);
+  CloseTextFile(in);
+  CloseTextFile(out);
+}
+
+TEST_F(TextFileTest, EmptyNameIsStandardOutputFlushedPerLine) {
+  const ChildResult r = RunInChild([] {
+    TextFile f;
+    CreateTextForWriting(f, "");
+    WriteTextLine(f, "one");
+    _exit(0);  // no close: the line is already out
+  });
+  EXPECT_EQ(r.Output, "one\r\n");
+}

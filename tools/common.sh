@@ -1,0 +1,22 @@
+# Shared by run.sh and test.sh.
+BUILD_PACKAGES="cmake g++ make libgtest-dev"
+TEST_PACKAGES="$BUILD_PACKAGES libbenchmark-dev clang libclang-rt-14-dev tmux python3-pyte python3-pexpect coreutils"
+
+# install_missing installs the Debian packages of its arguments that are not there.
+install_missing() {
+  missing=""
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+  done
+  [ -z "$missing" ] && return 0
+  echo "installing:$missing" >&2
+  if [ "$(id -u)" != 0 ]; then
+    echo "run as root, or install these Debian packages:$missing" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq >/dev/null
+  apt-get install -y -qq --no-install-recommends $missing >/dev/null
+}
+
+step() { printf '\n==== %s ====\n' "$1"; }

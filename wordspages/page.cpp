@@ -1,0 +1,31 @@
+// TKepLap: lines go in at the end and come out from the front, in order.
+#include "wordspages/page.h"
+
+#include <utility>
+
+// ClearPage sets the line count to 0; the slots keep their strings.
+void ClearPage(TKepLap& page) { page.LineCount = 0; }
+
+// PageLineCount returns the number of lines on the page.
+std::uint8_t PageLineCount(const TKepLap& page) { return page.LineCount; }
+
+// AddLine stores a copy of line in the next slot; a full page is left as it is.
+void AddLine(TKepLap& page, std::string_view line) {
+  if (page.LineCount >= kPageSlots) return;
+  ++page.LineCount;
+  page.Lines[page.LineCount - 1u].assign(line);
+}
+
+// TakeFirstLine moves slot 1 into line and the others one slot forward; the
+// last slot keeps its string. An empty page yields the empty line.
+void TakeFirstLine(TKepLap& page, std::string& line) {
+  const int n = page.LineCount;
+  if (n == 0) {
+    line.clear();
+    return;
+  }
+  line = page.Lines[0];
+  for (int k = 1; k < n - 1; ++k) page.Lines[k - 1].swap(page.Lines[k]);
+  if (n > 1) page.Lines[n - 2] = page.Lines[n - 1];
+  --page.LineCount;
+}

@@ -1,0 +1,26 @@
+// TKepLap: one page of output lines, 20 text lines and the form-feed line at most.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr int kPageSlots = 21;
+
+struct TKepLap {
+  std::uint8_t LineCount = 0;
+  std::array<std::string, kPageSlots> Lines;  // slot k (1-based) is Lines[k - 1]
+};
+
+// ClearPage makes the page empty; the slots keep their strings.
+void ClearPage(TKepLap& page);
+
+// PageLineCount returns the number of lines the page holds.
+std::uint8_t PageLineCount(const TKepLap& page);
+
+// AddLine appends a copy of line as the page's new last line (page holds at most 20).
+void AddLine(TKepLap& page, std::string_view line);
+
+// TakeFirstLine removes the page's first line into line (page holds at least one).
+void TakeFirstLine(TKepLap& page, std::string& line);

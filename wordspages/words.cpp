@@ -1,0 +1,62 @@
+// Words, gaps and trimming on byte strings.
+#include "wordspages/words.h"
+
+namespace {
+
+// RunLength returns how many bytes at the start of s are separators (want true)
+// or word characters (want false).
+std::size_t RunLength(std::string_view s, bool want) {
+  std::size_t i = 0;
+  while (i < s.size() && IsWordSeparator(static_cast<unsigned char>(s[i])) == want) ++i;
+  return i;
+}
+
+}  // namespace
+
+// FirstWordLength returns the length of the word at the start of s.
+std::size_t FirstWordLength(std::string_view s) { return RunLength(s, false); }
+
+// FirstWord returns the bytes in front of the first separator of s.
+std::string FirstWord(std::string_view s) { return std::string(s.substr(0, FirstWordLength(s))); }
+
+// SplitOffWordView takes the leading word and the gap after it off source.
+void SplitOffWordView(std::string_view& source, std::string_view& word, std::string_view& gap) {
+  word = source.substr(0, RunLength(source, false));
+  source.remove_prefix(word.size());
+  gap = source.substr(0, RunLength(source, true));
+  source.remove_prefix(gap.size());
+}
+
+// SplitOffWord takes the leading word and gap off source into copies.
+void SplitOffWord(std::string_view& source, std::string& word, std::string& gap) {
+  std::string_view w, g;
+  SplitOffWordView(source, w, g);
+  word.assign(w);
+  gap.assign(g);
+}
+
+// AppendPair appends a and then b to s.
+void AppendPair(std::string& s, std::string_view a, std::string_view b) {
+  s.append(a);
+  s.append(b);
+}
+
+// TrimmedView returns s without its leading and trailing blanks.
+std::string_view TrimmedView(std::string_view s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(' ');
+  return s.substr(first, last - first + 1);
+}
+
+// TrimLeadingSpaces removes the blanks at the start of s.
+void TrimLeadingSpaces(std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  s.erase(0, first == std::string::npos ? s.size() : first);
+}
+
+// TrimTrailingSpaces removes the blanks at the end of s.
+void TrimTrailingSpaces(std::string& s) {
+  const auto last = s.find_last_not_of(' ');
+  s.erase(last == std::string::npos ? 0 : last + 1);
+}
