@@ -22,7 +22,8 @@ inline constexpr std::string_view FormFeedLine = "\x0C";
 inline constexpr std::string_view PageMarker = "#12";
 
 // TConversion holds the conversion's working variables. The program keeps one
-// for the whole run; the views point into LineBuffer, so it is never copied.
+// for the whole run. An output line is always a stretch of one source line, so
+// all but LineBuffer and Page are views into LineBuffer; it is never copied.
 struct TConversion {
   TConversion() = default;
   TConversion(const TConversion&) = delete;
@@ -30,9 +31,9 @@ struct TConversion {
 
   std::string LineBuffer;       // the source line as read
   std::string_view SourceLine;  // the part of LineBuffer not yet placed
-  std::string OutLine;          // the output line being built
-  std::string_view WordPart;    // the word last taken off SourceLine
-  std::string_view GapPart;     // the separator run that followed it
+  std::string_view OutLine;     // the output line last taken off SourceLine
+  std::string_view WordPart;    // the last word of OutLine
+  std::string_view GapPart;     // the separator run after that word
   TKepLap Page;                 // the page being built
 };
 

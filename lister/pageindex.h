@@ -18,6 +18,7 @@
 inline constexpr int kWindowBytes = 1 << 18;
 inline constexpr std::uint64_t kMaxPageBytes = 1 << 20;
 inline constexpr std::uint64_t kFormFeedProbeBytes = 1 << 20;
+inline constexpr std::uint64_t kNotSearched = UINT64_MAX;
 
 // TSourceWindow is an open file and the part of it last read.
 struct TSourceWindow {
@@ -26,6 +27,13 @@ struct TSourceWindow {
   std::uint64_t Start = 0;           // file offset of Bytes[0]
   int Length = 0;                    // bytes of the window that hold data
   IoError Error = 0;                 // the first read failure, kept
+  // The next LF and CR found in the window by a search that began at
+  // NextLfFrom / NextCrFrom (the window's end when there is none);
+  // kNotSearched until searched, and again after every read.
+  std::uint64_t NextLf = kNotSearched;
+  std::uint64_t NextCr = kNotSearched;
+  std::uint64_t NextLfFrom = 0;
+  std::uint64_t NextCrFrom = 0;
 };
 
 // TPageIndex is the index of one open file.

@@ -1,0 +1,91 @@
+// Fuzz target of the paging conversion: arbitrary bytes go into a source file,
+// through the line reader and the conversion into a .page file, and the paged
+// text must keep every byte of its source in order on pages of at most 20 lines,
+// and equal the paged text made word by word.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "app/convert.h"
+#include "app/convert_check.h"
+
+namespace {
+
+// WorkFolder returns a folder of this process's own under TMPDIR or /tmp, made on first use.
+const std::string& WorkFolder() {
+  static const std::string folder = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/convert_fuzz_XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    return pattern;
+  }();
+  return folder;
+}
+
+// RemoveWorkFolder removes the folder and its two files when the process ends.
+void RemoveWorkFolder() {
+  unlink((WorkFolder() + "/source").c_str());
+  unlink((WorkFolder() + "/source.page").c_str());
+  rmdir(WorkFolder().c_str());
+}
+
+// WriteBytes replaces the file at path with bytes.
+void WriteBytes(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// ReadBytes returns the whole content of the file at path.
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// ConvertFile returns the paged text that the conversion writes for source.
+std::string ConvertFile(std::string_view source) {
+  const std::string in = WorkFolder() + "/source";
+  const std::string out = in + ".page";
+  WriteBytes(in, source);
+  TextFile inFile, outFile;
+  if (!OpenTextForReading(inFile, in)) std::abort();
+  CreateTextForWriting(outFile, out);
+  TConversion state;
+  ConvertToPages(inFile, outFile, state);
+  CloseTextFile(inFile);
+  CloseTextFile(outFile);
+  return ReadBytes(out);
+}
+
+}  // namespace
+
+// LLVMFuzzerInitialize makes the work folder and has it removed at exit; returns 0.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  WorkFolder();
+  std::atexit(RemoveWorkFolder);
+  return 0;
+}
+
+// LLVMFuzzerTestOneInput converts data and aborts when the paged text breaks
+// an invariant or differs from the one made word by word; returns 0.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view source(reinterpret_cast<const char*>(data), size);
+  const std::string paged = ConvertFile(source);
+  std::string fault = convert_check::PagedTextFault(source, paged);
+  if (fault.empty() && paged != convert_check::ReferencePagedText(source)) {
+    fault = "differs from the paged text made word by word";
+  }
+  if (!fault.empty()) {
+    std::fprintf(stderr, "paged text fault: %s\n", fault.c_str());
+    std::abort();
+  }
+  return 0;
+}

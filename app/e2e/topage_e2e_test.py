@@ -1,0 +1,264 @@
+"""End-to-end tests of topage in a real pseudo-terminal and through pipes.
+
+Usage: topage_e2e_test.py BIN_DIR [unittest arguments]
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from terminal import Terminal  # noqa: E402
+
+BIN_DIR = None
+
+TITLE = "Szövegfájl -> lapozott szövegfájl"
+PROMPT = "Listázandó fájl (Proba):"
+STAND_IN_LISTER = """#!/bin/sh
+# Records how it was started, then ends with 3.
+{ printf '%s\\n' "$#"; for a in "$@"; do printf '[%s]\\n' "$a"; done; } > "$LISTER_LOG"
+exit 3
+"""
+
+# A source and the exact .page bytes it must give.
+WORDS9 = ["w%07d" % i + "x" for i in range(20)]  # twenty 9-byte words
+SOURCE = ("alpha beta\n\n" + " ".join(WORDS9) + " \n" + "   #12   \n" + "    indented\n").encode()
+EXPECTED = (b"alpha beta\r\n"
+            + (" ".join(WORDS9[0:7]) + " \r\n").encode()
+            + (" ".join(WORDS9[7:14]) + " \r\n").encode()
+            + (" ".join(WORDS9[14:20]) + " \r\n").encode()
+            + b"\x0c\r\n"
+            + b"    indented\r\n")
+
+
+class Road(unittest.TestCase):
+    """One converter run in a fresh folder holding a copy of the program."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="topage_e2e.")
+        self.program = os.path.join(self.dir, "topage")
+        shutil.copy(os.path.join(BIN_DIR, "topage"), self.program)
+        self.log = os.path.join(self.dir, "lister.log")
+        self.env = {"LISTER_LOG": self.log, "PATH": "/usr/bin:/bin"}
+        self.term = None
+
+    def tearDown(self):
+        if self.term:
+            self.term.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def put(self, name, data):
+        with open(os.path.join(self.dir, name), "wb") as f:
+            f.write(data)
+
+    def read(self, name):
+        with open(os.path.join(self.dir, name), "rb") as f:
+            return f.read()
+
+    def add_stand_in_lister(self):
+        path = os.path.join(self.dir, "Morvelin")
+        with open(path, "w") as f:
+            f.write(STAND_IN_LISTER)
+        os.chmod(path, 0o755)
+
+    def start(self, cols=80, rows=25, argv=None):
+        self.term = Terminal(argv or [self.program], self.dir, cols, rows, self.env)
+        return self.term
+
+    def lister_arguments(self):
+        with open(self.log) as f:
+            return f.read().splitlines()
+
+    def test_title_centred_in_black_on_light_grey_then_prompt(self):
+        for cols, rows in ((80, 25), (80, 24), (120, 40)):
+            with self.subTest(size=(cols, rows)):
+                t = self.start(cols, rows)
+                t.wait_for(lambda: t.row(2).startswith(PROMPT), what="prompt on row 2")
+                self.assertEqual(t.row(1)[23:56], TITLE)
+                self.assertEqual(t.row(1)[:23].strip(), "")
+                for x in (1, 24, 40, 80):
+                    cell = t.cell(x, 1)
+                    self.assertEqual((cell.fg, cell.bg), ("black", "white"), "column %d" % x)
+                self.assertEqual(t.screen.cursor.y + 1, 2)
+                self.assertEqual(t.screen.cursor.x + 1, len(PROMPT) + 1)
+                if cols > 80:
+                    # Only columns 1 to 80 of rows 1 to 25 belong to the notice.
+                    self.assertNotEqual(t.cell(81, 1).bg, "white")
+                    self.assertNotEqual(t.cell(1, 26).bg, "white")
+                t.close()
+
+    def test_empty_answer_without_proba_repeats_the_prompt(self):
+        t = self.start()
+        t.wait_for(lambda: t.row(2).startswith(PROMPT))
+        t.send("\r")
+        t.wait_for(lambda: t.row(3).startswith(PROMPT), what="prompt on row 3")
+        t.send("missing.txt\r")
+        t.wait_for(lambda: t.row(4).startswith(PROMPT), what="prompt on row 4")
+        self.assertEqual(t.row(3).rstrip(), PROMPT + "missing.txt")
+        self.assertEqual(t.row(1)[23:56], TITLE)
+
+    def test_whole_road_with_the_lister(self):
+        self.add_stand_in_lister()
+        self.put("src.txt", SOURCE)
+        t = self.start()
+        t.wait_for(lambda: t.row(2).startswith(PROMPT))
+        t.send("src.txt\r")
+        notice = '"src.txt" fájl konverziója a lapozott "src.txt.page" fájlba'
+        t.wait_for(lambda: notice in t.row(1), what="conversion notice")
+        self.assertEqual(t.row(1).strip(), notice)
+        self.assertEqual(self.read("src.txt.page"), EXPECTED)
+        t.send("x")
+        t.wait_text('Lapozott listázó program indítása a "src.txt.page" fájlhoz')
+        t.settle(0.2)
+        self.assertFalse(os.path.exists(self.log), "the lister waits for a key")
+        t.send("y")
+        t.wait_for(lambda: os.path.exists(self.log), what="lister started")
+        t.settle(0.2)
+        self.assertTrue(t.child.isalive(), "waits for a key after the lister")
+        t.send("z")
+        self.assertEqual(t.wait_exit(), 0)
+        self.assertEqual(self.lister_arguments(), ["1", "[src.txt.page]"])
+
+    def test_arrow_key_satisfies_two_waits(self):
+        self.add_stand_in_lister()
+        self.put("Proba", b"one line\n")
+        t = self.start()
+        t.wait_for(lambda: t.row(2).startswith(PROMPT))
+        t.send("\r")
+        t.wait_text("konverzi")
+        t.send("\x1b[B")  # Down: 0 and then 80
+        t.wait_for(lambda: os.path.exists(self.log), what="lister started without a second key")
+        self.assertEqual(self.lister_arguments(), ["1", "[Proba.page]"])
+        t.send("q")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_name_with_a_blank_reaches_the_lister_whole(self):
+        self.add_stand_in_lister()
+        self.put("my text", b"words\n")
+        t = self.start()
+        t.wait_for(lambda: t.row(2).startswith(PROMPT))
+        t.send("my text\r")
+        t.wait_text("konverzi")
+        t.send("a")
+        t.wait_text("fájlhoz")
+        t.send("b")
+        t.wait_for(lambda: os.path.exists(self.log), what="lister started")
+        self.assertEqual(self.lister_arguments(), ["1", "[my text.page]"])
+        self.assertEqual(self.read("my text.page"), b"words\r\n")
+        t.send("c")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_without_a_lister_goes_straight_to_the_last_wait(self):
+        self.put("Proba", b"text\n")
+        t = self.start()
+        t.wait_for(lambda: t.row(2).startswith(PROMPT))
+        t.send("\r")
+        t.wait_text("konverzi")
+        t.send("a")
+        t.wait_text("fájlhoz")
+        t.send("b")
+        t.settle(0.3)
+        self.assertTrue(t.child.isalive())
+        t.send("c")
+        self.assertEqual(t.wait_exit(), 0)
+        self.assertFalse(os.path.exists(self.log))
+
+    def wrapped(self, cols=80, rows=25):
+        """Starts the program inside a shell that records the terminal's settings around it."""
+        script = ("trap true INT; stty -g > before; ./topage; echo \"EXIT=$?\"; stty -g > after; "
+                  "echo DONE; sleep 5")
+        return self.start(cols, rows, ["/bin/sh", "-c", script])
+
+    def assert_terminal_restored(self, t):
+        t.wait_text("DONE")
+        self.assertEqual(self.read("before"), self.read("after"))
+        self.assertTrue(t.raw.rstrip().endswith(b"DONE") or b"DONE" in t.raw)
+        self.assertIn(b"\x1b[?25h", t.raw, "the cursor is shown again")
+
+    def runtime_stop(self, number):
+        t = self.term
+        t.wait_text("EXIT=")
+        text = t.raw.decode("utf-8", "replace")
+        match = re.search(r"Runtime error (\d+) at \$([0-9A-F]{8})\r+\n  \$\2\r+\n(  \$[0-9A-F]{8}\r+\n){0,9}\r+\nEXIT=(\d+)", text)
+        self.assertIsNotNone(match, text[-400:])
+        self.assertEqual(int(match.group(1)), number)
+        self.assertEqual(int(match.group(4)), number)
+
+    def test_page_name_that_is_a_directory_stops_with_5(self):
+        self.put("src", b"text\n")
+        os.mkdir(os.path.join(self.dir, "src.page"))
+        t = self.wrapped()
+        t.wait_text(PROMPT)
+        t.send("src\r")
+        self.runtime_stop(5)
+        self.assert_terminal_restored(t)
+
+    def test_full_disk_stops_with_101(self):
+        self.put("src", b"a few words on a line\n" * 40)
+        os.symlink("/dev/full", os.path.join(self.dir, "src.page"))
+        t = self.wrapped()
+        t.wait_text(PROMPT)
+        t.send("src\r")
+        self.runtime_stop(101)
+        self.assert_terminal_restored(t)
+
+    def test_ctrl_c_at_the_prompt_restores_the_terminal(self):
+        t = self.wrapped()
+        t.wait_text(PROMPT)
+        t.send("abc\x03")
+        self.assert_terminal_restored(t)
+        self.assertIn(b"EXIT=130", t.raw)
+
+    def test_normal_end_restores_the_terminal(self):
+        self.put("Proba", b"text\n")
+        t = self.wrapped()
+        t.wait_text(PROMPT)
+        t.send("\r")
+        t.wait_text("konverzi")
+        t.send("abc")
+        t.wait_text("EXIT=0")
+        self.assert_terminal_restored(t)
+
+
+class Pipes(unittest.TestCase):
+    """The converter in a pipeline: answers and keys from standard input."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="topage_pipe.")
+        self.program = os.path.join(BIN_DIR, "topage")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def run_topage(self, stdin):
+        return subprocess.run([self.program], input=stdin, cwd=self.dir, capture_output=True,
+                              timeout=20, env=dict(os.environ, PATH="/usr/bin:/bin"))
+
+    def test_answers_piped_in_convert_and_end_with_0(self):
+        with open(os.path.join(self.dir, "name"), "wb") as f:
+            f.write(SOURCE)
+        result = self.run_topage(b"name\n\n\n\n")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(os.path.join(self.dir, "name.page"), "rb") as f:
+            self.assertEqual(f.read(), EXPECTED)
+        out = result.stdout.decode("utf-8")
+        self.assertIn(TITLE, out)
+        self.assertIn(PROMPT, out)
+        self.assertNotIn("\x1b", out)
+
+    def test_input_at_its_end_before_any_answer_ends_with_1(self):
+        result = self.run_topage(b"")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(len(result.stderr.decode().strip().splitlines()), 1)
+
+    def test_input_ending_after_failed_answers_ends_with_1(self):
+        result = self.run_topage(b"missing\n\n")
+        self.assertEqual(result.returncode, 1)
+
+
+if __name__ == "__main__":
+    BIN_DIR = os.path.abspath(sys.argv.pop(1))
+    unittest.main()

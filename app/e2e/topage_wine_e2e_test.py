@@ -1,0 +1,204 @@
+"""End-to-end road of topage.exe and Morvelin.exe under Wine, in a tmux session.
+
+Usage: topage_wine_e2e_test.py WIN_BIN_DIR [LINUX_BIN_DIR] [unittest arguments]
+
+Wine's console works only inside a pseudo-terminal, so each program runs in a
+detached tmux session of 80 x 25 on a tmux server of its own; keys go in with
+send-keys and the screen comes back with capture-pane. The .page file that the
+Windows build writes must hold the same bytes as the one that the Linux build
+(LINUX_BIN_DIR/topage, fed its answers through a pipe) writes from the same
+source. The Wine environment (WINEPREFIX, WINEDEBUG, ...) comes from the caller.
+"""
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+WIN_BIN_DIR = None
+LINUX_BIN_DIR = None
+
+TITLE = "Szövegfájl -> lapozott szövegfájl"
+PROMPT = "Listázandó fájl (Proba):"
+
+# A source that takes every path of the conversion: blank and indented lines,
+# a long line broken at words, more than one page, markers, a word longer than
+# a line, tabs, code page 852 bytes, every line end, and data after a Ctrl-Z.
+SOURCE = (b"alpha beta\r\n\r\n"
+          + b" ".join(b"w%07dx" % i for i in range(20)) + b" \n"
+          + b"   #12   \n"
+          + b"    indented\tand tabbed\r"
+          + b"".join(b"line %d\n" % i for i in range(25))
+          + b"#12\n#12\n"
+          + b"x" * 100 + b" tail\n"
+          + b"Sz\x94vegf\xa0jl \x8b\xfb\n"
+          + b"last\x1aafter the end\n")
+
+
+class TmuxProgram:
+    """One program in a detached tmux session of 80 x 25 on its own server."""
+
+    def __init__(self, argv, cwd, limit=90):
+        self.socket = "wine_e2e_%d_%d" % (os.getpid(), int(time.time() * 1000) % 1000000)
+        self.rc_file = os.path.join(cwd, ".exit_code")
+        # The session stays a while after the program, so that its last screen can be read.
+        command = "timeout --foreground %d %s; echo $? > .exit_code.tmp; mv .exit_code.tmp .exit_code; sleep 60" % (
+            limit, " ".join(shlex.quote(a) for a in argv))
+        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        env.pop("TMUX", None)
+        self.tmux("new-session", "-d", "-s", "road", "-x", "80", "-y", "25", "-c", cwd, command, env=env)
+
+    def tmux(self, *args, env=None):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args), env=env,
+                              capture_output=True, timeout=20, check=False).stdout
+
+    def rows(self):
+        """Returns the 25 rows of the screen as text."""
+        text = self.tmux("capture-pane", "-p", "-t", "road").decode("utf-8", "replace")
+        lines = text.split("\n")[:25]
+        return lines + [""] * (25 - len(lines))
+
+    def row(self, y):
+        """Returns row y (1-based)."""
+        return self.rows()[y - 1]
+
+    def wait_for(self, predicate, what, timeout=30.0):
+        """Waits until predicate() holds; fails with the screen after timeout."""
+        end = time.time() + timeout
+        while time.time() < end:
+            if predicate():
+                return
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, "\n".join(self.rows())))
+
+    def wait_text(self, text, timeout=30.0):
+        """Waits until text is somewhere on the screen."""
+        self.wait_for(lambda: any(text in r for r in self.rows()), repr(text), timeout)
+
+    def type(self, text):
+        """Types text literally."""
+        self.tmux("send-keys", "-t", "road", "-l", text)
+
+    def key(self, name):
+        """Presses a key by its tmux name (Enter, Down, ...)."""
+        self.tmux("send-keys", "-t", "road", name)
+
+    def exit_code(self, timeout=30.0):
+        """Waits until the program has ended and returns its exit code."""
+        end = time.time() + timeout
+        while not os.path.exists(self.rc_file) and time.time() < end:
+            time.sleep(0.05)
+        if not os.path.exists(self.rc_file):
+            raise AssertionError("program did not end; screen:\n" + "\n".join(self.rows()))
+        with open(self.rc_file) as f:
+            return int(f.read().strip())
+
+    def close(self):
+        self.tmux("kill-server")
+
+
+class WineRoad(unittest.TestCase):
+    """topage.exe and Morvelin.exe copied into a fresh folder."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="topage_wine_e2e.")
+        for name in ("topage.exe", "Morvelin.exe"):
+            shutil.copy(os.path.join(WIN_BIN_DIR, name), self.dir)
+        self.program = None
+
+    def tearDown(self):
+        if self.program:
+            self.program.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def put(self, name, data):
+        with open(os.path.join(self.dir, name), "wb") as f:
+            f.write(data)
+
+    def read(self, name):
+        with open(os.path.join(self.dir, name), "rb") as f:
+            return f.read()
+
+    def start(self):
+        self.program = TmuxProgram(["wine", "topage.exe"], self.dir)
+        return self.program
+
+    def linux_page(self, source):
+        """Returns the .page bytes that the Linux build writes from source."""
+        linux = os.path.join(LINUX_BIN_DIR or "", "topage")
+        if not LINUX_BIN_DIR or not os.access(linux, os.X_OK):
+            self.skipTest("no Linux build to compare with (LINUX_BIN_DIR)")
+        folder = tempfile.mkdtemp(prefix="topage_linux_e2e.")
+        try:
+            shutil.copy(linux, folder)  # alone: no lister beside it
+            with open(os.path.join(folder, "src.txt"), "wb") as f:
+                f.write(source)
+            result = subprocess.run([os.path.join(folder, "topage")], input=b"src.txt\n\n\n\n", cwd=folder,
+                                    capture_output=True, timeout=30, env=dict(os.environ, PATH="/usr/bin:/bin"))
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(os.path.join(folder, "src.txt.page"), "rb") as f:
+                return f.read()
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def test_whole_road_with_the_lister(self):
+        self.put("src.txt", SOURCE)
+        t = self.start()
+        t.wait_for(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
+        self.assertEqual(t.row(1)[23:56], TITLE)
+        self.assertEqual(t.row(1)[:23].strip(), "")
+        t.type("src.txt")
+        t.key("Enter")
+        notice = '"src.txt" fájl konverziója a lapozott "src.txt.page" fájlba'
+        t.wait_for(lambda: notice in t.row(1), "conversion notice")
+        t.type("x")
+        t.wait_text('Lapozott listázó program indítása a "src.txt.page" fájlhoz')
+        t.type("y")
+        t.wait_text("alpha beta")  # Morvelin shows the first page in the same console
+        t.type("q")
+        time.sleep(0.5)
+        self.assertFalse(os.path.exists(t.rc_file), "waits for a key after the lister")
+        t.type("z")
+        self.assertEqual(t.exit_code(), 0)
+        self.assertEqual(self.read("src.txt.page"), self.linux_page(SOURCE))
+
+    def test_failed_answers_repeat_the_prompt_then_an_arrow_satisfies_two_waits(self):
+        self.put("Proba", b"one line\n")
+        t = self.start()
+        t.wait_for(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
+        t.type("missing.txt")
+        t.key("Enter")
+        t.wait_for(lambda: t.row(3).startswith(PROMPT), "prompt on row 3")
+        self.assertEqual(t.row(2).rstrip(), PROMPT + "missing.txt")
+        t.key("Enter")  # the empty answer is Proba
+        t.wait_text("konverzi")
+        t.key("Down")  # 0 and then 80: the lister notice's wait is passed too
+        t.wait_text("one line")
+        t.type("q")
+        time.sleep(0.5)
+        t.type("z")
+        self.assertEqual(t.exit_code(), 0)
+        self.assertEqual(self.read("Proba.page"), b"one line\r\n")
+
+    def test_page_name_that_is_a_directory_stops_with_5(self):
+        self.put("src", b"text\n")
+        os.mkdir(os.path.join(self.dir, "src.page"))
+        t = self.start()
+        t.wait_for(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
+        t.type("src")
+        t.key("Enter")
+        self.assertEqual(t.exit_code(), 5)
+        screen = "\n".join(t.rows())
+        self.assertRegex(screen, r"Runtime error 5 at \$[0-9A-F]{8}\n  \$[0-9A-F]{8}")
+
+
+if __name__ == "__main__":
+    WIN_BIN_DIR = os.path.abspath(sys.argv.pop(1))
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        LINUX_BIN_DIR = os.path.abspath(sys.argv.pop(1))
+    else:
+        LINUX_BIN_DIR = os.environ.get("TOPAGE_LINUX_BIN_DIR")
+    unittest.main()

@@ -1,0 +1,39 @@
+#include "app/notices.h"
+
+#include "console/console.h"
+#include "textbasics/runtimestop.h"
+
+namespace {
+
+// StopOnConsoleError ends the program when the console streams report an error.
+void StopOnConsoleError() {
+  const IoError n = ConsoleIoResult();
+  if (n != 0) RunTimeStop(n);
+}
+
+// NoticePauseMs returns pauseCount * 100 in 32-bit arithmetic, cut to 16 bits.
+std::uint16_t NoticePauseMs(std::int32_t pauseCount) {
+  const std::uint32_t product = static_cast<std::uint32_t>(pauseCount) * 100u;
+  return static_cast<std::uint16_t>(product & 0xFFFFu);
+}
+
+}  // namespace
+
+void WaitKey() { ReadKeyChar(); }
+
+void ShowNotice(std::string_view text, std::int32_t pauseCount) {
+  SetTextWindow(1, 1, 80, 25);
+  SetTextBackground(15);
+  SetTextColour(0);
+  if (pauseCount <= 0) {
+    WaitKey();
+  } else {
+    PauseMs(NoticePauseMs(pauseCount));
+  }
+  ClearTextWindow();
+  const std::int32_t width = static_cast<std::int32_t>(text.size() / 2) + 40;
+  WriteConsoleText(width, text);
+  StopOnConsoleError();
+  WriteConsoleLineEnd();
+  StopOnConsoleError();
+}

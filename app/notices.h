@@ -1,0 +1,14 @@
+// Screen notices and key waits: the program's two screen procedures.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// WaitKey waits for one key code and discards it.
+void WaitKey();
+
+// ShowNotice waits for a key (pauseCount <= 0) or pauses pauseCount * 100 ms,
+// then clears the screen's top left 80 x 25 cells to black on light grey and
+// writes text centred on the top row, followed by a line end. A console stream
+// error ends the program through RunTimeStop.
+void ShowNotice(std::string_view text, std::int32_t pauseCount);

@@ -1,0 +1,20 @@
+# The topage program: its flow and the lister's start, linked with the terminal backend.
+add_library(app STATIC program.cpp startlister.cpp startlister_${TOPAGE_PLATFORM}.cpp)
+target_link_libraries(app PUBLIC notices conversion console textbasics)
+
+add_executable(topage main.cpp)
+target_link_libraries(topage PRIVATE app console ${TOPAGE_CONSOLE_BACKEND})
+set_target_properties(topage PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOPAGE_BIN_DIR})
+if(WIN32)
+  # The main thread reserves 32,000,000 bytes of stack.
+  target_link_options(topage PRIVATE -Wl,--stack,32000000)
+endif()
+
+topage_test(startlister_test startlister_test.cpp LIBS app console console_memory)
+topage_test(program_test program_test.cpp LIBS app console console_memory)
+
+if(TOPAGE_TESTS AND NOT WIN32)
+  add_test(NAME topage_e2e
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/topage_e2e_test.py ${TOPAGE_BIN_DIR})
+  set_tests_properties(topage_e2e PROPERTIES TIMEOUT 300)
+endif()

@@ -1,0 +1,84 @@
+// The converter's program flow and its program-wide variables.
+#include "app/program.h"
+
+#include "app/convert.h"
+#include "app/notices.h"
+#include "app/startlister.h"
+#include "console/console.h"
+#include "textbasics/runtimestop.h"
+#include "textbasics/textfile.h"
+
+namespace {
+
+// The program-wide variables: they live for the whole run.
+std::string FileName;
+TextFile InFile;
+TextFile OutFile;
+TConversion Conversion;
+
+// ReleaseProgramVariables gives back the strings and the page of the run.
+void ReleaseProgramVariables() {
+  FileName.clear();
+  FileName.shrink_to_fit();
+  ReleaseConversion(Conversion);
+}
+
+// StopOnConsoleError ends the program when a console stream reported an error.
+void StopOnConsoleError() {
+  const IoError error = ConsoleIoResult();
+  if (error != 0) RunTimeStop(error);
+}
+
+// AskForSourceFile repeats the question until the named file opens for reading.
+void AskForSourceFile() {
+  do {
+    WriteConsoleText(0, kPromptText);
+    FlushConsoleOutput();
+    StopOnConsoleError();
+    FileName = ReadConsoleLine();
+    StopOnConsoleError();
+    if (FileName.empty()) FileName = kDefaultFileName;
+  } while (!OpenTextForReading(InFile, FileName));
+}
+
+// PagedFileName returns the name of the .page file for the source FileName.
+std::string PagedFileName() { return FileName + std::string(kPageSuffix); }
+
+}  // namespace
+
+// ConversionNoticeText composes: "name" fájl konverziója a lapozott "name.page" fájlba.
+std::string ConversionNoticeText(std::string_view fileName) {
+  std::string text = "\"";
+  text.append(fileName).append("\" f\xA0jl konverzi\xA2ja a lapozott \"");
+  text.append(fileName).append(kPageSuffix).append("\" f\xA0jlba");
+  return text;
+}
+
+// ListerNoticeText composes: Lapozott listázó program indítása a "name.page" fájlhoz.
+std::string ListerNoticeText(std::string_view fileName) {
+  std::string text = "Lapozott list\xA0z\xA2 program ind\xA1t\xA0sa a \"";
+  text.append(fileName).append(kPageSuffix).append("\" f\xA0jlhoz");
+  return text;
+}
+
+// RunProgram runs the stages of one run in their fixed order.
+int RunProgram() {
+  StartConsole();
+  RegisterStopCleanup(ReleaseProgramVariables);
+  ShowNotice(kTitleText, 1);
+  AskForSourceFile();
+  ShowNotice(ConversionNoticeText(FileName), 1);
+  CreateTextForWriting(OutFile, PagedFileName());
+  ConvertToPages(InFile, OutFile, Conversion);
+  CloseTextFile(InFile);
+  CloseTextFile(OutFile);
+  WaitKey();
+  ShowNotice(ListerNoticeText(FileName), 1);
+  WaitKey();
+  StartLister(PagedFileName());
+  WaitKey();
+  ReleaseProgramVariables();
+  UnregisterStopCleanup(ReleaseProgramVariables);
+  EndConsole();
+  return 0;
+}

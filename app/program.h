@@ -1,0 +1,21 @@
+// The converter's one run: title, question loop, conversion, lister, end.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The program's texts, as code page 852 bytes.
+inline constexpr std::string_view kTitleText = "Sz\x94vegf\xA0jl -> lapozott sz\x94vegf\xA0jl";
+inline constexpr std::string_view kPromptText = "List\xA0zand\xA2 f\xA0jl (Proba):";
+inline constexpr std::string_view kDefaultFileName = "Proba";
+inline constexpr std::string_view kPageSuffix = ".page";
+
+// ConversionNoticeText returns the notice shown before converting fileName.
+std::string ConversionNoticeText(std::string_view fileName);
+
+// ListerNoticeText returns the notice shown before the lister starts on fileName's pages.
+std::string ListerNoticeText(std::string_view fileName);
+
+// RunProgram runs every stage once, in order, and returns the exit code 0.
+// A failing text-file operation ends the process through RunTimeStop instead.
+int RunProgram();

@@ -1,0 +1,39 @@
+// The lister's command line and its start around the console hand-over.
+#include "app/startlister.h"
+
+#include "app/startlister_sys.h"
+#include "console/console.h"
+
+// ListerArgument returns the argument cut to its first 255 bytes.
+std::string ListerArgument(std::string_view argument) {
+  return std::string(argument.substr(0, 255));
+}
+
+// ListerCommandLine composes the quoted program name, two blanks, the argument
+// and a zero byte.
+std::string ListerCommandLine(std::string_view programName, std::string_view argument) {
+  std::string line;
+  if (programName.find('"') == std::string_view::npos) {
+    line.append("\"").append(programName).append("\"");
+  } else {
+    line.append(programName);
+  }
+  line.append("  ");
+  // A name with a blank would reach the lister as two broken arguments.
+  if (argument.find(' ') != std::string_view::npos) {
+    line.append("\"").append(argument).append("\"");
+  } else {
+    line.append(argument);
+  }
+  line.push_back('\0');
+  return line;
+}
+
+// StartLister hands the terminal over, runs the lister, and takes the terminal back.
+void StartLister(std::string_view argument) {
+  const std::string cut = ListerArgument(argument);
+  const std::string commandLine = ListerCommandLine(ListerProgramName, cut);
+  LeaveConsole();
+  (void)SysRunProgramAndWait(commandLine, cut);
+  ReenterConsole();
+}

@@ -1,0 +1,20 @@
+// Starting the paged lister on the new .page file and waiting until it ends.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// ListerProgramName is the lister's file name as the command line names it.
+inline constexpr std::string_view ListerProgramName = "Morvelin.exe";
+
+// ListerArgument returns the argument cut to its first 255 bytes.
+std::string ListerArgument(std::string_view argument);
+
+// ListerCommandLine returns the lister's command line for argument (already cut):
+// the program name in double quotes (unless it holds one), two blanks, the
+// argument (in double quotes when it holds a blank), and a zero byte.
+std::string ListerCommandLine(std::string_view programName, std::string_view argument);
+
+// StartLister runs the lister on argument in this terminal and returns when it
+// has ended, or at once when it cannot be started. Its outcome is not looked at.
+void StartLister(std::string_view argument);

@@ -1,0 +1,10 @@
+// The operating system's side of starting the lister (startlister_posix.cpp, _win32.cpp).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// SysRunProgramAndWait starts the lister with the composed command line (Windows)
+// or with the argument vector {program, argument} (POSIX), waits until it has
+// ended, and releases everything it held. Returns false when it could not start.
+bool SysRunProgramAndWait(const std::string& commandLine, std::string_view argument);

@@ -1,0 +1,28 @@
+#include "app/startlister.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::string_literals;
+
+TEST(ListerCommandLine, QuotedProgramTwoBlanksArgumentZeroByte) {
+  struct Row { std::string program, argument, want; };
+  const Row rows[] = {
+      {"Morvelin.exe", "Proba.page", "\"Morvelin.exe\"  Proba.page\0"s},
+      {"Morvelin.exe", "", "\"Morvelin.exe\"  \0"s},
+      // A name with a blank goes in quotes, so the lister gets it as one argument.
+      {"Morvelin.exe", "my text.page", "\"Morvelin.exe\"  \"my text.page\"\0"s},
+      // A program name that holds a quote goes in unchanged.
+      {"C:\\a\"b\".exe", "x.page", "C:\\a\"b\".exe  x.page\0"s},
+      // Bytes pass unchanged, code page 852 letters included.
+      {"Morvelin.exe", "sz\x94veg.page", "\"Morvelin.exe\"  sz\x94veg.page\0"s},
+  };
+  for (const Row& r : rows) EXPECT_EQ(ListerCommandLine(r.program, r.argument), r.want) << r.argument;
+}
+
+TEST(ListerCommandLine, ArgumentIsCutTo255Bytes) {
+  const std::string name248(248, 'n');
+  const std::string argument = ListerArgument(name248 + ".page");
+  EXPECT_EQ(argument.size(), 253u);
+  EXPECT_EQ(ListerCommandLine(ListerProgramName, argument), "\"Morvelin.exe\"  " + argument + "\0"s);
+  EXPECT_EQ(ListerArgument(std::string(300, 'x')).size(), 255u);
+}

@@ -1,0 +1,260 @@
+// The paging conversion, file to file, on 100 MB of prose and on a 20 MB single
+// line, against the floor of its 256-byte buffers (a plain copy through 256-byte
+// read() and write() calls on the same file), against a line-by-line copy
+// through the text files, and against fold -s -w 76; then the conversion's peak
+// memory, measured in a fresh child process. Each ratio uses the best of the
+// iterations, which is the least disturbed by other work on the machine.
+//   convert_bench [benchmark flags]     TMPDIR chooses where the inputs are made
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "app/convert.h"
+#include "bench/prose_gen.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr std::size_t kProseBytes = 100'000'000;
+constexpr std::size_t kLineBytes = 20'000'000;
+constexpr double kCopyRatioTarget = 1.25;
+constexpr std::string_view kPeakChildFlag = "--peak-memory-child";
+
+// TInput is one generated input file.
+struct TInput {
+  std::string Name;
+  std::string Path;
+  std::size_t Bytes;
+};
+
+std::string workFolder;
+std::map<std::string, double> bestSeconds;     // elapsed, by "task/input"
+std::map<std::string, double> bestCpuSeconds;  // user and system, by "task/input"
+
+// ConvertFile converts the text file in into the paged file out.
+void ConvertFile(const std::string& in, const std::string& out) {
+  TextFile inFile, outFile;
+  if (!OpenTextForReading(inFile, in)) std::abort();
+  CreateTextForWriting(outFile, out);
+  TConversion state;
+  ConvertToPages(inFile, outFile, state);
+  CloseTextFile(inFile);
+  CloseTextFile(outFile);
+}
+
+// CopyLines copies in to out line by line through the text files, without
+// converting: what the text files alone cost.
+void CopyLines(const std::string& in, const std::string& out) {
+  TextFile inFile, outFile;
+  if (!OpenTextForReading(inFile, in)) std::abort();
+  CreateTextForWriting(outFile, out);
+  std::string line;
+  while (!TextAtEnd(inFile)) {
+    ReadTextLine(inFile, line);
+    WriteTextLine(outFile, line);
+  }
+  CloseTextFile(inFile);
+  CloseTextFile(outFile);
+}
+
+// CopyFile256 copies in to out through read() and write() calls of 256 bytes.
+void CopyFile256(const std::string& in, const std::string& out) {
+  const int from = open(in.c_str(), O_RDONLY);
+  const int to = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (from < 0 || to < 0) std::abort();
+  char buffer[256];
+  ssize_t got;
+  while ((got = read(from, buffer, sizeof buffer)) > 0) {
+    if (write(to, buffer, static_cast<std::size_t>(got)) != got) std::abort();
+  }
+  close(from);
+  close(to);
+}
+
+// SpawnWaiting runs argv with standard input from in (unless empty) and standard
+// output to out and waits for it; aborts when it fails.
+void SpawnWaiting(const char* const* argv, const std::string& in, const std::string& out) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) std::abort();
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+}
+
+// FoldFile runs fold -s -w 76 from in to out.
+void FoldFile(const std::string& in, const std::string& out) {
+  const char* const argv[] = {"fold", "-s", "-w", "76", nullptr};
+  SpawnWaiting(argv, in, out);
+}
+
+// PeakResidentKB returns this process's largest resident size so far in KB
+// (VmHWM), or 0 when the system does not tell it.
+long PeakResidentKB() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+  }
+  std::fclose(status);
+  return kb;
+}
+
+// PeakMemoryMB returns the largest resident size, in MB, of a fresh process
+// that converts in to out. The child reports its own peak: the resource use
+// that wait4 gives would count the parent's memory from before the exec.
+double PeakMemoryMB(const std::string& in, const std::string& out) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string flag(kPeakChildFlag);
+  const std::string report = workFolder + "/peak.txt";
+  const char* const argv[] = {self.c_str(), flag.c_str(), in.c_str(), out.c_str(), nullptr};
+  SpawnWaiting(argv, "", report);
+  long kb = 0;
+  if (std::FILE* f = std::fopen(report.c_str(), "r")) {
+    if (std::fscanf(f, "%ld", &kb) != 1) kb = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(kb) * 1024.0 / 1e6;
+}
+
+// CpuSeconds returns the processor time, user and system, that this process
+// and its waited-for children have used so far.
+double CpuSeconds() {
+  double total = 0;
+  for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage use{};
+    getrusage(who, &use);
+    total += static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+             static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+  }
+  return total;
+}
+
+// KeepBest stores seconds under key when it is the shortest so far.
+void KeepBest(std::map<std::string, double>& best, const std::string& key, double seconds) {
+  const auto found = best.find(key);
+  if (found == best.end() || seconds < found->second) best[key] = seconds;
+}
+
+// RunTimed runs work on input once per iteration, keeps the shortest elapsed
+// and processor times, and reports the input's bytes per second.
+void RunTimed(benchmark::State& state, const std::string& task, const TInput& input,
+              void (*work)(const std::string&, const std::string&)) {
+  const std::string out = workFolder + "/" + task + "-" + input.Name + ".out";
+  const std::string key = task + "/" + input.Name;
+  for (auto _ : state) {
+    const double cpuStart = CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    work(input.Path, out);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    KeepBest(bestSeconds, key, seconds);
+    KeepBest(bestCpuSeconds, key, CpuSeconds() - cpuStart);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(input.Bytes));
+  std::filesystem::remove(out);
+}
+
+// MakeInputs generates the two inputs in a new folder; returns them.
+std::vector<TInput> MakeInputs() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/convert_bench_XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  workFolder = pattern;
+  std::vector<TInput> inputs = {{"prose", workFolder + "/prose.txt", kProseBytes},
+                                {"line", workFolder + "/line.txt", kLineBytes}};
+  if (!prose_gen::WriteProse(inputs[0].Path, kProseBytes) || !prose_gen::WriteSingleLine(inputs[1].Path, kLineBytes)) {
+    std::abort();
+  }
+  return inputs;
+}
+
+// Ratio returns the best time of task a over that of task b on input, from times.
+double Ratio(const std::map<std::string, double>& times, const std::string& a, const std::string& b,
+             const std::string& input) {
+  return times.at(a + "/" + input) / times.at(b + "/" + input);
+}
+
+// PrintRatios prints, per input, the elapsed and the processor time ratio of
+// task a to task b, and whether each meets target when target is not 0.
+void PrintRatios(const std::vector<TInput>& inputs, const char* title, const std::string& a, const std::string& b,
+                 double target) {
+  std::printf("%s\n", title);
+  for (const TInput& input : inputs) {
+    const double wall = Ratio(bestSeconds, a, b, input.Name);
+    const double cpu = Ratio(bestCpuSeconds, a, b, input.Name);
+    if (target == 0) {
+      std::printf("  %-6s elapsed %.3f   processor %.3f\n", input.Name.c_str(), wall, cpu);
+    } else {
+      std::printf("  %-6s elapsed %.3f %-6s   processor %.3f %s\n", input.Name.c_str(), wall,
+                  wall <= target ? "met" : "MISSED", cpu, cpu <= target ? "met" : "MISSED");
+    }
+  }
+}
+
+// PrintSummary prints the ratios to the copies and to fold, and the peak memory.
+void PrintSummary(const std::vector<TInput>& inputs) {
+  std::printf("\nBest of the iterations; processor time is user plus system time, which\n"
+              "other work on the machine disturbs less than elapsed time.\n");
+  PrintRatios(inputs, "conversion / 256-byte copy (target <= 1.25):", "convert", "copy256", kCopyRatioTarget);
+  PrintRatios(inputs, "text files alone, line by line / 256-byte copy (for information):", "textlines", "copy256", 0);
+  PrintRatios(inputs, "conversion / text files alone (for information):", "convert", "textlines", 0);
+  PrintRatios(inputs, "conversion / fold -s -w 76 (for information):", "convert", "fold", 0);
+  std::printf("peak memory of a process converting the input:\n");
+  for (const TInput& input : inputs) {
+    const double peak = PeakMemoryMB(input.Path, workFolder + "/peak.out");
+    const double bound = 3.0 * static_cast<double>(input.Bytes) / 1e6 + 16.0;
+    std::printf("  %-6s %.1f MB (input %.0f MB; 3 x input + 16 MB = %.0f MB)%s\n", input.Name.c_str(), peak,
+                static_cast<double>(input.Bytes) / 1e6, bound,
+                input.Name == "line" ? (peak < bound ? "  met" : "  MISSED") : "");
+  }
+}
+
+}  // namespace
+
+// main runs the benchmarks and prints the summary; started with the peak-memory
+// flag, it only converts its two file arguments.
+int main(int argc, char** argv) {
+  if (argc == 4 && argv[1] == kPeakChildFlag) {
+    ConvertFile(argv[2], argv[3]);
+    std::printf("%ld\n", PeakResidentKB());
+    return 0;
+  }
+  const std::vector<TInput> inputs = MakeInputs();
+  for (const TInput& input : inputs) {
+    const struct {
+      const char* task;
+      void (*work)(const std::string&, const std::string&);
+    } tasks[] = {{"convert", ConvertFile}, {"copy256", CopyFile256}, {"textlines", CopyLines}, {"fold", FoldFile}};
+    for (const auto& t : tasks) {
+      benchmark::RegisterBenchmark((std::string(t.task) + "/" + input.Name).c_str(),
+                                   [t, &input](benchmark::State& state) { RunTimed(state, t.task, input, t.work); })
+          ->UseManualTime()
+          ->Iterations(7)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (bestSeconds.size() == 4 * inputs.size()) PrintSummary(inputs);
+  std::filesystem::remove_all(workFolder);
+  return 0;
+}

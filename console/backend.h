@@ -1,0 +1,83 @@
+// The console backend: what the console model needs of a real console. One
+// implementation is linked into each program: the terminal
+// (console_terminal_posix.cpp), the Win32 console, or the in-memory screen of
+// the tests (console_memory.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/keyrules.h"
+
+// TCell is one character cell: a character byte and an attribute byte.
+struct TCell {
+  std::uint8_t Char = 32;
+  std::uint8_t Attr = 0x07;
+  bool operator==(const TCell&) const = default;
+};
+
+// TRect is a rectangle of screen positions, 1-based and inclusive.
+struct TRect {
+  int Left = 1;
+  int Top = 1;
+  int Right = 80;
+  int Bottom = 25;
+};
+
+// The outcome of asking for the next key event.
+enum class TKeyPoll : std::uint8_t { Event, Empty, Ended };
+
+// BackendStart takes the console over (raw input on a terminal, signal
+// handlers); BackendEnd gives it back as it was found. Both may be called again.
+void BackendStart();
+void BackendEnd();
+
+// BackendLeave gives the console back for a child program; BackendReenter takes
+// it again and forgets what the screen shows.
+void BackendLeave();
+void BackendReenter();
+
+// BackendScreenSize sets the screen's columns and rows; false when it cannot tell.
+bool BackendScreenSize(int& columns, int& rows);
+
+// BackendViewPart returns the part of the screen in view.
+TRect BackendViewPart();
+
+// BackendStartAttribute returns the attribute the console gives to new text.
+std::uint8_t BackendStartAttribute();
+
+// BackendCursorAt sets where the console's cursor is; false when it cannot tell.
+bool BackendCursorAt(int& col, int& row);
+
+// BackendShowCells shows count cells from (col, row) rightwards.
+void BackendShowCells(int col, int row, const TCell* cells, int count);
+
+// BackendShowText takes the bytes the console writer handled, in order (shown
+// only where the output is a plain stream rather than a screen).
+void BackendShowText(std::string_view bytes);
+
+// BackendPlaceCursor places the cursor at (col, row).
+void BackendPlaceCursor(int col, int row);
+
+// BackendShowCursor shows or hides the cursor.
+void BackendShowCursor(bool visible);
+
+// BackendFlush sends everything shown since the last flush (one write).
+void BackendFlush();
+
+// BackendNextKeyEvent takes the oldest queued input event without waiting.
+TKeyPoll BackendNextKeyEvent(TKeyEvent& event);
+
+// BackendWaitForInput sleeps at most ms milliseconds, and wakes as soon as
+// input arrives.
+void BackendWaitForInput(int ms);
+
+// BackendSleepMs sleeps ms milliseconds without looking at the input.
+void BackendSleepMs(int ms);
+
+// BackendNowMs returns a monotonic clock in milliseconds.
+std::int64_t BackendNowMs();
+
+// BackendInputIsTerminal and BackendOutputIsTerminal tell the kinds of stream.
+bool BackendInputIsTerminal();
+bool BackendOutputIsTerminal();

@@ -1,0 +1,364 @@
+#include "console/console.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/backend.h"
+#include "console/keyrules.h"
+#include "console/lineeditor.h"
+#include "console/screen.h"
+
+std::uint8_t ColourAttribute = 0x07;
+
+namespace {
+
+constexpr std::size_t kStreamBufferSize = 256;
+constexpr int kMaxWindowEdge = 255;  // window edges are 8-bit numbers
+
+// The longest a key wait sleeps between two looks at the input. Every backend
+// wakes as soon as input arrives, so a key is seen at once; the bound only
+// keeps an idle wait from waking the processor a thousand times a second.
+constexpr int kKeyLookMs = 20;
+
+// TConsole is the console's process-wide state besides ColourAttribute.
+struct TConsole {
+  TScreen Screen;
+  TKeyState Keys;
+  std::string OutBuffer;  // console output stream: bytes not yet handed to the writer
+  std::string InBuffer;   // console input stream: one edited line and its line end
+  std::size_t InPos = 0;
+  bool Open = false;      // both streams open (between StartConsole and EndConsole)
+  bool StopCleanupRegistered = false;
+  IoError Error = 0;
+  std::uint8_t StartAttribute = 0x07;  // what the console gives to new cells
+};
+
+TConsole& Con() {
+  static TConsole console;
+  return console;
+}
+
+// SetError records an I/O error number unless one is already waiting.
+void SetError(IoError n) {
+  if (Con().Error == 0) Con().Error = n;
+}
+
+// SyncScreenSize asks the console for its size (80 x 25 when it cannot tell)
+// and gives the screen model that size.
+void SyncScreenSize() {
+  int columns = 80;
+  int rows = 25;
+  if (!BackendScreenSize(columns, rows) || columns < 1 || rows < 1) {
+    columns = 80;
+    rows = 25;
+  }
+  ResizeScreen(Con().Screen, columns, rows, TCell{32, Con().StartAttribute});
+}
+
+// ScreenSizeChanged returns true when the console's size differs from the
+// screen model's.
+bool ScreenSizeChanged() {
+  int columns = 80;
+  int rows = 25;
+  if (!BackendScreenSize(columns, rows) || columns < 1 || rows < 1) {
+    columns = 80;
+    rows = 25;
+  }
+  return columns != Con().Screen.Columns || rows != Con().Screen.Rows;
+}
+
+// Present sends the changed cells and the cursor to the console, in one write.
+void Present() {
+  TScreen& s = Con().Screen;
+  for (int row = 1; row <= s.Rows; ++row) {
+    int& from = s.DirtyFrom[row - 1];
+    if (from == 0) continue;
+    const int to = s.DirtyTo[row - 1];
+    BackendShowCells(from, row, &CellAt(s, from, row), to - from + 1);
+    from = 0;
+  }
+  BackendPlaceCursor(s.CursorCol, s.CursorRow);
+  BackendFlush();
+}
+
+// ForgetChanges marks every cell of the model as shown.
+void ForgetChanges() {
+  std::fill(Con().Screen.DirtyFrom.begin(), Con().Screen.DirtyFrom.end(), 0);
+}
+
+// WriteToScreen runs the console writer over bytes and shows the result.
+void WriteToScreen(std::string_view bytes) {
+  SyncScreenSize();
+  WriteBytes(Con().Screen, bytes, ColourAttribute);
+  BackendShowText(bytes);
+  Present();
+}
+
+// HandOutputToWriter hands the console output stream's bytes to the writer.
+void HandOutputToWriter() {
+  std::string bytes;
+  bytes.swap(Con().OutBuffer);
+  WriteToScreen(bytes);
+}
+
+// PutOutput puts bytes into the console output stream, handing the buffer to
+// the writer whenever it is full.
+void PutOutput(std::string_view bytes) {
+  if (!Con().Open) {
+    SetError(kErrFileClosed);
+    return;
+  }
+  while (!bytes.empty()) {
+    const std::size_t room = kStreamBufferSize - Con().OutBuffer.size();
+    const std::size_t n = std::min(room, bytes.size());
+    Con().OutBuffer.append(bytes.substr(0, n));
+    bytes.remove_prefix(n);
+    if (Con().OutBuffer.size() == kStreamBufferSize) HandOutputToWriter();
+  }
+}
+
+// NextKeyCode returns the next key code; ended is set when the input has ended
+// (the code is then kKeyEsc).
+std::uint8_t NextKeyCode(bool& ended) {
+  ended = false;
+  TKeyState& keys = Con().Keys;
+  for (;;) {
+    if (HasPendingCode(keys)) return TakePendingCode(keys);
+    TKeyEvent event;
+    switch (BackendNextKeyEvent(event)) {
+      case TKeyPoll::Event: ApplyKeyEvent(keys, event); break;
+      case TKeyPoll::Ended: ended = true; return kKeyEsc;
+      case TKeyPoll::Empty: BackendWaitForInput(kKeyLookMs); break;
+    }
+  }
+}
+
+// StopAtInputEnd ends the program when the input ends before an answer: the
+// terminal is restored, one line goes to standard error, exit code 1.
+[[noreturn]] void StopAtInputEnd() {
+  Con().OutBuffer.clear();
+  EndConsole();
+  // "A bemenet véget ért, nincs válasz." (the input has ended; no answer), in UTF-8.
+  static const char kMessage[] = "A bemenet v\xC3\xA9get \xC3\xA9rt, nincs v\xC3\xA1lasz.\n";
+  std::fputs(kMessage, stderr);
+  std::fflush(stderr);
+  std::exit(1);
+}
+
+// FillInputFromEditor fills the console input stream with one edited line.
+void FillInputFromEditor() {
+  TLineEdit edit;
+  while (!edit.Done) {
+    bool ended = false;
+    std::uint8_t code = NextKeyCode(ended);
+    if (ended && edit.Line.empty()) StopAtInputEnd();
+    if (ended) code = kKeyEnter;  // a last line without its line end still counts
+    const std::string echo = EditLineKey(edit, code);
+    if (!echo.empty()) WriteToScreen(echo);
+  }
+  Con().InBuffer = std::move(edit.Line);
+  Con().InPos = 0;
+}
+
+// NextInputByte returns the next unread byte of the input stream, filling it
+// from the line editor when it is used up.
+unsigned char NextInputByte() {
+  if (Con().InPos >= Con().InBuffer.size()) FillInputFromEditor();
+  return static_cast<unsigned char>(Con().InBuffer[Con().InPos]);
+}
+
+// StopCleanup brings the screen up to date and restores the terminal before
+// the runtime stop writes its message.
+void StopCleanup() {
+  if (Con().Open) HandOutputToWriter();
+  BackendEnd();
+}
+
+// StartWindowAndCursor takes the part in view as the window and the console's
+// cursor as the cursor.
+void StartWindowAndCursor() {
+  TScreen& s = Con().Screen;
+  const TRect view = BackendViewPart();
+  const int right = std::min({view.Right, s.Columns, kMaxWindowEdge});
+  const int bottom = std::min({view.Bottom, s.Rows, kMaxWindowEdge});
+  if (!TrySetWindow(s, std::clamp(view.Left, 1, right), std::clamp(view.Top, 1, bottom), right, bottom)) {
+    TrySetWindow(s, 1, 1, std::min(s.Columns, kMaxWindowEdge), std::min(s.Rows, kMaxWindowEdge));
+  }
+  int col = s.Window.Left;
+  int row = s.Window.Top;
+  if (BackendCursorAt(col, row)) {
+    s.CursorCol = std::clamp(col, 1, s.Columns);
+    s.CursorRow = std::clamp(row, 1, s.Rows);
+  }
+}
+
+}  // namespace
+
+void StartConsole() {
+  BackendStart();
+  if (!Con().StopCleanupRegistered) {
+    RegisterStopCleanup(&StopCleanup);
+    Con().StopCleanupRegistered = true;
+  }
+  ColourAttribute = BackendStartAttribute();
+  Con().StartAttribute = ColourAttribute;
+  Con().Screen = TScreen{};
+  SyncScreenSize();
+  ForgetChanges();  // what the screen holds at start is not known: nothing to send
+  StartWindowAndCursor();
+  Con().Keys = TKeyState{};
+  Con().OutBuffer.clear();
+  Con().InBuffer.clear();
+  Con().InPos = 0;
+  Con().Error = 0;
+  Con().Open = true;
+}
+
+void EndConsole() {
+  if (Con().Open) {
+    HandOutputToWriter();
+    Con().Open = false;
+  }
+  if (Con().StopCleanupRegistered) {
+    UnregisterStopCleanup(&StopCleanup);
+    Con().StopCleanupRegistered = false;
+  }
+  BackendEnd();
+}
+
+void LeaveConsole() {
+  if (Con().Open) HandOutputToWriter();
+  BackendLeave();
+}
+
+void ReenterConsole() {
+  BackendReenter();
+  SyncScreenSize();
+  TScreen& s = Con().Screen;
+  int col = s.CursorCol;
+  int row = s.CursorRow;
+  if (BackendCursorAt(col, row)) {
+    s.CursorCol = std::clamp(col, 1, s.Columns);
+    s.CursorRow = std::clamp(row, 1, s.Rows);
+  }
+}
+
+void SetTextWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom) {
+  SyncScreenSize();
+  TrySetWindow(Con().Screen, left, top, right, bottom);
+}
+
+void SetTextColour(std::uint8_t colour) {
+  ColourAttribute = static_cast<std::uint8_t>((colour & 0x8F) | (ColourAttribute & 0x70));
+}
+
+void SetTextBackground(std::uint8_t colour) {
+  ColourAttribute = static_cast<std::uint8_t>(((colour * 16) & 0x70) | (ColourAttribute & 0x8F));
+}
+
+void ClearTextWindow() {
+  SyncScreenSize();
+  ClearWindow(Con().Screen, ColourAttribute);
+}
+
+void PauseMs(std::uint16_t ms) {
+  Present();
+  if (ms > 0) BackendSleepMs(ms);
+}
+
+std::uint8_t ReadKeyChar() {
+  Present();
+  bool ended = false;
+  return NextKeyCode(ended);
+}
+
+bool ReadKeyCharWithin(int ms, std::uint8_t& code) {
+  Present();
+  TKeyState& keys = Con().Keys;
+  const std::int64_t deadline = BackendNowMs() + std::max(ms, 0);
+  for (;;) {
+    if (HasPendingCode(keys)) {
+      code = TakePendingCode(keys);
+      return true;
+    }
+    TKeyEvent event;
+    const TKeyPoll poll = BackendNextKeyEvent(event);
+    if (poll == TKeyPoll::Event) {
+      ApplyKeyEvent(keys, event);
+      continue;
+    }
+    if (poll == TKeyPoll::Ended) {
+      code = kKeyEsc;
+      return true;
+    }
+    const std::int64_t left = deadline - BackendNowMs();
+    if (left <= 0 || ScreenSizeChanged()) return false;
+    BackendWaitForInput(static_cast<int>(std::min<std::int64_t>(left, kKeyLookMs)));
+  }
+}
+
+std::string ReadConsoleLine() {
+  if (!Con().Open) {
+    SetError(kErrFileClosed);
+    return std::string();
+  }
+  std::string line;
+  for (unsigned char b = NextInputByte(); b != 10 && b != 13; b = NextInputByte()) {
+    line += static_cast<char>(b);
+    ++Con().InPos;
+  }
+  const unsigned char end = static_cast<unsigned char>(Con().InBuffer[Con().InPos++]);
+  if (end == 13 && NextInputByte() == 10) ++Con().InPos;
+  return line;
+}
+
+void WriteConsoleText(std::int32_t width, std::string_view text) {
+  const std::int64_t blanks = static_cast<std::int64_t>(width) - static_cast<std::int64_t>(text.size());
+  if (blanks > 0) PutOutput(std::string(static_cast<std::size_t>(blanks), ' '));
+  PutOutput(text);
+}
+
+void FlushConsoleOutput() {
+  if (!Con().Open) {
+    SetError(kErrFileClosed);
+    return;
+  }
+  HandOutputToWriter();
+}
+
+void WriteConsoleLineEnd() {
+  PutOutput("\r\n");
+  FlushConsoleOutput();
+}
+
+IoError ConsoleIoResult() {
+  const IoError n = Con().Error;
+  Con().Error = 0;
+  return n;
+}
+
+TConsoleSize ConsoleScreenSize() {
+  SyncScreenSize();
+  return TConsoleSize{Con().Screen.Columns, Con().Screen.Rows};
+}
+
+void GotoXY(int col, int row) {
+  TScreen& s = Con().Screen;
+  s.CursorCol = std::clamp(col, 1, std::max(s.Columns, 1));
+  s.CursorRow = std::clamp(row, 1, std::max(s.Rows, 1));
+}
+
+int WhereX() { return Con().Screen.CursorCol; }
+
+int WhereY() { return Con().Screen.CursorRow; }
+
+void DrawTextAt(int col, int row, std::string_view text, std::uint8_t attribute) {
+  DrawRun(Con().Screen, col, row, text, attribute);
+}
+
+void ShowConsoleCursor(bool visible) { BackendShowCursor(visible); }
+
+bool ConsoleInputIsTerminal() { return BackendInputIsTerminal(); }
+
+bool ConsoleOutputIsTerminal() { return BackendOutputIsTerminal(); }

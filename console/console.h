@@ -1,0 +1,155 @@
+// The console: one process-wide text screen of cells (character byte and
+// attribute byte), a text window, a cursor, the colour attribute for new text,
+// the key state, and the two console streams (output through the console
+// writer, input through the line editor).
+//
+// Positions are 1-based screen positions: column 1, row 1 is the top left cell.
+// Every operation works on the console's own model of the screen; the backend
+// (the terminal, or an in-memory screen in tests) is chosen at link time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "textbasics/runtimestop.h"
+
+// The attribute that clearing, writing, echo and scrolling give to the cells
+// they touch: foreground in bits 0-3, background in bits 4-6 (PC palette:
+// bit 0 blue, bit 1 green, bit 2 red, bit 3 bright), bit 7 kept clear.
+extern std::uint8_t ColourAttribute;
+
+// Key codes as ReadKeyChar returns them. A key without a character of its own
+// comes as a pair: 0, then the second code below.
+inline constexpr std::uint8_t kKeyNone = 0;  // first half of a pair
+inline constexpr std::uint8_t kKeyBackspace = 8;
+inline constexpr std::uint8_t kKeyTab = 9;
+inline constexpr std::uint8_t kKeyEnter = 13;
+inline constexpr std::uint8_t kKeyEsc = 27;
+
+// Second codes of a pair.
+inline constexpr std::uint8_t kScanShiftTab = 15;
+inline constexpr std::uint8_t kScanKeypadSlash = 53;
+inline constexpr std::uint8_t kScanF1 = 59;  // F1 to F10 are 59 to 68
+inline constexpr std::uint8_t kScanF10 = 68;
+inline constexpr std::uint8_t kScanHome = 71;
+inline constexpr std::uint8_t kScanUp = 72;
+inline constexpr std::uint8_t kScanPageUp = 73;
+inline constexpr std::uint8_t kScanLeft = 75;
+inline constexpr std::uint8_t kScanRight = 77;
+inline constexpr std::uint8_t kScanEnd = 79;
+inline constexpr std::uint8_t kScanDown = 80;
+inline constexpr std::uint8_t kScanPageDown = 81;
+inline constexpr std::uint8_t kScanInsert = 82;
+inline constexpr std::uint8_t kScanDelete = 83;
+inline constexpr std::uint8_t kScanF11 = 133;
+inline constexpr std::uint8_t kScanF12 = 134;
+
+// ---- Start and end -------------------------------------------------------
+
+// StartConsole sets up the console state: ColourAttribute becomes the
+// attribute the console gives to new text, the window becomes the part of the
+// screen in view, the key state is empty, and both console streams are open.
+// On a terminal it switches the input to raw mode and arranges that the
+// terminal is restored on every way out (EndConsole, RunTimeStop, SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, exit). Calling it again starts afresh.
+void StartConsole();
+
+// EndConsole hands buffered output to the screen, closes both console streams
+// and restores the terminal's settings. What is on the screen stays.
+void EndConsole();
+
+// LeaveConsole hands buffered output to the screen and gives the terminal
+// back in its normal mode, for the time a child program runs on it.
+void LeaveConsole();
+
+// ReenterConsole takes the terminal again after LeaveConsole. The screen is
+// taken to hold unknown content: the next drawing sends every cell it touches.
+void ReenterConsole();
+
+// ---- The console operations ----------------------------------------------
+
+// SetTextWindow makes the rectangle the text window and moves the cursor to its
+// top left cell. Refused, with nothing changed, when left > right, top > bottom,
+// left or top is 0, or right / bottom lies beyond the screen.
+void SetTextWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
+
+// SetTextColour sets ColourAttribute to (colour AND 0x8F) OR (ColourAttribute AND 0x70).
+void SetTextColour(std::uint8_t colour);
+
+// SetTextBackground sets ColourAttribute to ((colour * 16) AND 0x70) OR (ColourAttribute AND 0x8F).
+void SetTextBackground(std::uint8_t colour);
+
+// ClearTextWindow fills the window with blanks in ColourAttribute and moves the
+// cursor to the window's top left cell.
+void ClearTextWindow();
+
+// PauseMs suspends the program for ms milliseconds; keys stay queued.
+void PauseMs(std::uint16_t ms);
+
+// ReadKeyChar returns the next key code, waiting for one; a key is taken as
+// soon as it arrives. When the input is not a terminal and has ended, it
+// returns kKeyEsc at once.
+std::uint8_t ReadKeyChar();
+
+// ReadConsoleLine returns the next line of the console input stream without its
+// line end, filling the stream from the line editor when it is empty. When the
+// input is not a terminal and ends before any byte of the line was typed, the
+// program ends: a one-line message on standard error, exit code 1.
+std::string ReadConsoleLine();
+
+// WriteConsoleText puts width - length blanks (when width is greater than the
+// text's length) and then the text into the console output stream.
+void WriteConsoleText(std::int32_t width, std::string_view text);
+
+// FlushConsoleOutput hands all buffered output bytes to the console writer and
+// brings the screen up to date (one write to the terminal).
+void FlushConsoleOutput();
+
+// WriteConsoleLineEnd puts CR LF into the console output stream and flushes it.
+void WriteConsoleLineEnd();
+
+// ConsoleIoResult returns the I/O error number of the console streams and
+// resets it to 0. Only a stream in the wrong state sets it: 103 when the console
+// is not started (or already ended).
+IoError ConsoleIoResult();
+
+// ---- For full-screen programs (the lister) ---------------------------------
+
+// TConsoleSize is the size of the screen in cells.
+struct TConsoleSize {
+  int Columns = 80;
+  int Rows = 25;
+};
+
+// ConsoleScreenSize returns the screen's size now (80 x 25 when the console
+// cannot tell); a resize of the terminal is seen at the next call.
+TConsoleSize ConsoleScreenSize();
+
+// GotoXY places the cursor at column col, row row of the screen (clamped to
+// the screen). It shows at the next flush.
+void GotoXY(int col, int row);
+
+// WhereX and WhereY return the cursor's column and row on the screen.
+int WhereX();
+int WhereY();
+
+// DrawTextAt puts the bytes of text into the cells from (col, row) rightwards
+// in the given attribute, cut at the screen's right edge; the cursor and the
+// window do not change, and nothing wraps or scrolls. It shows at the next
+// flush, so a whole frame drawn this way goes to the terminal in one write.
+void DrawTextAt(int col, int row, std::string_view text, std::uint8_t attribute);
+
+// ShowConsoleCursor shows or hides the cursor (shown again on every restore).
+void ShowConsoleCursor(bool visible);
+
+// ReadKeyCharWithin waits at most ms milliseconds for a key code; returns true
+// with the code in code, false when none came, or at once when the screen's
+// size is no longer the one ConsoleScreenSize last gave. A pending second code
+// of a pair is returned at once. ms 0 only looks.
+bool ReadKeyCharWithin(int ms, std::uint8_t& code);
+
+// ConsoleInputIsTerminal and ConsoleOutputIsTerminal tell whether standard
+// input and standard output are the terminal (after StartConsole).
+bool ConsoleInputIsTerminal();
+bool ConsoleOutputIsTerminal();

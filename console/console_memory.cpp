@@ -1,0 +1,202 @@
+#include "console/console_memory.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+namespace {
+
+// A virtual hour: a test whose keys never come stops here instead of hanging.
+constexpr std::int64_t kClockLimitMs = 3600 * 1000;
+
+struct TTimedEvent {
+  TKeyEvent Event;
+  std::int64_t AtMs = 0;
+};
+
+// TMemoryConsole is the whole in-memory console.
+struct TMemoryConsole {
+  TMemoryConsoleSetup Setup;
+  std::vector<TCell> Cells;
+  int CursorCol = 1;
+  int CursorRow = 1;
+  bool CursorVisible = true;
+  std::deque<TTimedEvent> Queue;
+  std::int64_t NowMs = 0;
+  std::vector<int> Sleeps;
+  std::string PlainText;
+  bool Pending = false;  // something was shown since the last flush
+  int Flushes = 0;
+  bool Started = false;
+};
+
+TMemoryConsole& Mem() {
+  static TMemoryConsole console;
+  return console;
+}
+
+// AdvanceClock moves the virtual clock on by ms.
+void AdvanceClock(std::int64_t ms) {
+  Mem().NowMs += ms;
+  if (Mem().NowMs > kClockLimitMs) {
+    std::fputs("memory console: no key came within a virtual hour\n", stderr);
+    std::abort();
+  }
+}
+
+bool OnScreen(int col, int row) {
+  return col >= 1 && col <= Mem().Setup.Columns && row >= 1 && row <= Mem().Setup.Rows;
+}
+
+}  // namespace
+
+void SetUpMemoryConsole(const TMemoryConsoleSetup& setup) {
+  Mem() = TMemoryConsole{};
+  Mem().Setup = setup;
+  Mem().Cells.assign(static_cast<size_t>(setup.Columns) * setup.Rows, setup.Fill);
+  Mem().CursorCol = setup.CursorCol;
+  Mem().CursorRow = setup.CursorRow;
+}
+
+void QueueKeyEvent(const TKeyEvent& event, std::int64_t atMs) { Mem().Queue.push_back(TTimedEvent{event, atMs}); }
+
+void QueueKeyText(std::string_view bytes, std::int64_t atMs) {
+  for (unsigned char b : bytes) {
+    TKeyEvent e;
+    e.Char = b;
+    e.ScanCode = MainKeyScanCode(b);
+    if (b == 13) e.VirtualKey = kVkReturn, e.ScanCode = 28;
+    if (b == 8) e.VirtualKey = kVkBack, e.ScanCode = 14;
+    if (b == 27) e.VirtualKey = kVkEscape, e.ScanCode = 1;
+    QueueKeyEvent(e, atMs);
+  }
+}
+
+void ResizeMemoryScreen(int columns, int rows) {
+  TMemoryConsoleSetup& s = Mem().Setup;
+  std::vector<TCell> cells(static_cast<size_t>(columns) * rows, s.Fill);
+  for (int r = 0; r < std::min(rows, s.Rows); ++r) {
+    for (int c = 0; c < std::min(columns, s.Columns); ++c) {
+      cells[static_cast<size_t>(r) * columns + c] = Mem().Cells[static_cast<size_t>(r) * s.Columns + c];
+    }
+  }
+  Mem().Cells = std::move(cells);
+  s.Columns = columns;
+  s.Rows = rows;
+  s.View = TRect{1, 1, columns, rows};
+}
+
+TCell MemoryCell(int col, int row) {
+  if (!OnScreen(col, row)) return TCell{0, 0};
+  return Mem().Cells[static_cast<size_t>(row - 1) * Mem().Setup.Columns + (col - 1)];
+}
+
+std::string MemoryRowText(int row) {
+  std::string text;
+  for (int col = 1; col <= Mem().Setup.Columns; ++col) text += static_cast<char>(MemoryCell(col, row).Char);
+  return text;
+}
+
+std::string MemoryScreenText(int first, int last) {
+  std::string text;
+  for (int row = first; row <= last; ++row) {
+    std::string line = MemoryRowText(row);
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+int MemoryCursorCol() { return Mem().CursorCol; }
+int MemoryCursorRow() { return Mem().CursorRow; }
+bool MemoryCursorVisible() { return Mem().CursorVisible; }
+const std::vector<int>& MemorySleeps() { return Mem().Sleeps; }
+std::int64_t MemoryNowMs() { return Mem().NowMs; }
+const std::string& MemoryPlainText() { return Mem().PlainText; }
+int MemoryQueuedEvents() { return static_cast<int>(Mem().Queue.size()); }
+int MemoryFlushes() { return Mem().Flushes; }
+bool MemoryStarted() { return Mem().Started; }
+
+// ---- The backend functions ----
+
+void BackendStart() { Mem().Started = true; }
+
+void BackendEnd() {
+  Mem().Started = false;
+  Mem().CursorVisible = true;
+}
+
+void BackendLeave() {
+  Mem().Started = false;
+  Mem().CursorVisible = true;
+}
+
+void BackendReenter() { Mem().Started = true; }
+
+bool BackendScreenSize(int& columns, int& rows) {
+  if (!Mem().Setup.SizeKnown) return false;
+  columns = Mem().Setup.Columns;
+  rows = Mem().Setup.Rows;
+  return true;
+}
+
+TRect BackendViewPart() { return Mem().Setup.View; }
+
+std::uint8_t BackendStartAttribute() { return Mem().Setup.StartAttribute; }
+
+bool BackendCursorAt(int& col, int& row) {
+  col = Mem().CursorCol;
+  row = Mem().CursorRow;
+  return true;
+}
+
+void BackendShowCells(int col, int row, const TCell* cells, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!OnScreen(col + i, row)) continue;
+    Mem().Cells[static_cast<size_t>(row - 1) * Mem().Setup.Columns + (col + i - 1)] = cells[i];
+    Mem().Pending = true;
+  }
+}
+
+void BackendShowText(std::string_view bytes) { Mem().PlainText.append(bytes); }
+
+void BackendPlaceCursor(int col, int row) {
+  if (col != Mem().CursorCol || row != Mem().CursorRow) Mem().Pending = true;
+  Mem().CursorCol = col;
+  Mem().CursorRow = row;
+}
+
+void BackendShowCursor(bool visible) { Mem().CursorVisible = visible; }
+
+void BackendFlush() {
+  if (Mem().Pending) ++Mem().Flushes;
+  Mem().Pending = false;
+}
+
+TKeyPoll BackendNextKeyEvent(TKeyEvent& event) {
+  auto& queue = Mem().Queue;
+  if (queue.empty()) return Mem().Setup.InputEndsWhenEmpty ? TKeyPoll::Ended : TKeyPoll::Empty;
+  if (queue.front().AtMs > Mem().NowMs) return TKeyPoll::Empty;
+  event = queue.front().Event;
+  queue.pop_front();
+  return TKeyPoll::Event;
+}
+
+void BackendWaitForInput(int ms) {
+  std::int64_t step = ms;
+  if (!Mem().Queue.empty()) step = std::clamp<std::int64_t>(Mem().Queue.front().AtMs - Mem().NowMs, 0, ms);
+  AdvanceClock(std::max<std::int64_t>(step, 1));
+}
+
+void BackendSleepMs(int ms) {
+  Mem().Sleeps.push_back(ms);
+  AdvanceClock(ms);
+}
+
+std::int64_t BackendNowMs() { return Mem().NowMs; }
+
+bool BackendInputIsTerminal() { return Mem().Setup.InputIsTerminal; }
+
+bool BackendOutputIsTerminal() { return Mem().Setup.OutputIsTerminal; }

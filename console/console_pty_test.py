@@ -1,0 +1,280 @@
+#!/usr/bin/python3
+"""The console on a real terminal: console_demo runs in a pseudo-terminal of
+80 x 25 cells, and the screen it draws is read back with pyte. Checks raw mode
+while a key is awaited, the terminal's settings after every way out, the
+notice's Hungarian letters, colours and position, and the key decoder on real
+terminal input.
+
+Usage: console_pty_test.py PATH/TO/console_demo
+"""
+import fcntl
+import os
+import select
+import signal
+import struct
+import subprocess
+import sys
+import termios
+import time
+import unittest
+
+import pyte
+
+DEMO = None
+TITLE = "Szövegfájl -> lapozott szövegfájl"
+PROMPT = "Listázandó fájl (Proba):"
+TIMEOUT = 10
+
+
+class Terminal:
+    """A pseudo-terminal with a program on it and a pyte screen reading it."""
+
+    def __init__(self, cols=80, rows=25, answers=True):
+        self.master, self.slave = os.openpty()
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+        self.screen = pyte.Screen(cols, rows)
+        if answers:
+            # The terminal answers "where is the cursor" as a real one does.
+            self.screen.write_process_input = lambda data: os.write(self.master, data.encode())
+        self.stream = pyte.ByteStream(self.screen)
+        self.output = b""
+        self.proc = None
+
+    def settings(self):
+        return termios.tcgetattr(self.slave)
+
+    def start(self, *args):
+        def take_terminal():
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        env = dict(os.environ, TERM="xterm", LANG="C.UTF-8")
+        self.proc = subprocess.Popen(
+            [DEMO, *args], stdin=self.slave, stdout=self.slave, stderr=self.slave,
+            start_new_session=True, preexec_fn=take_terminal, env=env)
+
+    def pump(self, seconds):
+        end = time.monotonic() + seconds
+        while True:
+            left = end - time.monotonic()
+            ready, _, _ = select.select([self.master], [], [], max(left, 0))
+            if not ready:
+                return
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                return
+            self.output += data
+            self.stream.feed(data)
+
+    def line(self, y):
+        return "".join(self.screen.buffer[y][x].data for x in range(self.screen.columns))
+
+    def dump(self):
+        return "\n".join(self.line(y).rstrip() for y in range(self.screen.lines))
+
+    def wait_for(self, predicate, what):
+        end = time.monotonic() + TIMEOUT
+        while time.monotonic() < end:
+            if predicate():
+                return
+            self.pump(0.05)
+        raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, self.dump()))
+
+    def wait_text(self, y, text):
+        self.wait_for(lambda: text in self.line(y), repr(text) + " on row %d" % (y + 1))
+
+    def resize(self, cols, rows):
+        self.screen.resize(rows, cols)
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def finish(self):
+        code = self.proc.wait(TIMEOUT)
+        self.pump(0.1)
+        return code
+
+    def close(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        os.close(self.master)
+        os.close(self.slave)
+
+
+def is_raw(attrs):
+    lflag = attrs[3]
+    iflag = attrs[0]
+    return not (lflag & termios.ICANON) and not (lflag & termios.ECHO) and not (iflag & termios.IXON)
+
+
+class ConsoleOnATerminal(unittest.TestCase):
+    def setUp(self):
+        self.term = Terminal()
+        self.before = self.term.settings()
+        self.assertFalse(is_raw(self.before))
+
+    def tearDown(self):
+        self.term.close()
+
+    def start_at_prompt(self):
+        self.term.start("notice")
+        self.term.wait_text(1, PROMPT)
+
+    def assert_restored(self):
+        self.assertEqual(self.term.settings(), self.before)
+        self.assertFalse(self.term.screen.cursor.hidden)
+
+    def test_notice_letters_colours_position_and_answer(self):
+        t = self.term
+        self.start_at_prompt()
+        self.assertEqual(t.line(0), " " * 23 + TITLE + " " * 24)
+        for y in range(25):
+            for x in range(80):
+                cell = t.screen.buffer[y][x]
+                self.assertEqual((cell.fg, cell.bg), ("black", "white"), "cell %d,%d" % (x + 1, y + 1))
+        self.assertEqual(t.line(1).rstrip(), PROMPT)
+        self.assertEqual((t.screen.cursor.x, t.screen.cursor.y), (len(PROMPT), 1))
+        attrs = t.settings()
+        self.assertTrue(is_raw(attrs))
+        self.assertTrue(attrs[3] & termios.ISIG, "Ctrl+C must still stop the program")
+        t.send("árvíztűrő".encode())
+        t.send(b"\x7f\xc5\x91\r")  # Backspace, then the last letter again, then Enter
+        t.wait_text(2, "<árvíztűrő>")
+        self.assertEqual(t.line(1).rstrip(), PROMPT + "árvíztűrő")
+        self.assertEqual(t.screen.buffer[2][0].bg, "white")
+        t.send(b"x")
+        self.assertEqual(t.finish(), 0)
+        self.assert_restored()
+
+    def test_screen_sizes_other_than_80_by_25(self):
+        for cols, rows in ((80, 24), (120, 40)):
+            with self.subTest(size="%dx%d" % (cols, rows)):
+                self.term.close()
+                self.term = Terminal(cols, rows)
+                t = self.term
+                self.start_at_prompt()
+                self.assertEqual(t.line(0)[:80], " " * 23 + TITLE + " " * 24)
+                for y in range(rows):
+                    for x in range(cols):
+                        inside = x < 80 and y < 25
+                        self.assertEqual(t.screen.buffer[y][x].bg, "white" if inside else "default",
+                                         "cell %d,%d" % (x + 1, y + 1))
+                t.send(b"\r")
+                t.wait_text(2, "<>")
+                t.send(b" ")
+                self.assertEqual(t.finish(), 0)
+                self.assert_restored()
+
+    def test_a_resize_is_seen_during_a_key_wait(self):
+        t = self.term
+        t.start("size")
+        t.wait_text(0, TITLE)
+        t.resize(100, 30)
+        t.wait_text(1, "100x30")
+        self.assertEqual(t.line(0)[:80], " " * 23 + TITLE + " " * 24)
+        t.send(b"\x1b")
+        self.assertEqual(t.finish(), 0)
+        self.assert_restored()
+
+    def test_a_terminal_that_does_not_report_its_cursor(self):
+        self.term.close()
+        self.term = Terminal(answers=False)
+        t = self.term
+        self.start_at_prompt()
+        t.send(b"ab\r")
+        t.wait_text(2, "<ab>")
+        t.send(b" ")
+        self.assertEqual(t.finish(), 0)
+        self.assert_restored()
+
+    def test_stop_signals_restore_the_terminal(self):
+        for sig, keys in ((signal.SIGINT, b"\x03"), (signal.SIGTERM, None), (signal.SIGHUP, None)):
+            with self.subTest(signal=sig.name):
+                self.term.close()
+                self.term = Terminal()
+                self.start_at_prompt()
+                self.assertTrue(is_raw(self.term.settings()))
+                if keys:
+                    self.term.send(keys)
+                else:
+                    self.term.proc.send_signal(sig)
+                self.assertEqual(self.term.finish(), -sig)
+                self.assert_restored()
+
+    def test_runtime_stop_restores_the_terminal_before_its_message(self):
+        t = self.term
+        t.start("stop")
+        t.wait_text(0, TITLE)
+        self.assertTrue(is_raw(t.settings()))
+        t.send(b" ")
+        self.assertEqual(t.finish(), 101)
+        self.assertRegex(t.output, rb"\x1b\[0m\x1b\[\?25hRuntime error 101 at \$[0-9A-F]{8}\r")
+        self.assert_restored()
+
+    def test_child_program_gets_the_terminal_in_its_normal_mode(self):
+        t = self.term
+        cooked = subprocess.run(["stty", "-g"], stdin=t.slave, capture_output=True, text=True).stdout.strip()
+        t.start("leave")
+        t.wait_text(0, TITLE)
+        self.assertTrue(is_raw(t.settings()))
+        t.send(b" ")
+        # The child writes its settings from row 2; the program goes on below them.
+        t.wait_for(lambda: "back" in t.dump(), "'back'")
+        shown = t.dump().split("\n")
+        at = next(i for i, line in enumerate(shown) if line.startswith("back"))
+        self.assertEqual("".join(line.strip() for line in shown[1:at]), cooked, "the child saw other settings")
+        self.assertTrue(is_raw(t.settings()))
+        t.send(b" ")
+        self.assertEqual(t.finish(), 0)
+        self.assert_restored()
+
+    def test_keys_from_the_terminal(self):
+        t = self.term
+        t.start("keys")
+        t.wait_text(0, TITLE)
+        t.send(b"\x1b[A")
+        t.send("ö".encode())
+        t.send(b"\x1b[2~ab")
+        t.send(b"\x1bOP\x1b[?1;2c\x1b[24~")
+        t.wait_text(1, "0 72 148 0 82 97 98 0 59 0 134")
+        t.send(b"\x1b")  # a lone Esc, after its 50 ms
+        t.wait_text(1, " 27")
+        self.assertEqual(t.finish(), 0)
+        self.assert_restored()
+
+
+class ConsoleInAPipeline(unittest.TestCase):
+    """Standard input and output are pipes: plain text out, bytes as keys in."""
+
+    def run_demo(self, mode, data):
+        return subprocess.run([DEMO, mode], input=data, capture_output=True, timeout=TIMEOUT)
+
+    def test_answers_from_a_pipe_and_plain_text_out(self):
+        done = self.run_demo("notice", b"abc\r\n\n")
+        self.assertEqual(done.returncode, 0)
+        self.assertEqual(done.stdout.decode(), " " * 23 + TITLE + "\n" + PROMPT + "abc\n<abc>\n")
+        self.assertEqual(done.stderr, b"")
+
+    def test_input_at_its_end_before_an_answer(self):
+        done = self.run_demo("notice", b"")
+        self.assertEqual(done.returncode, 1)
+        self.assertTrue(done.stdout.decode().endswith(PROMPT), done.stdout)
+        self.assertEqual(done.stderr.decode(), "A bemenet véget ért, nincs válasz.\n")
+
+    def test_key_waits_at_the_end_of_the_input_return_at_once(self):
+        done = self.run_demo("keys", b"x\xa0")
+        self.assertEqual(done.returncode, 0)
+        self.assertTrue(done.stdout.decode().endswith("\n120 160 27 "), done.stdout)
+
+    def test_control_bytes_never_reach_the_output(self):
+        done = self.run_demo("notice", b"\x1b]2;x\x07\x9b\r")
+        self.assertEqual(done.returncode, 0)
+        self.assertNotIn(b"\x1b", done.stdout)
+        self.assertNotIn(b"\x07", done.stdout)
+
+
+if __name__ == "__main__":
+    DEMO = sys.argv.pop(1)
+    unittest.main(verbosity=2)

@@ -1,0 +1,378 @@
+// The console backend on the Win32 console: cells with WriteConsoleOutputA
+// under code page 852 (switched for each flush and switched back), the cursor
+// with SetConsoleCursorPosition, keys with ReadConsoleInputA. The input mode is
+// left as it is found. When standard input or output is not a console it works
+// as a plain stream instead, as on POSIX.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/termframe.h"
+#include "console/termkeys.h"
+
+namespace {
+
+// The code page of the program's texts: cells are handed over in it.
+constexpr UINT kTextCodePage = 852;
+constexpr DWORD kReadChunk = 256;
+
+// One run of cells waiting for the next flush.
+struct TCellRun {
+  int Col = 1;
+  int Row = 1;
+  std::vector<CHAR_INFO> Cells;
+};
+
+// TWin32Console is the backend's state.
+struct TWin32Console {
+  bool Started = false;
+  HANDLE In = INVALID_HANDLE_VALUE;
+  HANDLE Out = INVALID_HANDLE_VALUE;
+  bool InConsole = false;
+  bool OutConsole = false;
+  bool Left = false;             // given back for a child program
+  bool CursorHidden = false;
+  bool InputEnded = false;
+  std::vector<TCellRun> Runs;    // cells shown since the last flush
+  bool CursorDue = false;
+  COORD Cursor{0, 0};
+  std::string Plain;             // text for an output that is not a console
+  TStreamKeyDecoder StreamKeys;
+  std::deque<TKeyEvent> Queue;   // keys decoded from a stream input
+  bool ExitHandlerIn = false;
+};
+
+// Con returns the backend's process-wide state.
+TWin32Console& Con() {
+  static TWin32Console console;
+  return console;
+}
+
+// What the break handler and the exit handler restore. The console restores
+// nothing of its own when the process ends, so both are put back here.
+HANDLE gOutput = INVALID_HANDLE_VALUE;
+std::atomic<UINT> gSavedCodePage{0};        // not 0 while the code page is switched
+std::atomic<bool> gCursorHidden{false};
+CONSOLE_CURSOR_INFO gSavedCursor{25, TRUE};
+
+// RestoreCodePage puts back the output code page while it is switched.
+void RestoreCodePage() {
+  const UINT codePage = gSavedCodePage.exchange(0);
+  if (codePage != 0) SetConsoleOutputCP(codePage);
+}
+
+// RestoreCursor shows a hidden cursor again, in its old shape.
+void RestoreCursor() {
+  if (gCursorHidden.exchange(false)) SetConsoleCursorInfo(gOutput, &gSavedCursor);
+}
+
+// RestoreConsoleState puts back the output code page and a hidden cursor.
+void RestoreConsoleState() {
+  RestoreCodePage();
+  RestoreCursor();
+}
+
+// OnBreak restores the console on Ctrl+C, Ctrl+Break and closing, then lets
+// the system's own handling go on (it ends the process).
+BOOL WINAPI OnBreak(DWORD) {
+  RestoreConsoleState();
+  return FALSE;
+}
+
+// OnExit restores the console when the program ends through exit().
+void OnExit() { RestoreConsoleState(); }
+
+// IsConsoleInput returns true when handle is a console's input.
+bool IsConsoleInput(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+// ScreenInfo returns the output console's buffer information; false when there is none.
+bool ScreenInfo(CONSOLE_SCREEN_BUFFER_INFO& info) {
+  const TWin32Console& c = Con();
+  const HANDLE out = c.Started ? c.Out : GetStdHandle(STD_OUTPUT_HANDLE);
+  return GetConsoleScreenBufferInfo(out, &info) != 0;
+}
+
+// WriteAllPlain writes bytes to a standard output that is not a console.
+void WriteAllPlain(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD n = 0;
+    if (!WriteFile(Con().Out, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &n, nullptr) || n == 0) {
+      return;
+    }
+    done += n;
+  }
+}
+
+// WriteRuns hands the waiting cell runs to the console with the output code
+// page switched to the texts' code page, and switches it back.
+void WriteRuns() {
+  TWin32Console& c = Con();
+  if (c.Runs.empty()) return;
+  const UINT previous = GetConsoleOutputCP();
+  const bool switchPage = previous != 0 && previous != kTextCodePage;
+  if (switchPage) {
+    gSavedCodePage = previous;
+    SetConsoleOutputCP(kTextCodePage);
+  }
+  for (const TCellRun& run : c.Runs) {
+    const SHORT count = static_cast<SHORT>(run.Cells.size());
+    SMALL_RECT area{static_cast<SHORT>(run.Col - 1), static_cast<SHORT>(run.Row - 1),
+                    static_cast<SHORT>(run.Col - 1 + count - 1), static_cast<SHORT>(run.Row - 1)};
+    WriteConsoleOutputA(c.Out, run.Cells.data(), COORD{count, 1}, COORD{0, 0}, &area);
+  }
+  if (switchPage) RestoreCodePage();
+  c.Runs.clear();
+}
+
+// HideCursor hides the console's cursor, keeping its shape for the restore.
+void HideCursor() {
+  CONSOLE_CURSOR_INFO info{};
+  if (!GetConsoleCursorInfo(Con().Out, &info)) return;
+  gSavedCursor = info;
+  info.bVisible = FALSE;
+  if (SetConsoleCursorInfo(Con().Out, &info)) gCursorHidden = true;
+}
+
+// KeyEventOf returns a console input record in the key rules' form. Esc that
+// arrives without its character (as Wine delivers it) gets its 27 back.
+TKeyEvent KeyEventOf(const INPUT_RECORD& record) {
+  TKeyEvent e;
+  e.IsKey = record.EventType == KEY_EVENT;
+  if (!e.IsKey) return e;
+  const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+  e.Down = key.bKeyDown != 0;
+  e.VirtualKey = key.wVirtualKeyCode;
+  e.ScanCode = key.wVirtualScanCode;
+  e.Char = static_cast<std::uint8_t>(key.uChar.AsciiChar);
+  e.ControlKeys = key.dwControlKeyState;
+  if (e.VirtualKey == kVkEscape && e.Char == 0) e.Char = 27;
+  return e;
+}
+
+// NextConsoleEvent takes the oldest event of the console's input queue.
+TKeyPoll NextConsoleEvent(TKeyEvent& event) {
+  DWORD waiting = 0;
+  if (!GetNumberOfConsoleInputEvents(Con().In, &waiting) || waiting == 0) return TKeyPoll::Empty;
+  INPUT_RECORD record{};
+  DWORD got = 0;
+  if (!ReadConsoleInputA(Con().In, &record, 1, &got) || got == 0) return TKeyPoll::Empty;
+  event = KeyEventOf(record);
+  return TKeyPoll::Event;
+}
+
+// ReadAvailableStream reads what a stream input holds now, without waiting on
+// a pipe, and decodes it into key presses.
+void ReadAvailableStream() {
+  TWin32Console& c = Con();
+  if (c.InputEnded) return;
+  if (GetFileType(c.In) == FILE_TYPE_PIPE) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(c.In, nullptr, 0, nullptr, &available, nullptr)) {
+      c.InputEnded = true;
+      return;
+    }
+    if (available == 0) return;
+  }
+  unsigned char buffer[kReadChunk];
+  DWORD n = 0;
+  if (!ReadFile(c.In, buffer, sizeof buffer, &n, nullptr) || n == 0) {
+    c.InputEnded = true;
+    return;
+  }
+  std::vector<TKeyEvent> events;
+  for (DWORD i = 0; i < n; ++i) FeedStreamByte(c.StreamKeys, buffer[i], events);
+  c.Queue.insert(c.Queue.end(), events.begin(), events.end());
+}
+
+// NextStreamEvent takes the next key decoded from a stream input.
+TKeyPoll NextStreamEvent(TKeyEvent& event) {
+  TWin32Console& c = Con();
+  if (c.Queue.empty()) ReadAvailableStream();
+  if (!c.Queue.empty()) {
+    event = c.Queue.front();
+    c.Queue.pop_front();
+    return TKeyPoll::Event;
+  }
+  return c.InputEnded ? TKeyPoll::Ended : TKeyPoll::Empty;
+}
+
+}  // namespace
+
+// BackendStart takes the standard handles and installs the restore handlers.
+void BackendStart() {
+  TWin32Console& c = Con();
+  if (c.Started) BackendEnd();
+  const bool exitHandlerIn = c.ExitHandlerIn;
+  c = TWin32Console{};
+  c.ExitHandlerIn = exitHandlerIn;
+  c.In = GetStdHandle(STD_INPUT_HANDLE);
+  c.Out = GetStdHandle(STD_OUTPUT_HANDLE);
+  c.InConsole = IsConsoleInput(c.In);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  c.OutConsole = GetConsoleScreenBufferInfo(c.Out, &info) != 0;
+  gOutput = c.Out;
+  if (c.InConsole || c.OutConsole) SetConsoleCtrlHandler(&OnBreak, TRUE);
+  if (!c.ExitHandlerIn) std::atexit(&OnExit);
+  c.ExitHandlerIn = true;
+  c.Started = true;
+}
+
+// BackendEnd sends what is waiting and gives the console back as it was found.
+void BackendEnd() {
+  TWin32Console& c = Con();
+  if (!c.Started) return;
+  BackendFlush();
+  RestoreConsoleState();
+  if (c.InConsole || c.OutConsole) SetConsoleCtrlHandler(&OnBreak, FALSE);
+  c.Started = false;
+}
+
+// BackendLeave sends what is waiting and shows the cursor again for a child program.
+void BackendLeave() {
+  TWin32Console& c = Con();
+  if (!c.Started || c.Left) return;
+  BackendFlush();
+  RestoreConsoleState();
+  c.Left = true;
+}
+
+// BackendReenter takes the console again after a child program.
+void BackendReenter() {
+  TWin32Console& c = Con();
+  if (!c.Started || !c.Left) return;
+  c.Left = false;
+  c.Runs.clear();
+  if (c.OutConsole && c.CursorHidden) HideCursor();
+}
+
+// BackendScreenSize returns the console's screen buffer size.
+bool BackendScreenSize(int& columns, int& rows) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!ScreenInfo(info) || info.dwSize.X < 1 || info.dwSize.Y < 1) return false;
+  columns = info.dwSize.X;
+  rows = info.dwSize.Y;
+  return true;
+}
+
+// BackendViewPart returns the part of the screen buffer in view.
+TRect BackendViewPart() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!ScreenInfo(info)) return TRect{};
+  return TRect{info.srWindow.Left + 1, info.srWindow.Top + 1, info.srWindow.Right + 1, info.srWindow.Bottom + 1};
+}
+
+// BackendStartAttribute returns the attribute the console gives to new text.
+std::uint8_t BackendStartAttribute() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!ScreenInfo(info)) return 0x07;
+  return static_cast<std::uint8_t>(info.wAttributes & 0xFF);
+}
+
+// BackendCursorAt returns the console's cursor position.
+bool BackendCursorAt(int& col, int& row) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!ScreenInfo(info)) return false;
+  col = info.dwCursorPosition.X + 1;
+  row = info.dwCursorPosition.Y + 1;
+  return true;
+}
+
+// BackendShowCells keeps a run of cells for the next flush.
+void BackendShowCells(int col, int row, const TCell* cells, int count) {
+  TWin32Console& c = Con();
+  if (!c.Started || !c.OutConsole || count <= 0 || col < 1 || row < 1 || row > 0x7FFF) return;
+  if (col + count - 1 > 0x7FFF) count = 0x7FFF - col + 1;
+  if (count <= 0) return;
+  TCellRun run{col, row, {}};
+  run.Cells.resize(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    run.Cells[static_cast<std::size_t>(i)].Char.AsciiChar = static_cast<CHAR>(cells[i].Char);
+    run.Cells[static_cast<std::size_t>(i)].Attributes = cells[i].Attr;
+  }
+  c.Runs.push_back(std::move(run));
+}
+
+// BackendShowText keeps the writer's bytes as plain text for an output that is not a console.
+void BackendShowText(std::string_view bytes) {
+  TWin32Console& c = Con();
+  if (c.Started && !c.OutConsole) c.Plain += StreamText(bytes);
+}
+
+// BackendPlaceCursor keeps the cursor position for the next flush.
+void BackendPlaceCursor(int col, int row) {
+  TWin32Console& c = Con();
+  if (!c.Started || !c.OutConsole) return;
+  c.Cursor = COORD{static_cast<SHORT>(col - 1), static_cast<SHORT>(row - 1)};
+  c.CursorDue = true;
+}
+
+// BackendShowCursor shows or hides the console's cursor.
+void BackendShowCursor(bool visible) {
+  TWin32Console& c = Con();
+  if (!c.Started || !c.OutConsole || c.CursorHidden == !visible) return;
+  c.CursorHidden = !visible;
+  if (c.Left) return;
+  if (visible) {
+    RestoreCursor();
+  } else {
+    HideCursor();
+  }
+}
+
+// BackendFlush hands the waiting cells, the cursor or the plain text to the output.
+void BackendFlush() {
+  TWin32Console& c = Con();
+  if (!c.Started) return;
+  if (!c.OutConsole) {
+    if (!c.Plain.empty()) WriteAllPlain(c.Plain);
+    c.Plain.clear();
+    return;
+  }
+  WriteRuns();
+  if (c.CursorDue) SetConsoleCursorPosition(c.Out, c.Cursor);
+  c.CursorDue = false;
+}
+
+// BackendNextKeyEvent takes the oldest input event without waiting.
+TKeyPoll BackendNextKeyEvent(TKeyEvent& event) {
+  TWin32Console& c = Con();
+  if (!c.Started) return TKeyPoll::Ended;
+  return c.InConsole ? NextConsoleEvent(event) : NextStreamEvent(event);
+}
+
+// BackendWaitForInput waits at most ms milliseconds for the input. A console's
+// input is waited on, which also lets the console take in what was typed.
+void BackendWaitForInput(int ms) {
+  TWin32Console& c = Con();
+  if (c.Started && c.InConsole) {
+    WaitForSingleObject(c.In, static_cast<DWORD>(ms));
+  } else if (!c.Started || !c.InputEnded) {
+    Sleep(static_cast<DWORD>(ms));
+  }
+}
+
+// BackendSleepMs sleeps ms milliseconds; key events stay queued.
+void BackendSleepMs(int ms) { Sleep(static_cast<DWORD>(ms)); }
+
+// BackendNowMs returns the system's tick count in milliseconds.
+std::int64_t BackendNowMs() { return static_cast<std::int64_t>(GetTickCount64()); }
+
+// BackendInputIsTerminal returns true when standard input is a console.
+bool BackendInputIsTerminal() {
+  return Con().Started ? Con().InConsole : IsConsoleInput(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+// BackendOutputIsTerminal returns true when standard output is a console.
+bool BackendOutputIsTerminal() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  return Con().Started ? Con().OutConsole : ScreenInfo(info);
+}

@@ -1,0 +1,321 @@
+// The console on the real Win32 console: a notice drawn through the console
+// operations and read back with ReadConsoleOutputW, the key rules fed by
+// WriteConsoleInputA events, and what the console is given back. Needs a
+// console: under Wine it runs inside a terminal (tools/in_tmux.sh).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "textbasics/testing/child_win32.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+// ConsoleOut and ConsoleIn return the standard handles, which are the console's.
+HANDLE ConsoleOut() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+HANDLE ConsoleIn() { return GetStdHandle(STD_INPUT_HANDLE); }
+
+// Shown returns the Unicode character that byte b shows as under code page 852.
+wchar_t Shown(unsigned char b) {
+  wchar_t w = 0;
+  MultiByteToWideChar(852, 0, reinterpret_cast<const char*>(&b), 1, &w, 1);
+  return w;
+}
+
+// ReadRow returns the cells of row (1-based) of the screen buffer, count wide.
+std::vector<CHAR_INFO> ReadRow(int row, int count) {
+  std::vector<CHAR_INFO> cells(static_cast<std::size_t>(count));
+  SMALL_RECT area{0, static_cast<SHORT>(row - 1), static_cast<SHORT>(count - 1), static_cast<SHORT>(row - 1)};
+  ReadConsoleOutputW(ConsoleOut(), cells.data(), COORD{static_cast<SHORT>(count), 1}, COORD{0, 0}, &area);
+  return cells;
+}
+
+// RowText returns row's characters as code page 852 bytes ('?' for others).
+std::string RowText(int row, int count) {
+  std::string out;
+  for (const CHAR_INFO& cell : ReadRow(row, count)) {
+    char b = '?';
+    WideCharToMultiByte(852, 0, &cell.Char.UnicodeChar, 1, &b, 1, nullptr, nullptr);
+    out += b;
+  }
+  return out;
+}
+
+// Key returns a key event record for the console's input queue.
+INPUT_RECORD Key(bool down, WORD vk, WORD scan, char c, DWORD keys = 0) {
+  INPUT_RECORD r{};
+  r.EventType = KEY_EVENT;
+  r.Event.KeyEvent.bKeyDown = down;
+  r.Event.KeyEvent.wRepeatCount = 1;
+  r.Event.KeyEvent.wVirtualKeyCode = vk;
+  r.Event.KeyEvent.wVirtualScanCode = scan;
+  r.Event.KeyEvent.uChar.AsciiChar = c;
+  r.Event.KeyEvent.dwControlKeyState = keys;
+  return r;
+}
+
+// Stroke returns the press and the release of a key.
+std::vector<INPUT_RECORD> Stroke(WORD vk, WORD scan, char c, DWORD keys = 0) {
+  return {Key(true, vk, scan, c, keys), Key(false, vk, scan, c, keys)};
+}
+
+// Typed returns the strokes that type the letters and digits of text.
+std::vector<INPUT_RECORD> Typed(const std::string& text) {
+  std::vector<INPUT_RECORD> out;
+  for (char c : text) {
+    const WORD vk = static_cast<WORD>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    const auto s = Stroke(vk, static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)), c);
+    out.insert(out.end(), s.begin(), s.end());
+  }
+  return out;
+}
+
+// Joined returns the events of all parts in order.
+std::vector<INPUT_RECORD> Joined(std::initializer_list<std::vector<INPUT_RECORD>> parts) {
+  std::vector<INPUT_RECORD> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// Queue puts events into the console's input queue, after anything left there.
+void Queue(const std::vector<INPUT_RECORD>& events) {
+  DWORD written = 0;
+  WriteConsoleInputA(ConsoleIn(), events.data(), static_cast<DWORD>(events.size()), &written);
+  ASSERT_EQ(written, events.size());
+}
+
+// Codes returns the key codes that come within a short wait each, up to max.
+std::vector<int> Codes(int max) {
+  std::vector<int> out;
+  std::uint8_t code = 0;
+  while (static_cast<int>(out.size()) < max && ReadKeyCharWithin(300, code)) out.push_back(code);
+  return out;
+}
+
+// Each test starts on a cleared screen in the console's own attribute, with an
+// empty input queue, and ends with the console given back.
+class Win32Console : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(ConsoleOut(), &start_)) << "needs a console";
+    FlushConsoleInputBuffer(ConsoleIn());
+    SetConsoleTextAttribute(ConsoleOut(), 0x07);
+    SetConsoleCursorPosition(ConsoleOut(), COORD{0, 0});
+  }
+  void TearDown() override {
+    EndConsole();
+    FlushConsoleInputBuffer(ConsoleIn());
+    SetConsoleTextAttribute(ConsoleOut(), start_.wAttributes);
+  }
+  CONSOLE_SCREEN_BUFFER_INFO start_{};
+};
+
+// ---- Child actions: the console on standard streams that are not a console --
+
+// EchoLineAsNotice reads one answer and writes it back as console text.
+void EchoLineAsNotice() {
+  StartConsole();
+  const std::string answer = ReadConsoleLine();
+  WriteConsoleText(0, "[" + answer + "]");
+  WriteConsoleLineEnd();
+  WriteConsoleText(4, "\x94");
+  WriteConsoleLineEnd();
+  EndConsole();
+}
+
+void UseTheConsole();
+
+// The exit code of a child whose break did not end it.
+constexpr int kNotEndedByBreak = 42;
+
+// BreakWithHiddenCursor hides the cursor, then presses Ctrl+Break on its own
+// process group (Ctrl+C where the system cannot send a Ctrl+Break, as Wine).
+void BreakWithHiddenCursor() {
+  SetConsoleCtrlHandler(nullptr, FALSE);  // a new process group starts with Ctrl+C ignored
+  UseTheConsole();
+  StartConsole();
+  ShowConsoleCursor(false);
+  if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, GetCurrentProcessId())) {
+    GenerateConsoleCtrlEvent(CTRL_C_EVENT, GetCurrentProcessId());
+  }
+  Sleep(5000);  // the system's break handling ends the process meanwhile
+  ExitProcess(kNotEndedByBreak);
+}
+
+const std::map<std::string, void (*)()> childActions = {
+    {"echo-line", EchoLineAsNotice},
+    {"break", BreakWithHiddenCursor},
+};
+
+// RunChildAction runs the named action; returns 0 when it returns.
+int RunChildAction(const std::string& name) {
+  const auto action = childActions.find(name);
+  if (action == childActions.end()) return 99;
+  action->second();
+  return 0;
+}
+
+// UseTheConsole makes the console the standard input and output handles of
+// this process when they were redirected (the test's own report keeps going
+// to the redirected output through the C runtime).
+void UseTheConsole() {
+  DWORD mode = 0;
+  if (!GetConsoleMode(ConsoleIn(), &mode)) {
+    SetStdHandle(STD_INPUT_HANDLE, CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  }
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(ConsoleOut(), &info)) {
+    SetStdHandle(STD_OUTPUT_HANDLE, CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  }
+}
+
+}  // namespace
+
+TEST_F(Win32Console, NoticeCellsOnTheRealConsole) {
+  const UINT codePage = GetConsoleOutputCP();
+  StartConsole();
+  SetTextWindow(1, 1, 80, 25);
+  SetTextBackground(15);
+  SetTextColour(0);
+  ClearTextWindow();
+  // The title, 33 bytes of code page 852: 23 blanks before it, columns 24 to 56.
+  const std::string title = "Sz\x94vegf\xA0jl -> lapozott sz\x94vegf\xA0jl";
+  WriteConsoleText(40 + static_cast<int>(title.size()) / 2, title);
+  WriteConsoleLineEnd();
+  // Letters that only code page 852 holds, and control bytes, shown as cells.
+  WriteConsoleText(0, "\x8B\xFB\xA7\x01\x1B[31m");
+  FlushConsoleOutput();
+
+  const std::vector<CHAR_INFO> row1 = ReadRow(1, 80);
+  for (int col = 1; col <= 80; ++col) {
+    const bool inTitle = col >= 24 && col <= 56;
+    const wchar_t want = inTitle ? Shown(static_cast<unsigned char>(title[static_cast<std::size_t>(col - 24)])) : L' ';
+    EXPECT_EQ(row1[static_cast<std::size_t>(col - 1)].Char.UnicodeChar, want) << "column " << col;
+    EXPECT_EQ(row1[static_cast<std::size_t>(col - 1)].Attributes, 0x70) << "column " << col;
+  }
+  const std::vector<CHAR_INFO> row2 = ReadRow(2, 9);
+  const std::string second = "\x8B\xFB\xA7\x01\x1B[31m";
+  for (std::size_t i = 0; i < second.size(); ++i) {
+    EXPECT_EQ(row2[i].Char.UnicodeChar, Shown(static_cast<unsigned char>(second[i]))) << "column " << i + 1;
+  }
+  EXPECT_EQ(RowText(3, 80), std::string(80, ' '));
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  ASSERT_TRUE(GetConsoleScreenBufferInfo(ConsoleOut(), &info));
+  EXPECT_EQ(info.dwCursorPosition.X, 9);
+  EXPECT_EQ(info.dwCursorPosition.Y, 1);
+  EXPECT_EQ(GetConsoleOutputCP(), codePage);  // switched back after the writing
+}
+
+TEST_F(Win32Console, StartTakesAttributeSizeAndCursorFromTheConsole) {
+  SetConsoleTextAttribute(ConsoleOut(), 0x1E);
+  SetConsoleCursorPosition(ConsoleOut(), COORD{5, 3});
+  StartConsole();
+  EXPECT_EQ(ColourAttribute, 0x1E);
+  const TConsoleSize size = ConsoleScreenSize();
+  EXPECT_EQ(size.Columns, start_.dwSize.X);
+  EXPECT_EQ(size.Rows, start_.dwSize.Y);
+  EXPECT_EQ(WhereX(), 6);
+  EXPECT_EQ(WhereY(), 4);
+  WriteConsoleText(0, "x");
+  FlushConsoleOutput();
+  const CHAR_INFO cell = ReadRow(4, 7)[5];
+  EXPECT_EQ(cell.Char.UnicodeChar, L'x');
+  EXPECT_EQ(cell.Attributes, 0x1E);
+}
+
+TEST_F(Win32Console, KeyRulesOnRealInputEvents) {
+  constexpr DWORD kEnh = ENHANCED_KEY;
+  constexpr DWORD kLAlt = LEFT_ALT_PRESSED;
+  struct Case {
+    const char* name;
+    std::vector<INPUT_RECORD> events;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      {"letter", Typed("a"), {97}},
+      {"Esc as Wine gives it, without its character", Stroke(VK_ESCAPE, 1, 0), {27}},
+      {"Esc with its character", Stroke(VK_ESCAPE, 1, 27), {27}},
+      {"Up", Stroke(VK_UP, 72, 0, kEnh), {0, 72}},
+      {"Home", Stroke(VK_HOME, 71, 0, kEnh), {0, 71}},
+      {"F11", Stroke(VK_F11, 87, 0), {0, 133}},
+      {"keypad Enter", Stroke(VK_RETURN, 28, 13, kEnh), {13}},
+      {"Shift+Tab", Joined({{Key(true, VK_SHIFT, 42, 0, SHIFT_PRESSED)}, Stroke(VK_TAB, 15, 9, SHIFT_PRESSED),
+                            {Key(false, VK_SHIFT, 42, 0)}}),
+       {0, 15}},
+      {"Shift alone, then b", Joined({Stroke(VK_SHIFT, 42, 0, SHIFT_PRESSED), Typed("b")}), {98}},
+      {"Alt with keypad 6 and 5",
+       {Key(true, VK_MENU, 56, 0, kLAlt), Key(true, VK_NUMPAD6, 77, 0, kLAlt), Key(false, VK_NUMPAD6, 77, 0, kLAlt),
+        Key(true, VK_NUMPAD5, 76, 0, kLAlt), Key(false, VK_NUMPAD5, 76, 0, kLAlt), Key(false, VK_MENU, 56, 0)},
+       {65}},
+  };
+  StartConsole();
+  for (const Case& c : cases) {
+    FlushConsoleInputBuffer(ConsoleIn());
+    Queue(c.events);
+    EXPECT_EQ(Codes(static_cast<int>(c.codes.size()) + 1), c.codes) << c.name;
+  }
+}
+
+TEST_F(Win32Console, LineEditorOnRealInputEvents) {
+  StartConsole();
+  SetTextWindow(1, 1, 80, 25);
+  ClearTextWindow();
+  const auto enter = Stroke(VK_RETURN, 28, 13);
+  const auto left = Stroke(VK_LEFT, 75, 0, ENHANCED_KEY);
+  const auto esc = Stroke(VK_ESCAPE, 1, 0);
+  Queue(Joined({Typed("abc"), left, left, Typed("x"), enter}));
+  EXPECT_EQ(ReadConsoleLine(), "axc");
+  Queue(Joined({Typed("abc"), esc, Typed("d"), enter}));
+  EXPECT_EQ(ReadConsoleLine(), "d");
+  EXPECT_EQ(RowText(1, 5), "axc  ");
+  EXPECT_EQ(RowText(2, 5), "d    ");
+}
+
+TEST_F(Win32Console, GivesTheCursorBackOnEveryWayOut) {
+  CONSOLE_CURSOR_INFO cursor{};
+  StartConsole();
+  ShowConsoleCursor(false);
+  ASSERT_TRUE(GetConsoleCursorInfo(ConsoleOut(), &cursor));
+  EXPECT_FALSE(cursor.bVisible);
+  LeaveConsole();  // for a child program
+  ASSERT_TRUE(GetConsoleCursorInfo(ConsoleOut(), &cursor));
+  EXPECT_TRUE(cursor.bVisible);
+  ReenterConsole();
+  ASSERT_TRUE(GetConsoleCursorInfo(ConsoleOut(), &cursor));
+  EXPECT_FALSE(cursor.bVisible);
+  EndConsole();
+  ASSERT_TRUE(GetConsoleCursorInfo(ConsoleOut(), &cursor));
+  EXPECT_TRUE(cursor.bVisible);
+}
+
+TEST_F(Win32Console, CtrlBreakFindsTheCursorGivenBack) {
+  CONSOLE_CURSOR_INFO cursor{};
+  const ChildResult r = RunInChild("break", "", CREATE_NEW_PROCESS_GROUP);
+  // Windows ends the process with STATUS_CONTROL_C_EXIT, Wine with 0.
+  EXPECT_TRUE(static_cast<DWORD>(r.ExitCode) == STATUS_CONTROL_C_EXIT || r.ExitCode == 0) << r.ExitCode;
+  ASSERT_TRUE(GetConsoleCursorInfo(ConsoleOut(), &cursor));
+  EXPECT_TRUE(cursor.bVisible);
+}
+
+TEST_F(Win32Console, StreamsThatAreNotAConsoleCarryPlainText) {
+  const ChildResult r = RunInChild("echo-line", "typed\r\n");
+  EXPECT_EQ(r.ExitCode, 0);
+  // The echo of the typed answer comes first, as on a screen; text is UTF-8
+  // with LF line ends.
+  EXPECT_EQ(r.Output, "typed\n[typed]\n   \xC3\xB6\n");
+}
+
+int main(int argc, char** argv) {
+  if (IsChildRun(argc, argv)) return RunChildAction(argv[2]);
+  UseTheConsole();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

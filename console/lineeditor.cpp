@@ -1,0 +1,87 @@
+#include "console/lineeditor.h"
+
+namespace {
+
+// BackspaceAtEnd removes the last character when the position is at the end.
+void BackspaceAtEnd(TLineEdit& e, std::string& echo) {
+  if (e.Line.empty() || e.Position != static_cast<int>(e.Line.size())) return;
+  e.Line.pop_back();
+  --e.Position;
+  echo += "\b \b";
+}
+
+// MoveRight echoes the character at the position and passes it.
+void MoveRight(TLineEdit& e, std::string& echo) {
+  if (e.Position >= static_cast<int>(e.Line.size())) return;
+  echo += e.Line[e.Position];
+  ++e.Position;
+}
+
+// MoveToEnd moves right until the position is at the end.
+void MoveToEnd(TLineEdit& e, std::string& echo) {
+  while (e.Position < static_cast<int>(e.Line.size())) MoveRight(e, echo);
+}
+
+// MoveLeft lowers the position by one and echoes 8.
+void MoveLeft(TLineEdit& e, std::string& echo) {
+  if (e.Position == 0) return;
+  --e.Position;
+  echo += '\b';
+}
+
+// FinishLine ends the line with CR LF.
+void FinishLine(TLineEdit& e, std::string& echo) {
+  echo += "\r\n";
+  e.Line += "\r\n";
+  e.Done = true;
+}
+
+// TypeChar puts code at the position, overwriting or appending.
+void TypeChar(TLineEdit& e, std::uint8_t code, std::string& echo) {
+  if (e.Position >= kMaxEditedLine) return;
+  if (e.Position < static_cast<int>(e.Line.size())) {
+    e.Line[e.Position] = static_cast<char>(code);
+  } else {
+    e.Line += static_cast<char>(code);
+  }
+  echo += static_cast<char>(code);
+  ++e.Position;
+}
+
+// SecondCodeKey applies the second code of a pair.
+void SecondCodeKey(TLineEdit& e, std::uint8_t code, std::string& echo) {
+  switch (code) {
+    case 28: FinishLine(e, echo); break;
+    case 71: while (e.Position > 0) MoveLeft(e, echo); break;
+    case 75: MoveLeft(e, echo); break;
+    case 77: MoveRight(e, echo); break;
+    case 79: MoveToEnd(e, echo); break;
+    case 53: TypeChar(e, '/', echo); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+std::string EditLineKey(TLineEdit& edit, std::uint8_t code) {
+  std::string echo;
+  if (edit.AfterZero) {
+    edit.AfterZero = false;
+    SecondCodeKey(edit, code, echo);
+    return echo;
+  }
+  switch (code) {
+    case 0: edit.AfterZero = true; break;
+    case 13: FinishLine(edit, echo); break;
+    case 8:
+    case 19: BackspaceAtEnd(edit, echo); break;
+    case 27:
+    case 25:
+      MoveToEnd(edit, echo);
+      while (!edit.Line.empty()) BackspaceAtEnd(edit, echo);
+      break;
+    case 26: break;
+    default: TypeChar(edit, code, echo); break;
+  }
+  return echo;
+}

@@ -1,0 +1,89 @@
+#include "console/lineeditor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Pair codes written as 0 then the second code.
+const std::vector<int> kHome = {0, 71};
+const std::vector<int> kLeft = {0, 75};
+const std::vector<int> kRight = {0, 77};
+const std::vector<int> kEnd = {0, 79};
+
+// TEdited is the outcome of a run of codes.
+struct TEdited {
+  std::string Line;
+  std::string Echo;
+  bool Done;
+};
+
+// Edit feeds codes (strings are typed byte by byte) to a fresh editor.
+TEdited Edit(const std::vector<std::vector<int>>& keys) {
+  TLineEdit edit;
+  std::string echo;
+  for (const auto& key : keys) {
+    for (int code : key) echo += EditLineKey(edit, static_cast<std::uint8_t>(code));
+  }
+  return TEdited{edit.Line, echo, edit.Done};
+}
+
+// Text returns the codes of the bytes of s.
+std::vector<int> Text(const std::string& s) { return std::vector<int>(s.begin(), s.end()); }
+
+TEST(LineEditor, TableOfEdits) {
+  struct Case {
+    const char* Name;
+    std::vector<std::vector<int>> Keys;
+    std::string Line;
+    std::string Echo;
+  };
+  const Case cases[] = {
+      {"enter alone", {{13}}, "\r\n", "\r\n"},
+      {"typed then enter", {Text("abc"), {13}}, "abc\r\n", "abc\r\n"},
+      {"backspace at end", {Text("abc"), {8}, {13}}, "ab\r\n", "abc\b \b\r\n"},
+      {"ctrl+s is backspace", {Text("ab"), {19}}, "a", "ab\b \b"},
+      {"backspace on empty", {{8}}, "", ""},
+      {"left then backspace does nothing", {Text("ab"), kLeft, {8}}, "ab", "ab\b"},
+      {"left at start does nothing", {kLeft}, "", ""},
+      {"typing after left overwrites", {Text("abc"), kLeft, kLeft, Text("X")}, "aXc", "abc\b\bX"},
+      {"typing at end after right appends", {Text("ab"), kLeft, kRight, Text("c")}, "abc", "ab\bbc"},
+      {"right at end does nothing", {Text("ab"), kRight}, "ab", "ab"},
+      {"home echoes one 8 per step", {Text("abc"), kHome}, "abc", "abc\b\b\b"},
+      {"end echoes the characters passed", {Text("abc"), kHome, kEnd}, "abc", "abc\b\b\babc"},
+      {"enter in the middle keeps the whole line", {Text("abc"), kHome, {13}}, "abc\r\n", "abc\b\b\b\r\n"},
+      {"esc erases the line", {Text("abc"), {27}}, "", "abc\b \b\b \b\b \b"},
+      {"esc from the middle goes to the end first", {Text("ab"), kLeft, {27}}, "", "ab\bb\b \b\b \b"},
+      {"ctrl+y is esc", {Text("a"), {25}}, "", "a\b \b"},
+      {"ctrl+z does nothing", {{26}}, "", ""},
+      {"keypad enter pair ends the line", {Text("a"), {0, 28}}, "a\r\n", "a\r\n"},
+      {"keypad slash pair types a slash", {{0, 53}}, "/", "/"},
+      {"other pairs do nothing", {{0, 72}, {0, 83}, {0, 13}}, "", ""},
+      {"tab and 10 are stored", {{9}, {10}}, "\t\n", "\t\n"},
+      {"high bytes are stored", {{148}, {160}}, "\x94\xA0", "\x94\xA0"},
+  };
+  for (const Case& c : cases) {
+    const TEdited e = Edit(c.Keys);
+    EXPECT_EQ(e.Line, c.Line) << c.Name;
+    EXPECT_EQ(e.Echo, c.Echo) << c.Name;
+  }
+}
+
+TEST(LineEditor, The255thCharacterIsIgnored) {
+  TEdited e = Edit({Text(std::string(255, 'x'))});
+  EXPECT_EQ(e.Line, std::string(254, 'x'));
+  EXPECT_EQ(e.Echo, std::string(254, 'x'));
+  // Overwriting within the 254 still works, and Enter adds the line end.
+  e = Edit({Text(std::string(254, 'x')), kLeft, Text("yz"), {13}});
+  EXPECT_EQ(e.Line, std::string(253, 'x') + "y\r\n");
+}
+
+TEST(LineEditor, OnlyEnterCompletesTheLine) {
+  EXPECT_FALSE(Edit({Text("abc"), {10}, {27}}).Done);
+  EXPECT_TRUE(Edit({Text("abc"), {13}}).Done);
+  EXPECT_TRUE(Edit({{0, 28}}).Done);
+}
+
+}  // namespace

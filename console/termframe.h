@@ -1,0 +1,51 @@
+// The terminal frame: turns cell updates and cursor moves into the bytes a
+// terminal understands, remembering what the terminal shows so that unchanged
+// cells, colours and cursor positions are not sent again. Every cell is sent
+// as its glyph (glyphs.h): no byte of the screen reaches the terminal as a
+// control byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/backend.h"
+
+// TTermFrame is what the terminal shows, and the bytes not yet sent.
+struct TTermFrame {
+  int Columns = 0;
+  int Rows = 0;
+  std::vector<TCell> Shown;
+  std::vector<std::uint8_t> Known;  // per cell: 1 when Shown holds what the terminal shows
+  int CursorCol = 0;                // the terminal's cursor; 0 when not known
+  int CursorRow = 0;
+  int Attr = -1;                    // the colours in force; -1 when not known
+  std::string Out;                  // bytes to send
+};
+
+// ResizeFrame sets the terminal's size and forgets what it shows.
+void ResizeFrame(TTermFrame& frame, int columns, int rows);
+
+// ForgetFrame forgets what the terminal shows, its colours and its cursor.
+void ForgetFrame(TTermFrame& frame);
+
+// FrameCells sends count cells from (col, row) rightwards, those that differ
+// from what the terminal shows; cells off the terminal are passed over.
+void FrameCells(TTermFrame& frame, int col, int row, const TCell* cells, int count);
+
+// FrameCursor moves the terminal's cursor to (col, row) unless it is there.
+void FrameCursor(TTermFrame& frame, int col, int row);
+
+// AttributeSgr returns the escape sequence that selects the colours of a PC
+// attribute (foreground bits 0-3, background bits 4-6) on an ANSI terminal.
+std::string AttributeSgr(std::uint8_t attr);
+
+// PcToAnsiColour returns the ANSI number of PC colour c (0-7): the blue and red
+// bits change places.
+int PcToAnsiColour(int c);
+
+// StreamText returns the console writer's bytes as plain UTF-8 text for an
+// output that is not a terminal: 10 is a line end, 7, 8 and 13 are dropped,
+// every other byte is its glyph.
+std::string StreamText(std::string_view bytes);

@@ -1,0 +1,152 @@
+#include "console/termframe.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/glyphs.h"
+
+namespace {
+
+// DecodeUtf8 returns the code points of s; false when s is not valid UTF-8.
+bool DecodeUtf8(std::string_view s, std::vector<char32_t>& out) {
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    int extra = b < 0x80 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 ? 1 : -1;
+    if (extra < 0 || i + extra > s.size() - 1) return false;
+    char32_t cp = extra == 0 ? b : (b & (0x3F >> extra));
+    for (int k = 1; k <= extra; ++k) {
+      const unsigned char c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    out.push_back(cp);
+    i += extra + 1;
+  }
+  return true;
+}
+
+// Cells returns one cell per byte of text, all in attr.
+std::vector<TCell> Cells(std::string_view text, std::uint8_t attr) {
+  std::vector<TCell> cells;
+  for (unsigned char b : text) cells.push_back(TCell{b, attr});
+  return cells;
+}
+
+// Send returns the bytes FrameCells sends for text at (col, row).
+std::string Send(TTermFrame& frame, int col, int row, std::string_view text, std::uint8_t attr) {
+  const std::vector<TCell> cells = Cells(text, attr);
+  FrameCells(frame, col, row, cells.data(), static_cast<int>(cells.size()));
+  std::string out;
+  out.swap(frame.Out);
+  return out;
+}
+
+TEST(Glyphs, EveryByteIsOneVisibleCharacterAndNeverAControl) {
+  for (int b = 0; b < 256; ++b) {
+    std::vector<char32_t> cps;
+    ASSERT_TRUE(DecodeUtf8(ByteGlyph(static_cast<std::uint8_t>(b)), cps)) << b;
+    ASSERT_EQ(cps.size(), 1u) << b;
+    const char32_t cp = cps[0];
+    EXPECT_EQ(cp, ByteCodePoint(static_cast<std::uint8_t>(b)));
+    EXPECT_FALSE(cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) << "byte " << b << " shows as control " << static_cast<std::uint32_t>(cp);
+    EXPECT_NE(cp, 0xADu) << "byte " << b << " shows as a soft hyphen, which may take no column";
+    if (b >= 32 && b < 127) {
+      EXPECT_EQ(cp, static_cast<char32_t>(b));
+    }
+  }
+}
+
+TEST(Glyphs, HungarianLettersOfCodePage852) {
+  EXPECT_EQ(BytesToUtf8("\x94\xA0\xA2\xA1\x8B\xFB\x81\x82\xA3\x8A\xEB"), "öáóíőűüéúŐŰ");
+  EXPECT_EQ(BytesToUtf8("\x1b\x07\x7f"), "←•⌂");
+}
+
+TEST(Glyphs, TypedCharactersMapBackToTheirBytes) {
+  for (int b = 32; b < 256; ++b) {
+    if (b == 127 || b == 240) continue;  // shown as stand-ins, not as themselves
+    EXPECT_EQ(Cp852FromCodePoint(ByteCodePoint(static_cast<std::uint8_t>(b))), b);
+  }
+  EXPECT_EQ(Cp852FromCodePoint(0xAD), 240);
+  EXPECT_EQ(Cp852FromCodePoint(0x20AC), 0);  // the euro sign is not in code page 852
+  EXPECT_EQ(Cp852FromCodePoint(0x1B), 0);
+  EXPECT_EQ(Cp852FromCodePoint(0x263A), 0);  // a stand-in glyph types nothing
+}
+
+TEST(TermColours, PcColourBitsBecomeAnsiNumbers) {
+  const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // black blue green cyan red magenta brown grey
+  for (int c = 0; c < 8; ++c) EXPECT_EQ(PcToAnsiColour(c), ansi[c]) << c;
+  EXPECT_EQ(AttributeSgr(0x70), "\x1b[0;30;47m");
+  EXPECT_EQ(AttributeSgr(0x07), "\x1b[0;37;40m");
+  EXPECT_EQ(AttributeSgr(0x1F), "\x1b[0;97;44m");
+  EXPECT_EQ(AttributeSgr(0x41), "\x1b[0;34;41m");
+  EXPECT_EQ(AttributeSgr(0xCE), "\x1b[0;93;41m");  // yellow on red; bit 7 shows nothing
+}
+
+TEST(TermFrame, SendsMovesAndColoursOnlyWhereTheyChange) {
+  TTermFrame frame;
+  ResizeFrame(frame, 10, 3);
+  EXPECT_EQ(Send(frame, 2, 1, "ab", 0x70), "\x1b[1;2H\x1b[0;30;47mab");
+  EXPECT_EQ(Send(frame, 4, 1, "c", 0x70), "c");       // cursor already there, same colours
+  EXPECT_EQ(Send(frame, 2, 1, "abc", 0x70), "");      // nothing changed
+  EXPECT_EQ(Send(frame, 2, 1, "aXc", 0x70), "\x1b[1;3HX");
+  EXPECT_EQ(Send(frame, 1, 2, "  ", 0x07), "\x1b[2;1H\x1b[0;37;40m  ");  // blanks are painted
+  FrameCursor(frame, 3, 2);
+  EXPECT_EQ(frame.Out, "");
+  FrameCursor(frame, 1, 3);
+  EXPECT_EQ(frame.Out, "\x1b[3;1H");
+}
+
+TEST(TermFrame, ForgottenScreenIsPaintedAgain) {
+  TTermFrame frame;
+  ResizeFrame(frame, 5, 1);
+  Send(frame, 1, 1, "abc", 0x07);
+  ForgetFrame(frame);
+  EXPECT_EQ(Send(frame, 1, 1, "abc", 0x07), "\x1b[1;1H\x1b[0;37;40mabc");
+}
+
+TEST(TermFrame, AfterTheLastColumnTheCursorIsPlacedAgain) {
+  TTermFrame frame;
+  ResizeFrame(frame, 3, 2);
+  EXPECT_EQ(Send(frame, 2, 1, "xy", 0x07), "\x1b[1;2H\x1b[0;37;40mxy");
+  EXPECT_EQ(Send(frame, 1, 2, "z", 0x07), "\x1b[2;1Hz");
+  FrameCursor(frame, 2, 2);
+  EXPECT_EQ(frame.Out, "");
+  EXPECT_EQ(Send(frame, 3, 2, "q", 0x07), "\x1b[2;3Hq");
+  FrameCursor(frame, 3, 2);
+  EXPECT_EQ(frame.Out, "\x1b[2;3H");
+}
+
+TEST(TermFrame, CellsOffTheTerminalAreNotSent) {
+  TTermFrame frame;
+  ResizeFrame(frame, 3, 1);
+  EXPECT_EQ(Send(frame, 2, 1, "abcd", 0x07), "\x1b[1;2H\x1b[0;37;40mab");
+  EXPECT_EQ(Send(frame, 1, 2, "abcd", 0x07), "");
+}
+
+TEST(TermFrame, NoByteOfTheScreenReachesTheTerminalAsAControl) {
+  TTermFrame frame;
+  ResizeFrame(frame, 256, 1);
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  const std::string out = Send(frame, 1, 1, all, 0x07);
+  // The only control bytes are the ESCs of the two sequences the frame made.
+  const std::string head = "\x1b[1;1H\x1b[0;37;40m";
+  ASSERT_EQ(out.compare(0, head.size(), head), 0);
+  const std::string body = out.substr(head.size());
+  for (unsigned char c : body) EXPECT_FALSE(c < 0x20 || c == 0x7F) << int(c);
+  std::vector<char32_t> cps;
+  ASSERT_TRUE(DecodeUtf8(body, cps));
+  EXPECT_EQ(cps.size(), 256u);
+  for (char32_t cp : cps) EXPECT_FALSE(cp >= 0x80 && cp < 0xA0) << static_cast<std::uint32_t>(cp);
+}
+
+TEST(StreamOutput, PlainTextWithLineEnds) {
+  EXPECT_EQ(StreamText("  ab\r\n"), "  ab\n");
+  EXPECT_EQ(StreamText("a\x07\x08" "b"), "ab");
+  EXPECT_EQ(StreamText("\x1b]2;x\x07"), "←]2;x");
+  EXPECT_EQ(StreamText("Sz\x94veg"), "Szöveg");
+}
+
+}  // namespace

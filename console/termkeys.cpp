@@ -1,0 +1,331 @@
+#include "console/termkeys.h"
+
+#include <string_view>
+
+#include "console/glyphs.h"
+
+namespace {
+
+constexpr std::size_t kMaxParams = 16;
+
+// TSpecialKey names a key that delivers no character.
+struct TSpecialKey {
+  std::uint16_t VirtualKey;
+  std::uint16_t ScanCode;
+  bool Enhanced;
+};
+
+constexpr TSpecialKey kUp{kVkUp, 72, true};
+constexpr TSpecialKey kDown{kVkDown, 80, true};
+constexpr TSpecialKey kRight{kVkRight, 77, true};
+constexpr TSpecialKey kLeft{kVkLeft, 75, true};
+constexpr TSpecialKey kHome{kVkHome, 71, true};
+constexpr TSpecialKey kEnd{kVkEnd, 79, true};
+constexpr TSpecialKey kInsert{kVkInsert, 82, true};
+constexpr TSpecialKey kDelete{kVkDelete, 83, true};
+constexpr TSpecialKey kPageUp{kVkPrior, 73, true};
+constexpr TSpecialKey kPageDown{kVkNext, 81, true};
+constexpr TSpecialKey kNoKey{0, 0, false};
+
+// FunctionKey returns F1..F12 for n = 1..12.
+TSpecialKey FunctionKey(int n) {
+  const std::uint16_t scan = n <= 10 ? static_cast<std::uint16_t>(58 + n) : static_cast<std::uint16_t>(76 + n);
+  return TSpecialKey{static_cast<std::uint16_t>(kVkF1 + n - 1), scan, false};
+}
+
+// ModifierKeys turns an xterm modifier parameter (1 + bits) into control-key bits.
+std::uint32_t ModifierKeys(int param) {
+  if (param < 2) return 0;
+  const int bits = param - 1;
+  std::uint32_t keys = 0;
+  if (bits & 1) keys |= kShift;
+  if (bits & (2 | 8)) keys |= kLeftAlt;
+  if (bits & 4) keys |= kLeftCtrl;
+  return keys;
+}
+
+// EmitSpecial appends the press of a special key.
+void EmitSpecial(TTermKeyParser& p, TSpecialKey key, std::uint32_t keys, std::vector<TKeyEvent>& out) {
+  TKeyEvent e;
+  e.VirtualKey = key.VirtualKey;
+  e.ScanCode = key.ScanCode;
+  e.ControlKeys = keys | (key.Enhanced ? kEnhanced : 0) | (p.Alt ? kLeftAlt : 0);
+  out.push_back(e);
+}
+
+// EmitChar appends the press of a key that delivers character c.
+void EmitChar(TTermKeyParser& p, std::uint16_t vk, std::uint16_t scan, std::uint8_t c, std::uint32_t keys,
+              std::vector<TKeyEvent>& out) {
+  TKeyEvent e;
+  e.VirtualKey = vk;
+  e.ScanCode = scan;
+  e.Char = c;
+  e.ControlKeys = keys;
+  // Alt with a key that has no scan code of its own would yield no code at all.
+  if (p.Alt && scan != 0) e.ControlKeys |= kLeftAlt;
+  out.push_back(e);
+}
+
+// EmitAscii appends the key for a printable ASCII byte.
+void EmitAscii(TTermKeyParser& p, std::uint8_t c, std::vector<TKeyEvent>& out) {
+  std::uint16_t vk = 0;
+  std::uint32_t keys = 0;
+  if (c >= 'a' && c <= 'z') vk = static_cast<std::uint16_t>(c - 32);
+  if (c >= 'A' && c <= 'Z') {
+    vk = c;
+    keys = kShift;
+  }
+  if (c >= '0' && c <= '9') vk = c;
+  if (c == ' ') vk = kVkSpace;
+  EmitChar(p, vk, MainKeyScanCode(c), c, keys, out);
+}
+
+// EmitControl appends the key for a C0 control byte or DEL (ESC excluded).
+void EmitControl(TTermKeyParser& p, std::uint8_t b, std::vector<TKeyEvent>& out) {
+  switch (b) {
+    case 13: EmitChar(p, kVkReturn, 28, 13, 0, out); return;
+    case 10: EmitChar(p, kVkReturn, 28, 10, kLeftCtrl, out); return;
+    case 9: EmitChar(p, kVkTab, 15, 9, 0, out); return;
+    case 8:
+    case 127: EmitChar(p, kVkBack, 14, 8, 0, out); return;
+    case 0: EmitSpecial(p, TSpecialKey{'2', 3, false}, kLeftCtrl, out); return;
+    default: break;
+  }
+  if (b <= 26) {
+    EmitChar(p, static_cast<std::uint16_t>('A' + b - 1), MainKeyScanCode(static_cast<std::uint8_t>('a' + b - 1)), b,
+             kLeftCtrl, out);
+  } else {
+    EmitChar(p, 0, 0, b, kLeftCtrl, out);
+  }
+}
+
+// Reset returns the parser to the ground state.
+void Reset(TTermKeyParser& p) {
+  p.State = TTermState::Ground;
+  p.Alt = false;
+  p.Params.clear();
+  p.Overlong = false;
+  p.Continuations = 0;
+}
+
+// ParseParams splits "a;b;c" into numbers; false when another byte is there.
+bool ParseParams(std::string_view params, std::vector<int>& numbers) {
+  numbers.assign(1, 0);
+  for (char c : params) {
+    if (c == ';') {
+      numbers.push_back(0);
+    } else if (c >= '0' && c <= '9') {
+      numbers.back() = numbers.back() * 10 + (c - '0');
+      if (numbers.back() > 9999) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// TildeKey returns the key of "CSI n ~".
+TSpecialKey TildeKey(int n) {
+  switch (n) {
+    case 1: case 7: return kHome;
+    case 2: return kInsert;
+    case 3: return kDelete;
+    case 4: case 8: return kEnd;
+    case 5: return kPageUp;
+    case 6: return kPageDown;
+    case 11: case 12: case 13: case 14: case 15: return FunctionKey(n - 10);
+    case 17: case 18: case 19: case 20: case 21: return FunctionKey(n - 11);
+    case 23: case 24: return FunctionKey(n - 12);
+    default: return kNoKey;
+  }
+}
+
+// FinalKey returns the key of a CSI or SS3 sequence with final byte f.
+TSpecialKey FinalKey(std::uint8_t f) {
+  switch (f) {
+    case 'A': return kUp;
+    case 'B': return kDown;
+    case 'C': return kRight;
+    case 'D': return kLeft;
+    case 'H': return kHome;
+    case 'F': return kEnd;
+    case 'P': return FunctionKey(1);
+    case 'Q': return FunctionKey(2);
+    case 'R': return FunctionKey(3);
+    case 'S': return FunctionKey(4);
+    default: return kNoKey;
+  }
+}
+
+// FinishSequence decodes a complete CSI or SS3 sequence (unknown ones give nothing).
+void FinishSequence(TTermKeyParser& p, std::uint8_t final, std::vector<TKeyEvent>& out) {
+  std::vector<int> n;
+  const bool csi = p.State == TTermState::Csi;
+  if (!p.Overlong && ParseParams(p.Params, n)) {
+    if (csi && final == 'R' && n.size() == 2 && (p.ExpectReport || n[0] != 1)) {
+      p.HasReport = true;
+      p.ExpectReport = false;
+      p.ReportRow = n[0];
+      p.ReportCol = n[1];
+      Reset(p);
+      return;
+    }
+    const int mod = n.size() >= 2 ? n[1] : (csi ? 1 : n[0]);
+    TSpecialKey key = kNoKey;
+    if (csi && final == '~') key = TildeKey(n[0]);
+    if (final != '~') key = FinalKey(final);
+    if (csi && final == 'Z' && p.Params.empty()) EmitChar(p, kVkTab, 15, 9, kShift, out);
+    if (!csi && final == 'M') EmitChar(p, kVkReturn, 28, 13, kEnhanced, out);
+    if (key.VirtualKey != 0) EmitSpecial(p, key, ModifierKeys(mod), out);
+  }
+  Reset(p);
+}
+
+// FeedUtf8Lead starts a UTF-8 character, or drops a byte that cannot start one.
+void FeedUtf8Lead(TTermKeyParser& p, std::uint8_t b) {
+  if (b >= 0xC2 && b <= 0xDF) {
+    p.CodePoint = b & 0x1F;
+    p.Continuations = 1;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    p.CodePoint = b & 0x0F;
+    p.Continuations = 2;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    p.CodePoint = b & 0x07;
+    p.Continuations = 3;
+  } else {
+    Reset(p);
+    return;
+  }
+  p.State = TTermState::Utf8;
+}
+
+// FeedGround handles a byte that starts something new.
+void FeedGround(TTermKeyParser& p, std::uint8_t b, std::int64_t now, std::vector<TKeyEvent>& out) {
+  if (b == 27) {
+    p.Alt = p.State == TTermState::Escape;
+    p.State = TTermState::Escape;
+    p.EscTime = now;
+    return;
+  }
+  if (b >= 0x80) {
+    FeedUtf8Lead(p, b);
+    return;
+  }
+  if (b < 32 || b == 127) {
+    EmitControl(p, b, out);
+  } else {
+    EmitAscii(p, b, out);
+  }
+  Reset(p);
+}
+
+// FeedEscape handles the byte after an ESC.
+void FeedEscape(TTermKeyParser& p, std::uint8_t b, std::int64_t now, std::vector<TKeyEvent>& out) {
+  if (b == '[') {
+    p.State = TTermState::Csi;
+  } else if (b == 'O') {
+    p.State = TTermState::Ss3;
+  } else if (b == 27) {
+    FeedGround(p, b, now, out);
+  } else {
+    p.Alt = true;
+    p.State = TTermState::Ground;
+    FeedGround(p, b, now, out);
+  }
+}
+
+// FeedSequence handles a byte inside a CSI or SS3 sequence.
+void FeedSequence(TTermKeyParser& p, std::uint8_t b, std::int64_t now, std::vector<TKeyEvent>& out) {
+  if (p.State == TTermState::Csi && b == '[' && p.Params.empty()) {
+    p.State = TTermState::LinuxFn;
+  } else if (b >= 0x20 && b <= 0x3F) {
+    if (p.Params.size() < kMaxParams) p.Params += static_cast<char>(b);
+    else p.Overlong = true;
+  } else if (b >= 0x40 && b <= 0x7E) {
+    FinishSequence(p, b, out);
+  } else {
+    Reset(p);
+    FeedGround(p, b, now, out);
+  }
+}
+
+// FeedLinuxFunction handles the letter of the Linux console's "ESC [ [ A".."E".
+void FeedLinuxFunction(TTermKeyParser& p, std::uint8_t b, std::vector<TKeyEvent>& out) {
+  if (b >= 'A' && b <= 'E') EmitSpecial(p, FunctionKey(b - 'A' + 1), 0, out);
+  Reset(p);
+}
+
+// FeedUtf8 handles a byte inside a UTF-8 character.
+void FeedUtf8(TTermKeyParser& p, std::uint8_t b, std::int64_t now, std::vector<TKeyEvent>& out) {
+  if ((b & 0xC0) != 0x80) {
+    const bool alt = p.Alt;
+    Reset(p);
+    p.Alt = alt;
+    FeedGround(p, b, now, out);
+    return;
+  }
+  p.CodePoint = (p.CodePoint << 6) | (b & 0x3F);
+  if (--p.Continuations > 0) return;
+  const std::uint8_t c = Cp852FromCodePoint(p.CodePoint);
+  if (c >= 128) EmitChar(p, 0, 0, c, 0, out);
+  if (c != 0 && c < 128) EmitAscii(p, c, out);
+  Reset(p);
+}
+
+}  // namespace
+
+void FeedTermByte(TTermKeyParser& parser, std::uint8_t b, std::int64_t nowMs, std::vector<TKeyEvent>& out) {
+  switch (parser.State) {
+    case TTermState::Ground: FeedGround(parser, b, nowMs, out); break;
+    case TTermState::Escape: FeedEscape(parser, b, nowMs, out); break;
+    case TTermState::Csi:
+    case TTermState::Ss3: FeedSequence(parser, b, nowMs, out); break;
+    case TTermState::LinuxFn: FeedLinuxFunction(parser, b, out); break;
+    case TTermState::Utf8: FeedUtf8(parser, b, nowMs, out); break;
+  }
+}
+
+void FeedTermTick(TTermKeyParser& parser, std::int64_t nowMs, std::vector<TKeyEvent>& out) {
+  if (TermParserWaitMs(parser, nowMs) != 0) return;
+  if (parser.State == TTermState::Escape) {
+    EmitChar(parser, kVkEscape, 1, 27, 0, out);
+  } else {
+    const bool csi = parser.State == TTermState::Csi;
+    parser.Alt = true;
+    EmitAscii(parser, csi ? '[' : 'O', out);
+  }
+  Reset(parser);
+}
+
+bool TakeCursorReport(TTermKeyParser& parser, int& col, int& row) {
+  if (!parser.HasReport) return false;
+  parser.HasReport = false;
+  col = parser.ReportCol;
+  row = parser.ReportRow;
+  return true;
+}
+
+int TermParserWaitMs(const TTermKeyParser& parser, std::int64_t nowMs) {
+  const bool bare = parser.Params.empty() && !parser.Overlong;
+  const bool waiting = parser.State == TTermState::Escape ||
+                       ((parser.State == TTermState::Csi || parser.State == TTermState::Ss3) && bare);
+  if (!waiting) return -1;
+  const std::int64_t left = parser.EscTime + kLoneEscMs - nowMs;
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+void FeedStreamByte(TStreamKeyDecoder& decoder, std::uint8_t b, std::vector<TKeyEvent>& out) {
+  const bool afterCr = decoder.AfterCr;
+  decoder.AfterCr = b == 13;
+  if (b == 10 && afterCr) return;
+  TKeyEvent e;
+  if (b == 10 || b == 13) {
+    e.VirtualKey = kVkReturn;
+    e.ScanCode = 28;
+    e.Char = 13;
+  } else {
+    e.ScanCode = b < 128 ? MainKeyScanCode(b) : 0;
+    e.Char = b;
+  }
+  out.push_back(e);
+}

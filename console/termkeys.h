@@ -1,0 +1,63 @@
+// The terminal key decoder: a push parser fed the bytes a terminal sends and
+// the passing time, giving key events in the console's form. It knows the
+// xterm, VT220 and Linux console forms of the cursor, editing and function
+// keys, ESC before a key as left Alt, a lone ESC after 50 ms, and UTF-8
+// characters as their code page 852 bytes. Unknown sequences are swallowed
+// whole, so the keys after them are not lost.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/keyrules.h"
+
+// How long a lone ESC waits for the rest of a sequence.
+inline constexpr int kLoneEscMs = 50;
+
+enum class TTermState : std::uint8_t { Ground, Escape, Csi, Ss3, LinuxFn, Utf8 };
+
+// TTermKeyParser is the decoder's state between bytes.
+struct TTermKeyParser {
+  TTermState State = TTermState::Ground;
+  bool Alt = false;           // an ESC came before the key being decoded
+  std::int64_t EscTime = 0;   // when the ESC came
+  std::string Params;         // parameter bytes of a CSI or SS3 sequence
+  bool Overlong = false;      // the parameters passed their limit
+  char32_t CodePoint = 0;     // UTF-8 character being collected
+  int Continuations = 0;      // UTF-8 bytes still to come
+  bool ExpectReport = false;  // a cursor position report was asked for
+  bool HasReport = false;     // a report came: ReportCol, ReportRow
+  int ReportCol = 0;
+  int ReportRow = 0;
+};
+
+// FeedTermByte feeds one byte that arrived at nowMs; appends the events it
+// completes to out.
+void FeedTermByte(TTermKeyParser& parser, std::uint8_t b, std::int64_t nowMs, std::vector<TKeyEvent>& out);
+
+// FeedTermTick tells the parser the time is nowMs: an ESC waiting 50 ms or
+// more becomes the Esc key (or Alt with '[' / 'O' when nothing followed them).
+void FeedTermTick(TTermKeyParser& parser, std::int64_t nowMs, std::vector<TKeyEvent>& out);
+
+// The terminal's answer to a cursor position request ("ESC [ 6 n") is
+// "ESC [ row ; col R", which is also the form of F3 with modifiers (row 1).
+// An answer is taken as such while one is expected, or when its row is not 1;
+// it yields no key.
+
+// TakeCursorReport returns true with the reported position when an answer came,
+// and forgets it.
+bool TakeCursorReport(TTermKeyParser& parser, int& col, int& row);
+
+// TermParserWaitMs returns how long the parser can wait before it needs a
+// tick, or -1 when it needs none.
+int TermParserWaitMs(const TTermKeyParser& parser, std::int64_t nowMs);
+
+// TStreamKeyDecoder turns the bytes of an input that is not a terminal into
+// key presses: each byte is one key, and LF, CR or CR LF is the Enter key.
+struct TStreamKeyDecoder {
+  bool AfterCr = false;  // the last byte was CR: an LF now belongs to it
+};
+
+// FeedStreamByte feeds one byte of such an input; appends its key to out.
+void FeedStreamByte(TStreamKeyDecoder& decoder, std::uint8_t b, std::vector<TKeyEvent>& out);

@@ -1,0 +1,52 @@
+// Fuzzes the terminal key decoder with bytes and time ticks: it must never
+// crash, keep its parameters bounded, give only key presses with a code, and
+// never hold a lone ESC longer than its wait.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "console/keyrules.h"
+#include "console/termkeys.h"
+
+namespace {
+
+// Check stops the fuzzer when a condition does not hold.
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// CheckEvents applies the key rules to events and checks what they give.
+void CheckEvents(const std::vector<TKeyEvent>& events, TKeyState& state) {
+  for (const TKeyEvent& e : events) {
+    Check(e.IsKey && e.Down);
+    ApplyKeyEvent(state, e);
+    while (HasPendingCode(state)) TakePendingCode(state);
+  }
+}
+
+}  // namespace
+
+// Byte 0xFE followed by n lets n milliseconds pass; every other byte is fed.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  TTermKeyParser parser;
+  TKeyState state;
+  std::vector<TKeyEvent> events;
+  std::int64_t now = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    events.clear();
+    if (data[i] == 0xFE && i + 1 < size) {
+      now += data[++i];
+      FeedTermTick(parser, now, events);
+    } else {
+      FeedTermByte(parser, data[i], now, events);
+    }
+    Check(parser.Params.size() <= 16);
+    CheckEvents(events, state);
+  }
+  events.clear();
+  FeedTermTick(parser, now + kLoneEscMs, events);
+  CheckEvents(events, state);
+  Check(parser.State != TTermState::Escape);
+  return 0;
+}

@@ -1,0 +1,147 @@
+#include "console/termkeys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using V = std::vector<int>;
+
+// CodesOf applies the key rules to events and returns the key codes.
+V CodesOf(const std::vector<TKeyEvent>& events) {
+  TKeyState state;
+  V codes;
+  for (const TKeyEvent& e : events) {
+    ApplyKeyEvent(state, e);
+    while (HasPendingCode(state)) codes.push_back(TakePendingCode(state));
+  }
+  return codes;
+}
+
+// Decode feeds bytes, all at time 0, then ticks at tickMs; returns the codes.
+V Decode(const std::string& bytes, std::int64_t tickMs = 1000) {
+  TTermKeyParser parser;
+  std::vector<TKeyEvent> events;
+  for (unsigned char b : bytes) FeedTermByte(parser, b, 0, events);
+  FeedTermTick(parser, tickMs, events);
+  return CodesOf(events);
+}
+
+TEST(TermKeys, TableOfSequences) {
+  struct Case {
+    std::string Bytes;
+    V Codes;
+  };
+  const Case cases[] = {
+      {"a", {97}},
+      {"Az~", {65, 122, 126}},
+      {"\r", {13}},
+      {"\n", {10}},
+      {"\t", {9}},
+      {"\x7f", {8}},
+      {"\b", {8}},
+      {"\x01\x13\x19\x1a", {1, 19, 25, 26}},
+      {std::string(1, '\0'), {0, 3}},
+      // Cursor and editing keys: xterm, VT220 and rxvt forms.
+      {"\x1b[A\x1b[B\x1b[C\x1b[D", {0, 72, 0, 80, 0, 77, 0, 75}},
+      {"\x1bOA\x1bOD", {0, 72, 0, 75}},
+      {"\x1b[H\x1b[F\x1bOH\x1bOF", {0, 71, 0, 79, 0, 71, 0, 79}},
+      {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {0, 71, 0, 79, 0, 71, 0, 79}},
+      {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {0, 82, 0, 83, 0, 73, 0, 81}},
+      // Function keys: xterm SS3, VT220 tilde and Linux console forms.
+      {"\x1bOP\x1bOS", {0, 59, 0, 62}},
+      {"\x1b[11~\x1b[15~\x1b[17~\x1b[21~", {0, 59, 0, 63, 0, 64, 0, 68}},
+      {"\x1b[23~\x1b[24~", {0, 133, 0, 134}},
+      {"\x1b[[A\x1b[[E", {0, 59, 0, 63}},
+      // Modifiers.
+      {"\x1b[Z", {0, 15}},
+      {"\x1b[1;5D", {0, 115}},
+      {"\x1b[1;2P", {0, 84}},
+      {"\x1b[5;5~", {0, 132}},
+      {"\x1bx", {0, 45}},
+      {"\x1b\r", {0, 28}},
+      // Unknown sequences are swallowed whole; what follows is kept.
+      {"\x1b[?1;2cX", {88}},
+      {"\x1b[200~ab", {97, 98}},
+      {"\x1b[" + std::string(40, '1') + "Ab", {98}},
+      {"\x1bOzq", {113}},
+      {"\x1b[2~ab", {0, 82, 97, 98}},
+      // A control byte breaks off a sequence and counts itself.
+      {"\x1b[1\r", {13}},
+      // UTF-8: code page 852 letters become their byte, others are ignored.
+      {"\xC3\xB6\xC5\x91\xC5\xB1\xC3\xA1", {148, 139, 251, 160}},
+      {"\xE2\x82\xAC\xF0\x9F\x98\x80x", {120}},
+      {"\xFF" "a\xC3" "b", {97, 98}},
+      {"\x1b\xC3\xB6", {148}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Decode(c.Bytes), c.Codes) << testing::PrintToString(c.Bytes);
+  }
+}
+
+TEST(TermKeys, LoneEscWaitsFiftyMilliseconds) {
+  TTermKeyParser parser;
+  std::vector<TKeyEvent> events;
+  FeedTermByte(parser, 27, 1000, events);
+  EXPECT_EQ(TermParserWaitMs(parser, 1000), 50);
+  FeedTermTick(parser, 1049, events);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(TermParserWaitMs(parser, 1049), 1);
+  FeedTermTick(parser, 1050, events);
+  EXPECT_EQ(CodesOf(events), V({27}));
+  EXPECT_EQ(TermParserWaitMs(parser, 1050), -1);
+}
+
+TEST(TermKeys, EscFollowedWithinTheWaitIsASequence) {
+  TTermKeyParser parser;
+  std::vector<TKeyEvent> events;
+  FeedTermByte(parser, 27, 0, events);
+  FeedTermTick(parser, 49, events);
+  FeedTermByte(parser, '[', 49, events);
+  FeedTermByte(parser, 'B', 49, events);
+  EXPECT_EQ(CodesOf(events), V({0, 80}));
+}
+
+TEST(TermKeys, BareCsiIntroducerTimesOutAsAltBracket) {
+  EXPECT_EQ(Decode("\x1b[", 49), V({}));
+  EXPECT_EQ(Decode("\x1b[", 50), V({0, 26}));
+  EXPECT_EQ(Decode("\x1bO", 50), V({0, 24}));
+}
+
+TEST(TermKeys, SequencesSplitAcrossReadsDecodeTheSame) {
+  const std::string bytes = "\x1b[1;5A\xC5\x91\x1b[24~";
+  TTermKeyParser parser;
+  std::vector<TKeyEvent> events;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    FeedTermByte(parser, static_cast<unsigned char>(bytes[i]), static_cast<std::int64_t>(i), events);
+    FeedTermTick(parser, static_cast<std::int64_t>(i), events);
+  }
+  EXPECT_EQ(CodesOf(events), V({0, 141, 139, 0, 134}));
+}
+
+TEST(TermKeys, CursorPositionReportsAreNoKeys) {
+  TTermKeyParser parser;
+  std::vector<TKeyEvent> events;
+  int col = 0;
+  int row = 0;
+  parser.ExpectReport = true;
+  for (unsigned char b : std::string("x\x1b[1;5Ry")) FeedTermByte(parser, b, 0, events);
+  EXPECT_EQ(CodesOf(events), V({120, 121}));
+  ASSERT_TRUE(TakeCursorReport(parser, col, row));
+  EXPECT_EQ(col, 5);
+  EXPECT_EQ(row, 1);
+  EXPECT_FALSE(TakeCursorReport(parser, col, row));
+  // Unasked, row 1 is F3 with Ctrl; another row is a late report.
+  EXPECT_EQ(Decode("\x1b[1;5R\x1b[12;40R"), V({0, 96}));
+}
+
+TEST(StreamKeys, EachByteIsAKeyAndLineEndsAreEnter) {
+  TStreamKeyDecoder decoder;
+  std::vector<TKeyEvent> events;
+  for (unsigned char b : std::string("a\r\nb\n\rc\x1b\x94\t")) FeedStreamByte(decoder, b, events);
+  EXPECT_EQ(CodesOf(events), V({97, 13, 98, 13, 13, 99, 27, 148, 9}));
+}
+
+}  // namespace

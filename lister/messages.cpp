@@ -1,0 +1,109 @@
+// Messages and names: code page 852 texts, turned into UTF-8 for a terminal.
+#include "lister/messages.h"
+
+#include "console/glyphs.h"
+#include "lister/texts.h"
+
+namespace {
+
+// TDecoded is one character read from UTF-8: its code point and its length in
+// bytes; length 0 for a byte that starts no valid character.
+struct TDecoded {
+  char32_t CodePoint;
+  std::size_t Length;
+};
+
+// DecodeUtf8At reads the character at position i of s (strict: no overlong
+// forms, no surrogates, nothing above U+10FFFF).
+TDecoded DecodeUtf8At(std::string_view s, std::size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) return {b, 1};
+  const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+  if (length == 0 || b > 0xF4 || i + length > s.size()) return {0, 0};
+  char32_t cp = b & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto c = static_cast<unsigned char>(s[i + k]);
+    if ((c & 0xC0) != 0x80) return {0, 0};
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  constexpr char32_t lowest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < lowest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+  return {cp, length};
+}
+
+// IsUtf8 returns true when every byte of s belongs to a valid character.
+bool IsUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const TDecoded d = DecodeUtf8At(s, i);
+    if (d.Length == 0) return false;
+    i += d.Length;
+  }
+  return true;
+}
+
+// Fixed returns one of the lister's texts in the form asked for.
+std::string Fixed(std::string_view cp852, bool utf8) { return utf8 ? BytesToUtf8(cp852) : std::string(cp852); }
+
+// Name returns a file name in the form asked for.
+std::string Name(std::string_view name, bool utf8) { return utf8 ? NameForTerminal(name) : std::string(name); }
+
+// ReasonText returns the Hungarian words for I/O error e.
+std::string ReasonText(IoError e) {
+  switch (e) {
+    case 2: return std::string(kTextNoSuchFile);
+    case 3: return std::string(kTextNoSuchFolder);
+    case 4: return std::string(kTextTooManyFiles);
+    case 5: return std::string(kTextNoAccess);
+    default: return std::string(kTextError) + std::to_string(e);
+  }
+}
+
+}  // namespace
+
+// UsageLine returns the usage text and a line end.
+std::string UsageLine(bool utf8) { return Fixed(kTextUsage, utf8) + "\n"; }
+
+// OpenFailureLine puts together program, name, and reason.
+std::string OpenFailureLine(std::string_view name, IoError e, bool utf8) {
+  return Fixed(kTextProgram, utf8) + Name(name, utf8) +
+         Fixed(std::string(kTextCannotOpen) + ReasonText(e) + ")", utf8) + "\n";
+}
+
+// CopyFailureLine names the file and says whether reading or writing failed.
+std::string CopyFailureLine(std::string_view name, bool readFailed, IoError e, bool utf8) {
+  const std::string what = readFailed ? std::string(kTextReadError) + std::to_string(e) : std::string(kTextCannotWrite);
+  return Fixed(kTextProgram, utf8) + Name(name, utf8) + ": " + Fixed(what, utf8) + "\n";
+}
+
+// NameForScreen maps the characters of a UTF-8 name to code page 852.
+std::string NameForScreen(std::string_view name) {
+  if (!IsUtf8(name)) return std::string(name);
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    const TDecoded d = DecodeUtf8At(name, i);
+    const std::uint8_t b = d.CodePoint < 32 || d.CodePoint == 127 ? static_cast<std::uint8_t>(d.CodePoint)
+                                                                   : Cp852FromCodePoint(d.CodePoint);
+    out.push_back(static_cast<char>(b == 0 ? '?' : b));
+    i += d.Length;
+  }
+  return out;
+}
+
+// NameForTerminal keeps printable characters and shows the rest as glyphs.
+std::string NameForTerminal(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    const TDecoded d = DecodeUtf8At(name, i);
+    const bool printable = d.Length > 0 && d.CodePoint >= 32 && d.CodePoint != 127 &&
+                           !(d.CodePoint >= 0x80 && d.CodePoint < 0xA0);
+    if (printable) {
+      out.append(name.substr(i, d.Length));
+      i += d.Length;
+      continue;
+    }
+    const std::size_t n = d.Length > 0 ? d.Length : 1;
+    for (std::size_t k = 0; k < n; ++k) out.append(ByteGlyph(static_cast<std::uint8_t>(name[i + k])));
+    i += n;
+  }
+  return out;
+}

@@ -1,0 +1,30 @@
+// The lister's messages on standard error, and file names made fit for the
+// screen (code page 852 cells) and for a terminal (UTF-8, no control bytes).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "textbasics/runtimestop.h"
+
+// UsageLine returns the usage line with its line end, in UTF-8 when utf8 is
+// true, in code page 852 otherwise.
+std::string UsageLine(bool utf8);
+
+// OpenFailureLine returns the line saying that name cannot be opened, and why
+// (I/O error number e).
+std::string OpenFailureLine(std::string_view name, IoError e, bool utf8);
+
+// CopyFailureLine returns the line saying that name could not be read or
+// copied to standard output whole.
+std::string CopyFailureLine(std::string_view name, bool readFailed, IoError e, bool utf8);
+
+// NameForScreen returns name as code page 852 bytes: the characters of a UTF-8
+// name that code page 852 has become its bytes, others '?'; a name that is not
+// UTF-8 stays as it is.
+std::string NameForScreen(std::string_view name);
+
+// NameForTerminal returns name fit to be written to a UTF-8 terminal: valid
+// UTF-8 characters stay, control characters and stray bytes become the
+// glyphs of their bytes.
+std::string NameForTerminal(std::string_view name);

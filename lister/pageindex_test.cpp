@@ -1,0 +1,231 @@
+#include "lister/pageindex.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lister/testfiles.h"
+
+namespace {
+
+// PagesOf opens bytes as a file and returns the text of every page.
+std::vector<std::string> PagesOf(std::string_view bytes, std::int32_t linesPerPage, bool* byFormFeeds = nullptr) {
+  TPageIndex index;
+  EXPECT_EQ(OpenPageIndex(index, WriteTestFile("pages.txt", bytes), linesPerPage), 0);
+  if (byFormFeeds != nullptr) *byFormFeeds = index.ByFormFeeds;
+  const std::int32_t count = FindAllPages(index);
+  std::vector<std::string> pages;
+  for (std::int32_t k = 1; k <= count; ++k) pages.push_back(ReadPageText(index, k));
+  ClosePageIndex(index);
+  return pages;
+}
+
+struct PageCase {
+  const char* Name;
+  std::string Bytes;
+  std::int32_t LinesPerPage;
+  bool ByFormFeeds;
+  std::vector<std::string> Pages;
+};
+
+TEST(PageIndex, FindsThePagesOfEachKindOfFile) {
+  const std::vector<PageCase> cases = {
+      {"empty file", "", 3, false, {""}},
+      {"no form feed, cut by lines", "a\nb\nc\nd\ne\n", 2, false, {"a\nb\n", "c\nd\n", "e\n"}},
+      {"no form feed, exact pages", "a\nb\nc\nd\n", 2, false, {"a\nb\n", "c\nd\n"}},
+      {"last line without line end", "a\nb\nc", 2, false, {"a\nb\n", "c"}},
+      {"form feed at the end", "a\r\nb\r\n\f\r\n", 1, true, {"a\r\nb\r\n"}},
+      {"form feed at the end without line end", "a\r\n\f", 1, true, {"a\r\n"}},
+      {"two form feeds in a row", "a\r\n\f\r\n\f\r\nb\r\n", 1, true, {"a\r\n", "", "b\r\n"}},
+      {"form feed first", "\f\r\na\r\n", 1, true, {"", "a\r\n"}},
+      {"pages longer than the screen stay whole", "1\r\n2\r\n3\r\n\f\r\n4\r\n", 1, true, {"1\r\n2\r\n3\r\n", "4\r\n"}},
+      {"form feed inside a text line", "a\fb\r\n\f \r\nc\r\n", 1, false, {"a\fb\r\n", "\f \r\n", "c\r\n"}},
+      {"form feeds that make no form-feed line in a paged file", "x\r\n\f\r\na\fb\r\n\f \r\n\f\f\r\nc\f\r\n\f\r\nd",
+       1, true, {"x\r\n", "a\fb\r\n\f \r\n\f\f\r\nc\f\r\n", "d"}},
+      {"LF line ends", "a\nb\n\f\nc\n", 5, true, {"a\nb\n", "c\n"}},
+      {"CR line ends", "a\rb\r\f\rc", 5, true, {"a\rb\r", "c"}},
+      {"CR LF counts as one line end", "a\r\nb\r\nc\r\n", 1, false, {"a\r\n", "b\r\n", "c\r\n"}},
+      {"LF CR is two line ends", "a\n\rb\n", 1, false, {"a\n", "\r", "b\n"}},
+      {"empty lines count", "\n\n\n", 2, false, {"\n\n", "\n"}},
+  };
+  for (const PageCase& c : cases) {
+    bool byFormFeeds = false;
+    EXPECT_EQ(PagesOf(c.Bytes, c.LinesPerPage, &byFormFeeds), c.Pages) << c.Name;
+    EXPECT_EQ(byFormFeeds, c.ByFormFeeds) << c.Name;
+  }
+}
+
+// SimplePages returns the pages of bytes by the plain rules, read whole: a page
+// ends after a form-feed line and, when the file has none, after linesPerPage
+// lines; the closing form-feed line is not part of the page's text.
+std::vector<std::string> SimplePages(const std::string& bytes, std::int32_t linesPerPage) {
+  struct Line {
+    std::size_t Start, Next;
+    bool FormFeed;
+  };
+  std::vector<Line> lines;
+  for (std::size_t s = 0; s < bytes.size();) {
+    std::size_t e = bytes.find_first_of("\r\n", s);
+    std::size_t next = e == std::string::npos ? bytes.size() : e + 1;
+    if (e != std::string::npos && bytes[e] == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;
+    if (e == std::string::npos) e = bytes.size();
+    lines.push_back({s, next, e == s + 1 && bytes[s] == '\f'});
+    s = next;
+  }
+  bool byFormFeeds = false;
+  for (const Line& l : lines) byFormFeeds |= l.FormFeed;
+  std::vector<std::string> pages;
+  std::size_t start = 0;
+  std::int32_t count = 0;
+  for (const Line& l : lines) {
+    const bool closes = l.FormFeed || (!byFormFeeds && ++count == linesPerPage);
+    if (!closes) continue;
+    pages.push_back(bytes.substr(start, (l.FormFeed ? l.Start : l.Next) - start));
+    start = l.Next;
+    count = 0;
+  }
+  if (start < bytes.size() || pages.empty()) pages.push_back(bytes.substr(start));
+  return pages;
+}
+
+TEST(PageIndex, AgreesWithASimpleReadingAcrossTheReadWindow) {
+  // Random files a little longer than one read window, with and without
+  // form-feed lines, short lines and long ones.
+  std::mt19937 random(12345);
+  const std::vector<std::string> alphabets = {"aaaa\n\r\f ", "aaaaaaaaaaaaaaaaaaaa\r\n", "aaaaa\n\f", "a\r\n\f\f"};
+  for (int round = 0; round < 12; ++round) {
+    const std::string& alphabet = alphabets[static_cast<std::size_t>(round) % alphabets.size()];
+    std::string bytes(kWindowBytes + 3000 + round * 7, 'a');
+    for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+    const std::int32_t linesPerPage = 1 + static_cast<std::int32_t>(random() % 40);
+    EXPECT_EQ(PagesOf(bytes, linesPerPage), SimplePages(bytes, linesPerPage)) << "round " << round;
+  }
+}
+
+TEST(PageIndex, CrLfAcrossTheReadWindowIsOneLineEnd) {
+  std::string bytes(kWindowBytes - 1, 'x');
+  bytes += "\r\nb\r\n";
+  const auto pages = PagesOf(bytes, 1);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].size(), static_cast<std::size_t>(kWindowBytes + 1));
+  EXPECT_EQ(pages[1], "b\r\n");
+}
+
+TEST(PageIndex, FormFeedLineOnTheWindowEdgeEndsAPage) {
+  // The form-feed line starts on the window's last byte; the probe must see it.
+  std::string bytes(kWindowBytes - 2, 'x');
+  bytes += "\n\f\nb\n";
+  const auto pages = PagesOf(bytes, 1);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1], "b\n");
+}
+
+TEST(PageIndex, LongPagesAreCutAtALineEndAndLongLinesAtTheLimit) {
+  const std::string line(1000, 'y');
+  std::string bytes = "\f\n";  // paged by form feeds
+  std::string tall;
+  while (tall.size() <= kMaxPageBytes) tall += line + "\n";
+  bytes += tall;
+  bytes += "\f\n";
+  bytes += std::string(kMaxPageBytes + 10, 'z');
+  TPageIndex index;
+  ASSERT_EQ(OpenPageIndex(index, WriteTestFile("long.txt", bytes), 24), 0);
+  EXPECT_TRUE(index.ByFormFeeds);
+  const std::int32_t count = FindAllPages(index);
+  ASSERT_EQ(count, 5);
+  const std::string tallFirst = ReadPageText(index, 2);
+  EXPECT_LE(tallFirst.size(), kMaxPageBytes);
+  EXPECT_EQ(tallFirst.size() % (line.size() + 1), 0u);  // whole lines only
+  EXPECT_EQ(tallFirst + ReadPageText(index, 3), tall);
+  EXPECT_EQ(ReadPageText(index, 4).size(), kMaxPageBytes);
+  EXPECT_EQ(ReadPageText(index, 5), std::string(10, 'z'));
+  ClosePageIndex(index);
+}
+
+TEST(PageIndex, FormFeedFarIntoAPlainFileStillEndsAPage) {
+  std::string bytes;
+  while (bytes.size() <= kFormFeedProbeBytes) bytes += "line\n";
+  const std::size_t lines = bytes.size() / 5;
+  bytes += "\f\nlast\n";
+  TPageIndex index;
+  ASSERT_EQ(OpenPageIndex(index, WriteTestFile("far.txt", bytes), 1000), 0);
+  EXPECT_FALSE(index.ByFormFeeds);
+  const std::int32_t count = FindAllPages(index);
+  const std::int32_t cutPages = static_cast<std::int32_t>((lines + 999) / 1000);
+  ASSERT_EQ(count, cutPages + 1);
+  EXPECT_EQ(ReadPageText(index, count), "last\n");
+  ClosePageIndex(index);
+}
+
+TEST(PageIndex, FindsPagesOnlyAsFarAsAsked) {
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += "line " + std::to_string(i) + "\n";
+  TPageIndex index;
+  ASSERT_EQ(OpenPageIndex(index, WriteTestFile("lazy.txt", bytes), 10), 0);
+  EXPECT_EQ(KnownPageCount(index), 1);
+  EXPECT_TRUE(FindPage(index, 3));
+  EXPECT_EQ(KnownPageCount(index), 3);
+  EXPECT_FALSE(index.Complete);
+  EXPECT_EQ(ReadPageText(index, 3).substr(0, 8), "line 20\n");
+  EXPECT_FALSE(FindPage(index, 11));
+  EXPECT_TRUE(index.Complete);
+  EXPECT_EQ(KnownPageCount(index), 10);
+  ClosePageIndex(index);
+}
+
+TEST(PageIndex, NewPageLengthRecutsAndPageHoldingFindsTheSamePlace) {
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += "line " + std::to_string(i) + "\n";
+  TPageIndex index;
+  ASSERT_EQ(OpenPageIndex(index, WriteTestFile("recut.txt", bytes), 10), 0);
+  ASSERT_TRUE(FindPage(index, 5));
+  const std::uint64_t offset = PageStart(index, 5);  // line 40
+  EXPECT_TRUE(SetLinesPerPage(index, 7));
+  EXPECT_EQ(KnownPageCount(index), 1);
+  const std::int32_t k = PageHolding(index, offset);
+  EXPECT_EQ(k, 6);  // lines 35 to 41
+  EXPECT_EQ(ReadPageText(index, k).substr(0, 8), "line 35\n");
+  EXPECT_EQ(PageHolding(index, bytes.size() + 100), 15);
+  EXPECT_FALSE(SetLinesPerPage(index, 7));
+  ClosePageIndex(index);
+}
+
+TEST(PageIndex, FormFeedPagesIgnoreTheScreenHeight) {
+  TPageIndex index;
+  ASSERT_EQ(OpenPageIndex(index, WriteTestFile("ff.txt", "a\nb\n\f\nc\n"), 1), 0);
+  EXPECT_EQ(FindAllPages(index), 2);
+  EXPECT_FALSE(SetLinesPerPage(index, 5));
+  EXPECT_EQ(KnownPageCount(index), 2);
+  ClosePageIndex(index);
+}
+
+TEST(PageIndex, FindPagesStopsAfterItsBudget) {
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += "0123456789\n";
+  TPageIndex index;
+  ASSERT_EQ(OpenPageIndex(index, WriteTestFile("budget.txt", bytes), 10), 0);
+  EXPECT_FALSE(FindPages(index, 500));
+  EXPECT_EQ(KnownPageCount(index), 6);  // five pages of 110 bytes walked
+  EXPECT_TRUE(FindPages(index, 1u << 20));
+  EXPECT_EQ(KnownPageCount(index), 100);
+  ClosePageIndex(index);
+}
+
+TEST(PageIndex, MissingFileIsReported) {
+  TPageIndex index;
+  EXPECT_EQ(OpenPageIndex(index, ::testing::TempDir() + "no such file", 24), 2);
+  EXPECT_EQ(index.Source.Handle, -1);
+}
+
+TEST(SplitLines, CutsAtEveryLineEnd) {
+  using V = std::vector<std::string_view>;
+  EXPECT_EQ(SplitLines(""), V{});
+  EXPECT_EQ(SplitLines("a"), V{"a"});
+  EXPECT_EQ(SplitLines("a\r\nb\rc\nd"), (V{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitLines("\n\r\n"), (V{"", ""}));
+  EXPECT_EQ(SplitLines(std::string_view("x\0y\n", 4)), V{std::string_view("x\0y", 3)});
+}
+
+}  // namespace

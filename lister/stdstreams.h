@@ -1,0 +1,16 @@
+// The lister's standard output and standard error: whether they are a
+// terminal, and writing a message to standard error. One implementation per
+// platform (stdstreams_posix.cpp, stdstreams_win32.cpp).
+#pragma once
+
+#include <string_view>
+
+// SysOutputIsTerminal returns true when standard output is a terminal.
+bool SysOutputIsTerminal();
+
+// SysErrorIsTerminal returns true when standard error is a terminal.
+bool SysErrorIsTerminal();
+
+// SysWriteError writes bytes to standard error: UTF-8 text when it is a
+// terminal, the bytes as they are otherwise.
+void SysWriteError(std::string_view bytes);

@@ -1,0 +1,38 @@
+// Standard streams on Windows: a console is told by GetConsoleMode, and text
+// for a console goes through WriteConsoleW so that its code page does not matter.
+#include <windows.h>
+
+#include <string>
+
+#include "lister/stdstreams.h"
+
+namespace {
+
+// IsConsole returns true when the standard handle which is a console.
+bool IsConsole(DWORD which) {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+}  // namespace
+
+// SysOutputIsTerminal returns true when standard output is a console.
+bool SysOutputIsTerminal() { return IsConsole(STD_OUTPUT_HANDLE); }
+
+// SysErrorIsTerminal returns true when standard error is a console.
+bool SysErrorIsTerminal() { return IsConsole(STD_ERROR_HANDLE); }
+
+// SysWriteError writes UTF-8 text as UTF-16 to a console, or the bytes to a
+// file or pipe; a failure is passed over.
+void SysWriteError(std::string_view bytes) {
+  const HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD done = 0;
+  if (!SysErrorIsTerminal()) {
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+    return;
+  }
+  const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L' ');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
+  WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
+}

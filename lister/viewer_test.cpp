@@ -1,0 +1,274 @@
+#include "lister/viewer.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "lister/testfiles.h"
+#include "lister/texts.h"
+
+namespace {
+
+TKey Char(char c) { return {static_cast<std::uint8_t>(c), 0}; }
+TKey Pair(std::uint8_t scan) { return {0, scan}; }
+
+// PageFile returns .page bytes with one page per text, each line of a text
+// on its own CR LF line.
+std::string PageFile(const std::vector<std::string>& pages) {
+  std::string bytes;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0) bytes += "\f\r\n";
+    bytes += pages[i];
+  }
+  return bytes;
+}
+
+// Viewer returns a viewer on the given files (name, bytes) with file 1 open.
+TViewer Viewer(const std::vector<std::pair<std::string, std::string>>& files, int columns = 80, int rows = 25) {
+  TViewer v;
+  v.Columns = columns;
+  v.Rows = rows;
+  for (const auto& [name, bytes] : files) v.Names.push_back(WriteTestFile(name, bytes));
+  EXPECT_EQ(OpenListedFile(v, 1, false), 0);
+  return v;
+}
+
+// Texts returns the rows on screen as strings.
+std::vector<std::string> Texts(const TViewer& v) {
+  std::vector<std::string> out;
+  for (const TScreenRow& r : VisibleRows(v)) out.push_back(r.Text);
+  return out;
+}
+
+std::string Status(const TViewer& v) {
+  std::int32_t cursor = 0;
+  return StatusLine(v, cursor);
+}
+
+TEST(Viewer, MovesThroughPagesAndStopsAtBothEnds) {
+  TViewer v = Viewer({{"three.page", PageFile({"one\r\n", "two\r\n", "three\r\n"})}});
+  EXPECT_EQ(Texts(v), std::vector<std::string>{"one"});
+  struct Step {
+    TKey Key;
+    std::int32_t Page;
+    std::string_view Message;
+  };
+  const std::vector<Step> steps = {
+      {Pair(kScanPageDown), 2, ""}, {Char(' '), 3, ""},           {Char(kKeyEnter), 3, kTextLastPage},
+      {Pair(kScanDown), 3, kTextLastPage}, {Pair(kScanUp), 2, ""}, {Char(kKeyBackspace), 1, ""},
+      {Pair(kScanLeft), 1, kTextFirstPage}, {Pair(kScanEnd), 3, ""}, {Pair(kScanHome), 1, ""},
+      {Pair(kScanRight), 2, ""},
+  };
+  for (const Step& s : steps) {
+    ApplyKey(v, s.Key);
+    EXPECT_EQ(v.Page, s.Page) << int(s.Key.Code) << "/" << int(s.Key.Scan);
+    EXPECT_EQ(v.Message, s.Message) << int(s.Key.Code) << "/" << int(s.Key.Scan);
+    EXPECT_FALSE(v.Quit);
+  }
+  EXPECT_EQ(Texts(v), std::vector<std::string>{"two"});
+  ApplyKey(v, Char('q'));
+  EXPECT_TRUE(v.Quit);
+  CloseViewer(v);
+}
+
+TEST(Viewer, PageNumberTypedGoesThereOrSaysThereIsNone) {
+  std::vector<std::string> pages;
+  for (int i = 1; i <= 12; ++i) pages.push_back("page " + std::to_string(i) + "\r\n");
+  TViewer v = Viewer({{"twelve.page", PageFile(pages)}});
+  for (char c : std::string("11\r")) ApplyKey(v, Char(c));
+  EXPECT_EQ(v.Page, 11);
+  EXPECT_EQ(Texts(v), std::vector<std::string>{"page 11"});
+  for (char c : std::string("40\r")) ApplyKey(v, Char(c));
+  EXPECT_EQ(v.Page, 11);
+  EXPECT_EQ(v.Message, std::string(kTextNoSuchPage) + "40" + std::string(kTextPageCount) + "12");
+  for (char c : std::string("0\r")) ApplyKey(v, Char(c));
+  EXPECT_EQ(v.Page, 11);
+  EXPECT_FALSE(v.Message.empty());
+  CloseViewer(v);
+}
+
+TEST(Viewer, SearchShowsTheNextPageHoldingTheTextAndMarksIt) {
+  TViewer v = Viewer({{"search.page", PageFile({"alpha\r\n", "beta gamma\r\n", "delta\r\n", "gamma gamma\r\n"})}});
+  for (char c : std::string("/gamma\r")) ApplyKey(v, Char(c));
+  EXPECT_EQ(v.Page, 2);
+  std::vector<TScreenRow> rows = VisibleRows(v);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Marks, std::string("\0\0\0\0\0\1\1\1\1\1", 10));
+  ApplyKey(v, Char('n'));
+  EXPECT_EQ(v.Page, 4);
+  rows = VisibleRows(v);
+  EXPECT_EQ(rows[0].Marks, std::string("\1\1\1\1\1\0\1\1\1\1\1", 11));
+  ApplyKey(v, Char('n'));
+  EXPECT_EQ(v.Page, 4);
+  EXPECT_EQ(v.Message, std::string(kTextNotFound) + "gamma");
+  // A new search starts on the page on screen.
+  ApplyKey(v, Pair(kScanHome));
+  for (char c : std::string("/alp\r")) ApplyKey(v, Char(c));
+  EXPECT_EQ(v.Page, 1);
+  EXPECT_EQ(VisibleRows(v)[0].Marks, std::string("\1\1\1\0\0", 5));
+  CloseViewer(v);
+}
+
+TEST(Viewer, SearchAgainWithoutATextSaysSo) {
+  TViewer v = Viewer({{"again.page", PageFile({"a\r\n", "b\r\n"})}});
+  ApplyKey(v, Char('n'));
+  EXPECT_EQ(v.Message, kTextNothingSearched);
+  EXPECT_EQ(v.Page, 1);
+  CloseViewer(v);
+}
+
+TEST(Viewer, MatchesAreMarkedAcrossAWrappedRowAndOverlapping) {
+  // Width 4: "xxab" / "cdyy"; the match "abcd" spans both rows.
+  TViewer v = Viewer({{"wrap.txt", "xxabcdyy\naaa\n"}}, 4, 10);
+  for (char c : std::string("/abcd\r")) ApplyKey(v, Char(c));
+  std::vector<TScreenRow> rows = VisibleRows(v);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].Text, "xxab");
+  EXPECT_EQ(rows[0].Marks, std::string("\0\0\1\1", 4));
+  EXPECT_EQ(rows[1].Marks, std::string("\1\1\0\0", 4));
+  EXPECT_EQ(rows[2].Marks, std::string("\0\0\0", 3));
+  for (char c : std::string("/aa\r")) ApplyKey(v, Char(c));
+  EXPECT_EQ(VisibleRows(v)[2].Marks, std::string("\1\1\1", 3));
+  CloseViewer(v);
+}
+
+TEST(Viewer, TallPageScrollsBeforeTheNextPage) {
+  std::string tall;
+  for (int i = 1; i <= 10; ++i) tall += "row " + std::to_string(i) + "\r\n";
+  // Five screen rows: four for the page, one for the status line.
+  TViewer v = Viewer({{"tall.page", PageFile({tall, "next\r\n"})}}, 80, 5);
+  EXPECT_EQ(Texts(v).front(), "row 1");
+  ApplyKey(v, Pair(kScanPageDown));
+  EXPECT_EQ(v.Page, 1);
+  EXPECT_EQ(Texts(v).front(), "row 5");
+  ApplyKey(v, Char(' '));
+  EXPECT_EQ(Texts(v), (std::vector<std::string>{"row 7", "row 8", "row 9", "row 10"}));
+  ApplyKey(v, Pair(kScanUp));
+  EXPECT_EQ(Texts(v).front(), "row 6");
+  ApplyKey(v, Pair(kScanDown));
+  ApplyKey(v, Pair(kScanDown));
+  EXPECT_EQ(v.Page, 2);
+  ApplyKey(v, Pair(kScanPageUp));
+  EXPECT_EQ(v.Page, 1);
+  EXPECT_EQ(v.Top, 0);
+  ApplyKey(v, Pair(kScanDown));
+  ApplyKey(v, Pair(kScanPageUp));
+  EXPECT_EQ(v.Page, 1);
+  EXPECT_EQ(v.Top, 0);
+  CloseViewer(v);
+}
+
+TEST(Viewer, SearchScrollsATallPageToItsMatch) {
+  std::string tall;
+  for (int i = 1; i <= 30; ++i) tall += "row " + std::to_string(i) + "\r\n";
+  TViewer v = Viewer({{"deep.page", PageFile({"start\r\n", tall})}}, 80, 5);
+  for (char c : std::string("/row 20\r")) ApplyKey(v, Char(c));
+  EXPECT_EQ(v.Page, 2);
+  EXPECT_EQ(Texts(v).front(), "row 20");
+  for (char c : std::string("/row 29\r")) ApplyKey(v, Char(c));
+  EXPECT_EQ(Texts(v).back(), "row 30");  // no empty rows below the page's end
+  CloseViewer(v);
+}
+
+TEST(Viewer, LongLinesWrapAtTheScreensWidth) {
+  EXPECT_EQ(LayOutRows("", 5).size(), 0u);
+  const std::vector<TRowSpan> rows = LayOutRows("abcdefghijkl\n\nxy", 5);
+  std::vector<std::size_t> lengths;
+  for (const TRowSpan& r : rows) lengths.push_back(r.Length);
+  EXPECT_EQ(lengths, (std::vector<std::size_t>{5, 5, 2, 0, 2}));
+  EXPECT_EQ(rows[2].Offset, 10u);
+  EXPECT_EQ(rows[4].Offset, 14u);
+  EXPECT_EQ(LayOutRows("abcde", 5).size(), 1u);
+}
+
+TEST(Viewer, SeveralFilesFollowOneAnother) {
+  TViewer v = Viewer({{"first.page", PageFile({"f1\r\n", "f2\r\n"})},
+                      {"second.page", PageFile({"s1\r\n", "s2\r\n", "s3\r\n"})}});
+  EXPECT_NE(Status(v).find("(1/2. f\xA0jl)"), std::string::npos);
+  ApplyKey(v, Pair(kScanPageDown));
+  ApplyKey(v, Pair(kScanPageDown));
+  EXPECT_EQ(v.FileNumber, 2);
+  EXPECT_EQ(Texts(v), std::vector<std::string>{"s1"});
+  EXPECT_NE(Status(v).find("second.page  (2/2. f\xA0jl)"), std::string::npos);
+  ApplyKey(v, Pair(kScanEnd));
+  ApplyKey(v, Pair(kScanPageDown));
+  EXPECT_EQ(v.Message, kTextLastPage);
+  EXPECT_EQ(v.FileNumber, 2);
+  ApplyKey(v, Pair(kScanHome));
+  ApplyKey(v, Pair(kScanPageUp));
+  EXPECT_EQ(v.FileNumber, 1);
+  EXPECT_EQ(v.Page, 2);  // the previous file's last page
+  EXPECT_EQ(Texts(v), std::vector<std::string>{"f2"});
+  CloseViewer(v);
+}
+
+TEST(Viewer, FileThatVanishedIsPassedOver) {
+  TViewer v = Viewer({{"one.page", "1\r\n"}, {"gone.page", "2\r\n"}, {"three.page", "3\r\n"}});
+  std::remove(v.Names[1].c_str());
+  ApplyKey(v, Pair(kScanPageDown));
+  EXPECT_EQ(v.FileNumber, 3);
+  EXPECT_EQ(Texts(v), std::vector<std::string>{"3"});
+  CloseViewer(v);
+}
+
+TEST(Viewer, ResizeCutsAPlainFileAgainAndKeepsThePlace) {
+  std::string plain;
+  for (int i = 0; i < 100; ++i) plain += "line " + std::to_string(i) + "\n";
+  TViewer v = Viewer({{"plain.txt", plain}}, 80, 11);  // ten lines a page
+  for (char c : std::string("5\r")) ApplyKey(v, Char(c));
+  EXPECT_EQ(Texts(v).front(), "line 40");
+  ResizeViewer(v, 80, 8);  // seven lines a page: line 40 is on page 6 (35 to 41)
+  EXPECT_EQ(v.Page, 6);
+  EXPECT_EQ(Texts(v).front(), "line 35");
+  EXPECT_EQ(Texts(v).size(), 7u);
+  ResizeViewer(v, 3, 8);
+  EXPECT_EQ(Texts(v).front(), "lin");
+  CloseViewer(v);
+}
+
+TEST(Viewer, ResizeKeepsFormFeedPagesAndClampsTheScroll) {
+  std::string tall;
+  for (int i = 1; i <= 10; ++i) tall += "row " + std::to_string(i) + "\r\n";
+  TViewer v = Viewer({{"keep.page", PageFile({"p1\r\n", tall})}}, 80, 5);
+  ApplyKey(v, Pair(kScanEnd));
+  ApplyKey(v, Pair(kScanPageDown));
+  ApplyKey(v, Pair(kScanPageDown));
+  EXPECT_EQ(v.Top, 6);
+  ResizeViewer(v, 80, 9);
+  EXPECT_EQ(v.Page, 2);
+  EXPECT_EQ(v.Top, 2);
+  EXPECT_EQ(Texts(v).back(), "row 10");
+  CloseViewer(v);
+}
+
+TEST(Viewer, StatusLineShowsPlaceNameAndKeys) {
+  TViewer v = Viewer({{"status.page", PageFile({"a\r\n", "b\r\n", "c\r\n"})}});
+  ApplyKey(v, Pair(kScanPageDown));
+  const std::string before = Status(v);
+  EXPECT_EQ(before.substr(0, 9), "2/?. lap ");
+  FindAllPages(v.Index);
+  const std::string line = Status(v);
+  EXPECT_EQ(line.substr(0, 11), "2/3. lap  " + std::string(1, line[10]));
+  EXPECT_NE(line.find(v.Names[0]), std::string::npos);
+  EXPECT_NE(line.find(kTextKeys), std::string::npos);
+  EXPECT_EQ(line.find("f\xA0jl)"), std::string::npos);  // one file: no file number
+  ApplyKey(v, Char('/'));
+  ApplyKey(v, Char('x'));
+  std::int32_t cursor = 0;
+  EXPECT_EQ(StatusLine(v, cursor), std::string(kTextSearch) + "x");
+  EXPECT_EQ(cursor, static_cast<std::int32_t>(kTextSearch.size()) + 2);
+  CloseViewer(v);
+}
+
+TEST(Viewer, EmptyFileShowsOneEmptyPage) {
+  TViewer v = Viewer({{"empty.page", ""}});
+  EXPECT_TRUE(Texts(v).empty());
+  ApplyKey(v, Pair(kScanPageDown));
+  EXPECT_EQ(v.Message, kTextLastPage);
+  EXPECT_EQ(Status(v).substr(0, 8), "1/1. lap");
+  CloseViewer(v);
+}
+
+}  // namespace

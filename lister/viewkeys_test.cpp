@@ -1,0 +1,82 @@
+#include "lister/viewkeys.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+
+namespace {
+
+TKey Char(char c) { return {static_cast<std::uint8_t>(c), 0}; }
+TKey Pair(std::uint8_t scan) { return {0, scan}; }
+
+// Typed runs keys through one entry and returns the last command.
+TCommand Typed(TEntry& entry, const std::vector<TKey>& keys) {
+  TCommand last;
+  for (TKey k : keys) last = KeyCommand(entry, k);
+  return last;
+}
+
+TEST(ViewKeys, KeyTableOutsideAnEntry) {
+  struct Case {
+    TKey Key;
+    TCommandKind Kind;
+  };
+  const std::vector<Case> cases = {
+      {Pair(kScanPageDown), TCommandKind::NextPage},  {Char(' '), TCommandKind::NextPage},
+      {Char(kKeyEnter), TCommandKind::NextPage},      {Pair(kScanDown), TCommandKind::RowDown},
+      {Pair(kScanRight), TCommandKind::NextPage},     {Pair(kScanPageUp), TCommandKind::PreviousPage},
+      {Char(kKeyBackspace), TCommandKind::PreviousPage}, {Pair(kScanUp), TCommandKind::RowUp},
+      {Pair(kScanLeft), TCommandKind::PreviousPage},  {Pair(kScanHome), TCommandKind::FirstPage},
+      {Pair(kScanEnd), TCommandKind::LastPage},       {Char(kKeyEsc), TCommandKind::Quit},
+      {Char('q'), TCommandKind::Quit},                {Pair(kScanF10), TCommandKind::Quit},
+      {Char('n'), TCommandKind::SearchAgain},         {Char('x'), TCommandKind::None},
+      {Pair(kScanF1), TCommandKind::None},            {Pair(kScanInsert), TCommandKind::None},
+  };
+  for (const Case& c : cases) {
+    TEntry entry;
+    EXPECT_EQ(KeyCommand(entry, c.Key).Kind, c.Kind) << int(c.Key.Code) << "/" << int(c.Key.Scan);
+    EXPECT_EQ(entry.Kind, TEntryKind::None);
+  }
+}
+
+TEST(ViewKeys, PageNumberTypedThenEnter) {
+  TEntry entry;
+  EXPECT_EQ(KeyCommand(entry, Char('1')).Kind, TCommandKind::None);
+  EXPECT_EQ(entry.Kind, TEntryKind::PageNumber);
+  const TCommand go = Typed(entry, {Char('x'), Pair(kScanDown), Char('2'), Char(kKeyEnter)});
+  EXPECT_EQ(go.Kind, TCommandKind::GoToPage);
+  EXPECT_EQ(go.Number, 12);
+  EXPECT_EQ(entry.Kind, TEntryKind::None);
+
+  EXPECT_EQ(Typed(entry, std::vector<TKey>(20, Char('9'))).Kind, TCommandKind::None);
+  EXPECT_EQ(entry.Text, std::string(kMaxPageDigits, '9'));
+  EXPECT_EQ(KeyCommand(entry, Char(kKeyEnter)).Number, 999999999);
+}
+
+TEST(ViewKeys, EscAndBackspaceLeaveAnEntryWithoutACommand) {
+  TEntry entry;
+  EXPECT_EQ(Typed(entry, {Char('4'), Char(kKeyEsc)}).Kind, TCommandKind::None);
+  EXPECT_EQ(entry.Kind, TEntryKind::None);
+  EXPECT_EQ(Typed(entry, {Char('4'), Char('5'), Char(kKeyBackspace), Char(kKeyBackspace)}).Kind, TCommandKind::None);
+  EXPECT_EQ(entry.Kind, TEntryKind::None);
+  EXPECT_EQ(Typed(entry, {Char('/'), Char('a'), Char(kKeyEsc)}).Kind, TCommandKind::None);
+  EXPECT_EQ(entry.Kind, TEntryKind::None);
+  // The next Esc leaves the program again.
+  EXPECT_EQ(KeyCommand(entry, Char(kKeyEsc)).Kind, TCommandKind::Quit);
+}
+
+TEST(ViewKeys, SearchTextTypedThenEnter) {
+  TEntry entry;
+  const TCommand search = Typed(entry, {Char('/'), Char('a'), Char('q'), Char(kKeyBackspace), Char('n'), Char(' '),
+                                        Char('\x82'), Pair(kScanKeypadSlash), Char(kKeyEnter)});
+  EXPECT_EQ(search.Kind, TCommandKind::Search);
+  EXPECT_EQ(search.Text, "an \x82/");
+  EXPECT_EQ(Typed(entry, {Pair(kScanKeypadSlash), Char('\x01'), Char(kKeyEnter)}).Kind, TCommandKind::SearchAgain);
+  EXPECT_EQ(Typed(entry, {Char('/'), Char('x'), Char(kKeyBackspace), Char(kKeyBackspace)}).Kind, TCommandKind::None);
+  EXPECT_EQ(entry.Kind, TEntryKind::None);
+}
+
+}  // namespace

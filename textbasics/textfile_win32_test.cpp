@@ -1,0 +1,271 @@
+// Text files on the Win32 file system: error numbers from real CreateFileA
+// failures, sharing, inheritable handles, the standard handles and a closed
+// pipe as the end of the data.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "textbasics/testing/child_win32.h"
+#include "textbasics/textfile.h"
+#include "textbasics/textfile_sys.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+// A fresh folder in the temporary folder for each test, removed afterwards.
+class TextFileWin32Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char base[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, base);
+    dir_ = std::string(base) + "textfile_win32_test." + std::to_string(GetCurrentProcessId()) + "." +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), nullptr)) << dir_;
+  }
+  void TearDown() override {
+    for (const std::string& name : made_) DeleteFileA(name.c_str());
+    RemoveDirectoryA((dir_ + "\\sub").c_str());
+    RemoveDirectoryA(dir_.c_str());
+  }
+
+  // Path returns the path of name in the test's folder, removed afterwards.
+  std::string Path(const std::string& name) {
+    made_.push_back(dir_ + "\\" + name);
+    return dir_ + "\\" + name;
+  }
+
+  // Put writes bytes to a new file name and returns its path.
+  std::string Put(const std::string& name, const std::string& bytes) {
+    const std::string path = Path(name);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+  }
+
+  // Slurp returns the bytes of the file at path ("<missing>" when there is none).
+  static std::string Slurp(const std::string& path) {
+    std::string out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return "<missing>";
+    char chunk[512];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
+    std::fclose(f);
+    return out;
+  }
+
+  std::string dir_;
+  std::vector<std::string> made_;
+};
+
+// ReadAll returns the lines of path as the program's reading loop sees them.
+std::vector<std::string> ReadAll(const std::string& path) {
+  TextFile f;
+  EXPECT_TRUE(OpenTextForReading(f, path)) << path;
+  std::vector<std::string> lines;
+  std::string line;
+  while (!TextAtEnd(f)) {
+    ReadTextLine(f, line);
+    lines.push_back(line);
+  }
+  CloseTextFile(f);
+  return lines;
+}
+
+// ---- Child actions: each runs in a process of its own ---------------------
+
+// EchoStandardStreams copies the lines of standard input to standard output.
+void EchoStandardStreams(const std::string&) {
+  TextFile in, out;
+  OpenTextForReading(in, "");
+  CreateTextForWriting(out, "");
+  std::string line;
+  while (!TextAtEnd(in)) {
+    ReadTextLine(in, line);
+    WriteTextLine(out, "[" + line + "]");
+  }
+  CloseTextFile(in);
+  CloseTextFile(out);
+}
+
+// CreateInMissingFolder creates a file in a folder that does not exist.
+void CreateInMissingFolder(const std::string& dir) {
+  TextFile f;
+  CreateTextForWriting(f, dir + "\\no such folder\\out.page");
+}
+
+// CreateWhileReading creates the file that this process holds open for reading.
+void CreateWhileReading(const std::string& dir) {
+  TextFile in, out;
+  if (!OpenTextForReading(in, dir + "\\held")) ExitProcess(90);
+  CreateTextForWriting(out, dir + "\\held");
+}
+
+const std::map<std::string, void (*)(const std::string&)> childActions = {
+    {"echo", EchoStandardStreams},
+    {"create-in-missing-folder", CreateInMissingFolder},
+    {"create-while-reading", CreateWhileReading},
+};
+
+// The folder that a child action works in is passed through the environment.
+constexpr const char* kChildDirVariable = "TEXTFILE_WIN32_TEST_DIR";
+
+// ChildDir returns the folder that the test passed to its child.
+std::string ChildDir() {
+  char dir[MAX_PATH] = {};
+  GetEnvironmentVariableA(kChildDirVariable, dir, MAX_PATH);
+  return dir;
+}
+
+// RunChildAction runs the named action; returns 0 when it returns.
+int RunChildAction(const std::string& name) {
+  const auto action = childActions.find(name);
+  if (action == childActions.end()) return 99;
+  action->second(ChildDir());
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(TextFileWin32Test, OpeningFailuresGiveTheirErrorNumbers) {
+  Put("present", "x");
+  CreateDirectoryA((dir_ + "\\sub").c_str(), nullptr);
+  struct Row { std::string name; IoError want; };
+  const Row rows[] = {
+      {dir_ + "\\missing", 2},
+      {dir_ + "\\no such folder\\file", 3},
+      {dir_ + "\\sub", 5},           // a directory
+      {dir_ + "\\bad<name", 123},    // not a valid name
+      {dir_ + "\\bad|name", 123},
+      {dir_ + "/present", 0},        // slashes reach the system as backslashes
+      {dir_ + "\\present", 0},
+  };
+  for (const Row& row : rows) {
+    TextFile f;
+    EXPECT_EQ(OpenTextError(f, row.name), row.want) << row.name;
+    if (row.want == 0) {
+      CloseTextFile(f);
+    } else {
+      EXPECT_EQ(f.State, TextFileState::Closed) << row.name;
+    }
+  }
+}
+
+TEST_F(TextFileWin32Test, FileHeldByAnotherWriterIsRefusedWith5) {
+  const std::string path = Put("held", "x");
+  const HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  TextFile f;
+  EXPECT_EQ(OpenTextError(f, path), 5);  // the sharing violation, 32
+  CloseHandle(writer);
+  EXPECT_EQ(OpenTextError(f, path), 0);  // the same TextFile opens it now
+  CloseTextFile(f);
+}
+
+TEST_F(TextFileWin32Test, ReadersShareButExcludeWriters) {
+  const std::string path = Put("shared", "x\r\n");
+  TextFile first, second;
+  ASSERT_TRUE(OpenTextForReading(first, path));
+  EXPECT_TRUE(OpenTextForReading(second, path));
+  const HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  CloseTextFile(first);
+  CloseTextFile(second);
+}
+
+TEST_F(TextFileWin32Test, HandlesAreInheritable) {
+  const std::string path = Put("inherit", "x");
+  TextFile in, out;
+  ASSERT_TRUE(OpenTextForReading(in, path));
+  CreateTextForWriting(out, Path("inherit.page"));
+  for (const TextFile* f : {&in, &out}) {
+    DWORD flags = 0;
+    ASSERT_TRUE(GetHandleInformation(reinterpret_cast<HANDLE>(f->Handle), &flags));
+    EXPECT_NE(flags & HANDLE_FLAG_INHERIT, 0u);
+  }
+  CloseTextFile(in);
+  CloseTextFile(out);
+}
+
+TEST_F(TextFileWin32Test, WrittenLinesReadBackWhole) {
+  const std::string longLine(10000, 'w');
+  const std::vector<std::string> lines = {"abc", "", "a\0b\fc\td"s, longLine, "\x82\xA0\xFF"};
+  const std::string path = Path("out.page");
+  {
+    // An existing file is emptied first.
+    Put("out.page", "old contents that must go\r\n");
+    TextFile f;
+    CreateTextForWriting(f, path);
+    EXPECT_EQ(Slurp(path), "");
+    for (const std::string& line : lines) WriteTextLine(f, line);
+    CloseTextFile(f);
+  }
+  std::string want;
+  for (const std::string& line : lines) want += line + "\r\n";
+  EXPECT_EQ(Slurp(path), want);
+  EXPECT_EQ(ReadAll(path), lines);
+}
+
+TEST_F(TextFileWin32Test, CrAtTheBufferEdgeThenLfIsOneLineEnd) {
+  const std::string first(255, 'a');
+  EXPECT_EQ(ReadAll(Put("edge", first + "\r\nb")), (std::vector<std::string>{first, "b"}));
+  EXPECT_EQ(ReadAll(Put("ctrlz", "ab\x1A" "cd\r\n")), (std::vector<std::string>{"ab"}));
+}
+
+TEST(TextFileWin32Sys, ClosedPipeIsTheEndOfTheData) {
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(writeEnd, "ab", 2, &written, nullptr));
+  CloseHandle(writeEnd);
+  unsigned char buffer[kTextBufferSize];
+  int got = -1;
+  EXPECT_EQ(SysRead(reinterpret_cast<SysHandle>(readEnd), buffer, kTextBufferSize, got), 0);
+  EXPECT_EQ(got, 2);
+  EXPECT_EQ(SysRead(reinterpret_cast<SysHandle>(readEnd), buffer, kTextBufferSize, got), 0);  // 109
+  EXPECT_EQ(got, 0);
+  CloseHandle(readEnd);
+}
+
+TEST_F(TextFileWin32Test, RefusedWriteIs101) {
+  const std::string path = Put("readonly", "x");
+  SysHandle handle = -1;
+  ASSERT_EQ(SysOpenForReading(path, handle), 0);
+  const unsigned char bytes[] = {'a', 'b'};
+  EXPECT_EQ(SysWrite(handle, bytes, 2), kErrWriteFailed);
+  SysClose(handle);
+}
+
+TEST_F(TextFileWin32Test, StandardHandlesCarryLinesThroughAPipe) {
+  const ChildResult r = RunInChild("echo", "one\r\ntwo\nthree");
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(r.Output, "[one]\r\n[two]\r\n[three]\r\n");
+}
+
+TEST_F(TextFileWin32Test, CreationFailuresStopWithTheirNumbers) {
+  SetEnvironmentVariableA(kChildDirVariable, dir_.c_str());
+  Put("held", "x");
+  struct Row { const char* action; int code; };
+  for (const Row& row : {Row{"create-in-missing-folder", 3}, Row{"create-while-reading", 5}}) {
+    const ChildResult r = RunInChild(row.action);
+    EXPECT_EQ(r.ExitCode, row.code) << row.action;
+    const std::string prefix = "Runtime error " + std::to_string(row.code) + " at $";
+    EXPECT_EQ(r.Output.rfind(prefix, 0), 0u) << row.action << ": " << r.Output;
+  }
+  EXPECT_EQ(Slurp(dir_ + "\\held"), "x");  // the file read was not emptied
+}
+
+int main(int argc, char** argv) {
+  if (IsChildRun(argc, argv)) return RunChildAction(argv[2]);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
