@@ -18,3 +18,12 @@ if(TOPAGE_TESTS AND NOT WIN32)
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/topage_e2e_test.py ${TOPAGE_BIN_DIR})
   set_tests_properties(topage_e2e PROPERTIES TIMEOUT 300)
 endif()
+
+if(WIN32)
+  topage_test(startlister_win32_test startlister_win32_test.cpp LIBS app console console_memory)
+endif()
+if(TOPAGE_TESTS AND WIN32 AND CMAKE_CROSSCOMPILING)
+  add_test(NAME topage_wine_e2e
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/topage_wine_e2e_test.py ${TOPAGE_BIN_DIR})
+  set_tests_properties(topage_wine_e2e PROPERTIES LABELS terminal TIMEOUT 300)
+endif()

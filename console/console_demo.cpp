@@ -73,6 +73,7 @@ void ShowSizes() {
 
 }  // namespace
 
+// main runs the demo in the mode its first argument names.
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "notice";
   StartConsole();

@@ -58,6 +58,7 @@ struct TTerminal {
   std::deque<TKeyEvent> Queue;
 };
 
+// Term returns the backend's state.
 TTerminal& Term() {
   static TTerminal terminal;
   return terminal;
@@ -227,12 +228,14 @@ bool AskCursorPosition(int& col, int& row) {
     struct pollfd pfd {kInputFd, POLLIN, 0};
     if (poll(&pfd, 1, static_cast<int>(deadline - now)) > 0) ReadAvailable();
   }
-  t.Parser.ExpectReport = false;
+  // A late answer is still taken as one when it comes, never as a key.
   return TakeCursorReport(t.Parser, col, row);
 }
 
 }  // namespace
 
+// BackendStart takes the console over (raw input on a terminal, signal
+// handlers); BackendEnd gives it back as it was found. Both may be called again.
 void BackendStart() {
   TTerminal& t = Term();
   if (t.Started) BackendEnd();
@@ -259,6 +262,7 @@ void BackendStart() {
   t.Started = true;
 }
 
+// BackendEnd gives the terminal back as it was found.
 void BackendEnd() {
   TTerminal& t = Term();
   if (!t.Started) return;
@@ -268,11 +272,14 @@ void BackendEnd() {
   t.Started = false;
 }
 
+// BackendLeave gives the console back for a child program; BackendReenter takes
+// it again and forgets what the screen shows.
 void BackendLeave() {
   if (!Term().Started) return;
   LeaveRawMode();
 }
 
+// BackendReenter takes the terminal again and forgets what it shows.
 void BackendReenter() {
   TTerminal& t = Term();
   if (!t.Started) return;
@@ -281,6 +288,7 @@ void BackendReenter() {
   if (t.OutTty && t.CursorHidden) t.Frame.Out += "\x1b[?25l";
 }
 
+// BackendScreenSize sets the screen's columns and rows; false when it cannot tell.
 bool BackendScreenSize(int& columns, int& rows) {
   TTerminal& t = Term();
   const bool outTty = t.Started ? t.OutTty : isatty(kOutputFd) == 1;
@@ -292,6 +300,7 @@ bool BackendScreenSize(int& columns, int& rows) {
   return true;
 }
 
+// BackendViewPart returns the part of the screen in view.
 TRect BackendViewPart() {
   int columns = 80;
   int rows = 25;
@@ -299,25 +308,32 @@ TRect BackendViewPart() {
   return TRect{1, 1, columns, rows};
 }
 
+// BackendStartAttribute returns the attribute the console gives to new text.
 std::uint8_t BackendStartAttribute() { return 0x07; }
 
+// BackendCursorAt sets where the console's cursor is; false when it cannot tell.
 bool BackendCursorAt(int& col, int& row) { return Term().Started && AskCursorPosition(col, row); }
 
+// BackendShowCells shows count cells from (col, row) rightwards.
 void BackendShowCells(int col, int row, const TCell* cells, int count) {
   TTerminal& t = Term();
   if (t.Started && t.OutTty) FrameCells(t.Frame, col, row, cells, count);
 }
 
+// BackendShowText takes the bytes the console writer handled, in order (shown
+// only where the output is a plain stream rather than a screen).
 void BackendShowText(std::string_view bytes) {
   TTerminal& t = Term();
   if (t.Started && !t.OutTty) t.Plain += StreamText(bytes);
 }
 
+// BackendPlaceCursor places the cursor at (col, row).
 void BackendPlaceCursor(int col, int row) {
   TTerminal& t = Term();
   if (t.Started && t.OutTty) FrameCursor(t.Frame, col, row);
 }
 
+// BackendShowCursor shows or hides the cursor.
 void BackendShowCursor(bool visible) {
   TTerminal& t = Term();
   if (!t.Started || !t.OutTty || t.CursorHidden == !visible) return;
@@ -325,10 +341,12 @@ void BackendShowCursor(bool visible) {
   t.Frame.Out += visible ? "\x1b[?25h" : "\x1b[?25l";
 }
 
+// BackendFlush sends everything shown since the last flush (one write).
 void BackendFlush() {
   if (Term().Started) SendPending();
 }
 
+// BackendNextKeyEvent takes the oldest queued input event without waiting.
 TKeyPoll BackendNextKeyEvent(TKeyEvent& event) {
   TTerminal& t = Term();
   if (t.Queue.empty()) {
@@ -343,6 +361,8 @@ TKeyPoll BackendNextKeyEvent(TKeyEvent& event) {
   return t.InputEnded ? TKeyPoll::Ended : TKeyPoll::Empty;
 }
 
+// BackendWaitForInput sleeps at most ms milliseconds, and wakes as soon as
+// input arrives.
 void BackendWaitForInput(int ms) {
   TTerminal& t = Term();
   if (!t.Queue.empty() || t.InputEnded) return;
@@ -352,14 +372,18 @@ void BackendWaitForInput(int ms) {
   poll(&pfd, 1, ms);
 }
 
+// BackendSleepMs sleeps ms milliseconds without looking at the input.
 void BackendSleepMs(int ms) {
   struct timespec left {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }
 
+// BackendNowMs returns a monotonic clock in milliseconds.
 std::int64_t BackendNowMs() { return NowMs(); }
 
+// BackendInputIsTerminal returns true when standard input is a terminal.
 bool BackendInputIsTerminal() { return Term().Started ? Term().InTty : isatty(kInputFd) == 1; }
 
+// BackendOutputIsTerminal returns true when standard output is a terminal.
 bool BackendOutputIsTerminal() { return Term().Started ? Term().OutTty : isatty(kOutputFd) == 1; }

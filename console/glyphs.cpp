@@ -53,6 +53,7 @@ std::array<TGlyph, 256> MakeGlyphTable() {
   return table;
 }
 
+// GlyphTable returns the glyphs of all bytes, made once.
 const std::array<TGlyph, 256>& GlyphTable() {
   static const std::array<TGlyph, 256> table = MakeGlyphTable();
   return table;
@@ -60,6 +61,7 @@ const std::array<TGlyph, 256>& GlyphTable() {
 
 }  // namespace
 
+// ByteCodePoint returns the Unicode character that shows byte b.
 char32_t ByteCodePoint(std::uint8_t b) {
   if (b < 32) return kControlGlyphs[b];
   if (b == 127) return kDeleteGlyph;
@@ -68,11 +70,15 @@ char32_t ByteCodePoint(std::uint8_t b) {
   return kUpperHalf[b - 128];
 }
 
+// ByteGlyph returns the UTF-8 bytes that show byte b in one column.
 std::string_view ByteGlyph(std::uint8_t b) {
   const TGlyph& g = GlyphTable()[b];
   return std::string_view(g.Bytes, g.Size);
 }
 
+// Cp852FromCodePoint returns the byte that stands for the Unicode character
+// cp: cp itself for 32-126, the code page 852 byte for the letters of its
+// upper half; 0 when there is none.
 std::uint8_t Cp852FromCodePoint(char32_t cp) {
   if (cp >= 32 && cp < 127) return static_cast<std::uint8_t>(cp);
   if (cp == kSoftHyphen) return 240;
@@ -82,6 +88,7 @@ std::uint8_t Cp852FromCodePoint(char32_t cp) {
   return 0;
 }
 
+// AppendUtf8 appends the UTF-8 form of cp to out.
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -100,6 +107,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+// BytesToUtf8 returns the glyphs of every byte of bytes, in order.
 std::string BytesToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);

@@ -127,6 +127,9 @@ bool ApplyKeyPress(TKeyState& state, const TKeyEvent& e) {
 
 }  // namespace
 
+// ApplyKeyEvent applies the rules to one event; returns true when it yields a
+// code, which is then pending in state (flagged when it is the second half of
+// a pair).
 bool ApplyKeyEvent(TKeyState& state, const TKeyEvent& event) {
   if (!event.IsKey) return false;
   if (!event.Down) return IsAltKey(event.VirtualKey) && ApplyAltRelease(state);
@@ -134,6 +137,9 @@ bool ApplyKeyEvent(TKeyState& state, const TKeyEvent& event) {
   return ApplyKeyPress(state, event);
 }
 
+// TakePendingCode returns the code ReadKeyChar returns for a pending code:
+// 0 for a pair's first half (the second code stays pending), else the code,
+// which is cleared. Needs a pending code.
 std::uint8_t TakePendingCode(TKeyState& state) {
   if (state.PendingIsSecond) {
     state.PendingIsSecond = false;
@@ -144,8 +150,11 @@ std::uint8_t TakePendingCode(TKeyState& state) {
   return code;
 }
 
+// HasPendingCode returns true when a code waits in state.
 bool HasPendingCode(const TKeyState& state) { return state.Pending != 0 || state.PendingIsSecond; }
 
+// MainKeyScanCode returns the PC scan code of the key that types the ASCII
+// byte c on a US keyboard (0 when none); the second code of Alt with that key.
 std::uint16_t MainKeyScanCode(std::uint8_t c) {
   // Rows of a US keyboard, with the scan code of each row's first key.
   struct Row {

@@ -63,6 +63,7 @@ void SecondCodeKey(TLineEdit& e, std::uint8_t code, std::string& echo) {
 
 }  // namespace
 
+// EditLineKey applies one key code to the line; returns the bytes to echo.
 std::string EditLineKey(TLineEdit& edit, std::uint8_t code) {
   std::string echo;
   if (edit.AfterZero) {

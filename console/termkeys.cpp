@@ -274,6 +274,8 @@ void FeedUtf8(TTermKeyParser& p, std::uint8_t b, std::int64_t now, std::vector<T
 
 }  // namespace
 
+// FeedTermByte feeds one byte that arrived at nowMs; appends the events it
+// completes to out.
 void FeedTermByte(TTermKeyParser& parser, std::uint8_t b, std::int64_t nowMs, std::vector<TKeyEvent>& out) {
   switch (parser.State) {
     case TTermState::Ground: FeedGround(parser, b, nowMs, out); break;
@@ -285,6 +287,8 @@ void FeedTermByte(TTermKeyParser& parser, std::uint8_t b, std::int64_t nowMs, st
   }
 }
 
+// FeedTermTick tells the parser the time is nowMs: an ESC waiting 50 ms or
+// more becomes the Esc key (or Alt with '[' / 'O' when nothing followed them).
 void FeedTermTick(TTermKeyParser& parser, std::int64_t nowMs, std::vector<TKeyEvent>& out) {
   if (TermParserWaitMs(parser, nowMs) != 0) return;
   if (parser.State == TTermState::Escape) {
@@ -297,6 +301,8 @@ void FeedTermTick(TTermKeyParser& parser, std::int64_t nowMs, std::vector<TKeyEv
   Reset(parser);
 }
 
+// TakeCursorReport returns true with the reported position when an answer came,
+// and forgets it.
 bool TakeCursorReport(TTermKeyParser& parser, int& col, int& row) {
   if (!parser.HasReport) return false;
   parser.HasReport = false;
@@ -305,6 +311,8 @@ bool TakeCursorReport(TTermKeyParser& parser, int& col, int& row) {
   return true;
 }
 
+// TermParserWaitMs returns how long the parser can wait before it needs a
+// tick, or -1 when it needs none.
 int TermParserWaitMs(const TTermKeyParser& parser, std::int64_t nowMs) {
   const bool bare = parser.Params.empty() && !parser.Overlong;
   const bool waiting = parser.State == TTermState::Escape ||
@@ -314,6 +322,7 @@ int TermParserWaitMs(const TTermKeyParser& parser, std::int64_t nowMs) {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// FeedStreamByte feeds one byte of such an input; appends its key to out.
 void FeedStreamByte(TStreamKeyDecoder& decoder, std::uint8_t b, std::vector<TKeyEvent>& out) {
   const bool afterCr = decoder.AfterCr;
   decoder.AfterCr = b == 13;

@@ -42,8 +42,8 @@ void FeedTermTick(TTermKeyParser& parser, std::int64_t nowMs, std::vector<TKeyEv
 
 // The terminal's answer to a cursor position request ("ESC [ 6 n") is
 // "ESC [ row ; col R", which is also the form of F3 with modifiers (row 1).
-// An answer is taken as such while one is expected, or when its row is not 1;
-// it yields no key.
+// An answer is taken as such while one is expected (from the request until an
+// answer comes, however late), or when its row is not 1; it yields no key.
 
 // TakeCursorReport returns true with the reported position when an answer came,
 // and forgets it.

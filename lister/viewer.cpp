@@ -230,10 +230,11 @@ std::string StatusLine(const TViewer& v, std::int32_t& cursorColumn) {
   std::string line = std::to_string(v.Page) + "/";
   line += v.Index.Complete ? std::to_string(KnownPageCount(v.Index)) : "?";
   line += std::string(kTextPage) + "  ";
-  if (v.FileNumber >= 1) line += NameForScreen(v.Names[static_cast<std::size_t>(v.FileNumber - 1)]);
+  // Which file of several comes before the name, which may be long.
   if (v.Names.size() > 1) {
-    line += "  (" + std::to_string(v.FileNumber) + "/" + std::to_string(v.Names.size()) + std::string(kTextFile) + ")";
+    line += "(" + std::to_string(v.FileNumber) + "/" + std::to_string(v.Names.size()) + std::string(kTextFile) + ")  ";
   }
+  if (v.FileNumber >= 1) line += NameForScreen(v.Names[static_cast<std::size_t>(v.FileNumber - 1)]);
   line += "  ";
   line += v.Message.empty() ? std::string(kTextKeys) : v.Message;
   return line;

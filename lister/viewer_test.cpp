@@ -191,7 +191,9 @@ TEST(Viewer, SeveralFilesFollowOneAnother) {
   ApplyKey(v, Pair(kScanPageDown));
   EXPECT_EQ(v.FileNumber, 2);
   EXPECT_EQ(Texts(v), std::vector<std::string>{"s1"});
-  EXPECT_NE(Status(v).find("second.page  (2/2. f\xA0jl)"), std::string::npos);
+  const std::string status = Status(v);
+  EXPECT_LT(status.find("(2/2. f\xA0jl)"), status.find("second.page"));
+  EXPECT_NE(status.find("second.page"), std::string::npos);
   ApplyKey(v, Pair(kScanEnd));
   ApplyKey(v, Pair(kScanPageDown));
   EXPECT_EQ(v.Message, kTextLastPage);

@@ -1,6 +1,6 @@
 # Shared by run.sh and test.sh.
 BUILD_PACKAGES="cmake g++ make libgtest-dev"
-TEST_PACKAGES="$BUILD_PACKAGES libbenchmark-dev clang libclang-rt-14-dev tmux python3-pyte python3-pexpect coreutils"
+TEST_PACKAGES="$BUILD_PACKAGES libbenchmark-dev clang libclang-rt-14-dev tmux python3-pyte python3-pexpect coreutils g++-mingw-w64-x86-64 wine"
 
 # install_missing installs the Debian packages of its arguments that are not there.
 install_missing() {

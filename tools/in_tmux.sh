@@ -17,6 +17,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/in_tmux.XXXXXX")
 socket="in_tmux_$$_$(basename "$work")"
 finish() {
   tmux -L "$socket" kill-server 2>/dev/null || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
   rm -rf "$work"
 }
 trap finish EXIT

@@ -98,6 +98,9 @@ class TmuxProgram:
 
     def close(self):
         self.tmux("kill-server")
+        socket = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), "tmux-%d" % os.getuid(), self.socket)
+        if os.path.exists(socket):
+            os.remove(socket)
 
 
 class WineRoad(unittest.TestCase):
