@@ -49,6 +49,42 @@ void CloseFullPage(TextFile& OutFile, TKepLap& Page) {
   FlushPage(OutFile, Page);
 }
 
+// RefreshSourceLine points SourceLine at the unplaced rest of LineBuffer, which
+// starts at offset placed.
+void RefreshSourceLine(TConversion& s, std::size_t placed) {
+  s.SourceLine = std::string_view(s.LineBuffer).substr(placed);
+}
+
+// ReadMore appends the next piece of the source line to LineBuffer; placed is
+// where the unplaced rest starts.
+void ReadMore(TextFile& InFile, TConversion& s, std::size_t placed) {
+  s.LineComplete = ReadTextLinePart(InFile, s.LineBuffer, s.PieceSize);
+  RefreshSourceLine(s, placed);
+}
+
+// PlacedOffset returns where SourceLine starts in LineBuffer.
+std::size_t PlacedOffset(const TConversion& s) { return s.LineBuffer.size() - s.SourceLine.size(); }
+
+// FillLookAhead reads until SourceLine holds more than LineLimit bytes or the
+// whole rest of the line; the placed bytes (at most LineLimit of them stay
+// behind) are dropped first, so each byte is moved a bounded number of times.
+void FillLookAhead(TextFile& InFile, TConversion& s) {
+  while (!s.LineComplete && s.SourceLine.size() <= static_cast<std::size_t>(LineLimit)) {
+    s.LineBuffer.erase(0, PlacedOffset(s));
+    ReadMore(InFile, s, 0);
+  }
+}
+
+// SeparatorRunEndReading returns the end of the separator run at index i of
+// SourceLine, reading more of the line while the run reaches the end of what was read.
+std::size_t SeparatorRunEndReading(TextFile& InFile, TConversion& s, std::size_t i) {
+  for (;;) {
+    i = SeparatorRunEnd(s.SourceLine, i);
+    if (i < s.SourceLine.size() || s.LineComplete) return i;
+    ReadMore(InFile, s, PlacedOffset(s));
+  }
+}
+
 // TakeOutLine takes the next output line off the start of SourceLine into
 // OutLine: whole words, each with the separator run after it, as long as the
 // line before that run stays within LineLimit. A word is placed when it ends
@@ -57,19 +93,19 @@ void CloseFullPage(TextFile& OutFile, TKepLap& Page) {
 // fits when it is no longer than LineLimit. Without such a separator, the line
 // begins with a word longer than LineLimit, whose first LineLimit bytes become
 // the line. WordPart and GapPart become the line's last word and the separator
-// run after it.
-void TakeOutLine(TConversion& s) {
-  const std::string_view rest = s.SourceLine;
-  std::size_t end = rest.size();
+// run after it. SourceLine holds more than LineLimit bytes or the line's rest.
+void TakeOutLine(TextFile& InFile, TConversion& s) {
+  std::size_t end = s.SourceLine.size();
   std::size_t gapStart = 0;
-  if (rest.size() <= static_cast<std::size_t>(LineLimit)) {
-    gapStart = RunStart(rest, end, true);
+  if (s.SourceLine.size() <= static_cast<std::size_t>(LineLimit)) {
+    gapStart = RunStart(s.SourceLine, end, true);
   } else {
-    const std::size_t separator = LastSeparatorUpTo(rest, LineLimit);
+    const std::size_t separator = LastSeparatorUpTo(s.SourceLine, LineLimit);
     const bool cut = separator == std::string_view::npos;
-    end = cut ? LineLimit : SeparatorRunEnd(rest, separator);
-    gapStart = cut ? end : RunStart(rest, separator + 1, true);
+    end = cut ? LineLimit : SeparatorRunEndReading(InFile, s, separator);
+    gapStart = cut ? end : RunStart(s.SourceLine, separator + 1, true);
   }
+  const std::string_view rest = s.SourceLine;
   const std::size_t wordStart = RunStart(rest, gapStart, false);
   s.OutLine = rest.substr(0, end);
   s.WordPart = rest.substr(wordStart, gapStart - wordStart);
@@ -77,20 +113,35 @@ void TakeOutLine(TConversion& s) {
   s.SourceLine.remove_prefix(end);
 }
 
-// PlaceSourceLine adds the output lines of what is left of SourceLine to the
+// PlaceSourceLine adds the output lines of the rest of the source line to the
 // page, closing a full page before each of them.
-void PlaceSourceLine(TextFile& OutFile, TConversion& s) {
-  while (!s.SourceLine.empty()) {
+void PlaceSourceLine(TextFile& InFile, TextFile& OutFile, TConversion& s) {
+  for (;;) {
+    FillLookAhead(InFile, s);
+    if (s.SourceLine.empty()) return;
     CloseFullPage(OutFile, s.Page);
-    TakeOutLine(s);
+    TakeOutLine(InFile, s);
     AddLine(s.Page, s.OutLine);
   }
 }
 
-// StartSourceLine makes the whole of LineBuffer the part not yet placed, with
-// no output line, word or gap taken yet.
-void StartSourceLine(TConversion& s) {
-  s.SourceLine = s.LineBuffer;
+// CanStillBeMarker returns true when more bytes could make line read "#12"
+// once trimmed: blanks, then a start of "#12", or "#12" and blanks.
+bool CanStillBeMarker(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos) return true;
+  const std::string_view rest = line.substr(first);
+  if (rest.size() <= PageMarker.size()) return PageMarker.substr(0, rest.size()) == rest;
+  return rest.substr(0, PageMarker.size()) == PageMarker &&
+         rest.find_first_not_of(' ', PageMarker.size()) == std::string_view::npos;
+}
+
+// StartSourceLine reads the first piece of the next source line, and more while
+// the line may still be a marker, with no output line, word or gap taken yet.
+void StartSourceLine(TextFile& InFile, TConversion& s) {
+  s.LineBuffer.clear();
+  ReadMore(InFile, s, 0);
+  while (!s.LineComplete && CanStillBeMarker(s.LineBuffer)) ReadMore(InFile, s, 0);
   s.OutLine = {};
   s.WordPart = {};
   s.GapPart = {};
@@ -109,14 +160,13 @@ void ReleaseString(std::string& s) { std::string().swap(s); }
 void ConvertToPages(TextFile& InFile, TextFile& OutFile, TConversion& state) {
   ClearPage(state.Page);
   while (!TextAtEnd(InFile)) {
-    ReadTextLine(InFile, state.LineBuffer);
-    StartSourceLine(state);
-    if (IsPageMarker(state.LineBuffer)) {
+    StartSourceLine(InFile, state);
+    if (state.LineComplete && IsPageMarker(state.LineBuffer)) {
       AddLine(state.Page, FormFeedLine);
       FlushPage(OutFile, state.Page);
       continue;
     }
-    PlaceSourceLine(OutFile, state);
+    PlaceSourceLine(InFile, OutFile, state);
   }
   FlushPage(OutFile, state.Page);
 }

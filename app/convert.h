@@ -3,6 +3,7 @@
 // of 20 that are closed by a form-feed line, with "#12" lines forcing a break.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,11 @@ inline constexpr std::string_view FormFeedLine = "\x0C";
 // A source line that reads this once its blanks are trimmed forces a page break.
 inline constexpr std::string_view PageMarker = "#12";
 
+// The most bytes of a source line read at a time. A longer line is read and
+// placed piece by piece, so it never has to be held whole (but for a separator
+// run, which stays whole in its output line, and a line that may still be a marker).
+inline constexpr std::size_t kSourcePieceSize = 64 * 1024;
+
 // TConversion holds the conversion's working variables. The program keeps one
 // for the whole run. An output line is always a stretch of one source line, so
 // all but LineBuffer and Page are views into LineBuffer; it is never copied.
@@ -29,12 +35,14 @@ struct TConversion {
   TConversion(const TConversion&) = delete;
   TConversion& operator=(const TConversion&) = delete;
 
-  std::string LineBuffer;       // the source line as read
+  std::string LineBuffer;       // the source line as read so far, less what was placed
   std::string_view SourceLine;  // the part of LineBuffer not yet placed
   std::string_view OutLine;     // the output line last taken off SourceLine
   std::string_view WordPart;    // the last word of OutLine
   std::string_view GapPart;     // the separator run after that word
   TKepLap Page;                 // the page being built
+  bool LineComplete = true;     // the source line's last byte is in LineBuffer
+  std::size_t PieceSize = kSourcePieceSize;  // bytes read at a time (small in tests)
 };
 
 // ConvertToPages reads every line of InFile and writes the paged text to

@@ -59,6 +59,9 @@ std::string ConvertFile(std::string_view source) {
   if (!OpenTextForReading(inFile, in)) std::abort();
   CreateTextForWriting(outFile, out);
   TConversion state;
+  // Long lines are read in pieces; small pieces, chosen by the input's length,
+  // put every piece boundary to the test.
+  if (source.size() % 2 == 1) state.PieceSize = 1 + source.size() % 89;
   ConvertToPages(inFile, outFile, state);
   CloseTextFile(inFile);
   CloseTextFile(outFile);

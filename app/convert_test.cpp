@@ -274,6 +274,30 @@ TEST_F(ConvertTest, RandomSourcesKeepEveryByteInOrderOnPagesOfAtMost20Lines) {
   }
 }
 
+// A source line read in small pieces gives the same paged text as one read
+// whole: markers behind long blank runs, separator runs across pieces, long words.
+TEST_F(ConvertTest, LinesReadInPiecesGiveTheSamePages) {
+  const std::vector<std::string> sources = {
+      "      #12      \nnext", "   #1", "   #12x", "#12" + std::string(300, ' ') + "\nz",
+      "a" + std::string(300, ' ') + "b", Digits(500) + "  " + Digits(80), NineByteWords(1, 40),
+      std::string(300, ' '), "x\r\n\r\n" + Digits(77) + " " + Digits(76),
+  };
+  for (const std::size_t piece : {1u, 2u, 3u, 76u, 77u, 78u, 100u}) {
+    for (const std::string& source : sources) {
+      TConversion state;
+      state.PieceSize = piece;
+      EXPECT_EQ(Convert(source, state), convert_check::ReferencePagedText(source)) << piece << " " << source;
+    }
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+      std::mt19937 rng(seed);
+      const std::string source = RandomSource(rng);
+      TConversion state;
+      state.PieceSize = piece;
+      ASSERT_EQ(Convert(source, state), convert_check::ReferencePagedText(source)) << "piece " << piece << " seed " << seed;
+    }
+  }
+}
+
 // The property test is only as good as its check: each of these paged texts is
 // wrong for its source in one way, and the check must say so.
 TEST(PagedTextCheck, FindsEveryKindOfFault) {

@@ -8,7 +8,7 @@
 namespace {
 
 // A virtual hour: a test whose keys never come stops here instead of hanging.
-constexpr std::int64_t kClockLimitMs = 3600 * 1000;
+constexpr std::int64_t kClockLimitMs = std::int64_t{3600} * 1000;
 
 struct TTimedEvent {
   TKeyEvent Event;

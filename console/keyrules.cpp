@@ -170,7 +170,7 @@ std::uint16_t MainKeyScanCode(std::uint8_t c) {
   };
   for (const Row& row : kRows) {
     for (std::size_t i = 0; i < row.Plain.size(); ++i) {
-      if (row.Plain[i] == c || row.Shifted[i] == c) return static_cast<std::uint16_t>(row.FirstScan + i);
+      if (static_cast<std::uint8_t>(row.Plain[i]) == c || static_cast<std::uint8_t>(row.Shifted[i]) == c) return static_cast<std::uint16_t>(row.FirstScan + i);
     }
   }
   if (c == ' ') return 57;

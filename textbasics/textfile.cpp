@@ -56,27 +56,42 @@ bool HasUnread(TextFile& f) {
   return f.BufferPos < f.BufferEnd;
 }
 
-// LineBreakAt returns the index of the first LF, CR or 26 in the unread buffer, or BufferEnd.
-int LineBreakAt(const TextFile& f) {
-  for (int i = f.BufferPos; i < f.BufferEnd; ++i) {
-    const unsigned char c = f.Buffer[static_cast<std::size_t>(i)];
-    if (c == kLF || c == kCR || c == kEndOfData) return i;
-  }
-  return f.BufferEnd;
+// FirstOf returns the index of the first byte c in bytes[from, to), or to.
+int FirstOf(const unsigned char* bytes, int from, int to, unsigned char c) {
+  const void* found = std::memchr(bytes + from, c, static_cast<std::size_t>(to - from));
+  return found == nullptr ? to : static_cast<int>(static_cast<const unsigned char*>(found) - bytes);
 }
 
-// CollectLine appends the bytes before the next line end or 26 to line.
-void CollectLine(TextFile& f, std::string& line) {
+// LineBreakAt returns the index of the first LF, CR or 26 in the unread buffer,
+// or BufferEnd: the first LF, then a CR or a 26 before it.
+int LineBreakAt(const TextFile& f) {
+  const unsigned char* bytes = f.Buffer.data();
+  int stop = FirstOf(bytes, f.BufferPos, f.BufferEnd, kLF);
+  stop = FirstOf(bytes, f.BufferPos, stop, kCR);
+  return FirstOf(bytes, f.BufferPos, stop, kEndOfData);
+}
+
+// CollectLine appends at most max bytes before the next line end or 26 to line;
+// returns true when it reached the line end or the end of the data.
+bool CollectLine(TextFile& f, std::string& line, std::size_t max) {
   while (HasUnread(f)) {
     const int stop = LineBreakAt(f);
-    const std::size_t count = static_cast<std::size_t>(stop - f.BufferPos);
+    std::size_t count = static_cast<std::size_t>(stop - f.BufferPos);
+    bool atBreak = stop < f.BufferEnd;
+    if (count > max) {
+      count = max;
+      atBreak = false;
+    }
     if (line.size() + count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
       RunTimeStop(kErrOutOfMemory);  // longer than a string can count
     }
     line.append(reinterpret_cast<const char*>(f.Buffer.data()) + f.BufferPos, count);
-    f.BufferPos = stop;
-    if (stop < f.BufferEnd) return;
+    f.BufferPos += static_cast<int>(count);
+    max -= count;
+    if (atBreak) return true;
+    if (max == 0) return false;
   }
+  return true;
 }
 
 // PassLineEnd consumes LF, CR or CR LF; nothing at the end of the data or before a 26.
@@ -156,9 +171,18 @@ void ReadTextLine(TextFile& f, std::string& line) {
   std::string collected;
   collected.swap(line);  // reuse the caller's storage; the program stops on any failure
   collected.clear();
-  CollectLine(f, collected);
+  CollectLine(f, collected, std::numeric_limits<std::size_t>::max());
   PassLineEnd(f);
   line.swap(collected);
+}
+
+// ReadTextLinePart appends at most maxBytes of the current line to part and
+// passes the line end once it is reached; returns true when the line is complete.
+bool ReadTextLinePart(TextFile& f, std::string& part, std::size_t maxBytes) {
+  StopOnError(CheckState(f, TextFileState::Reading));
+  const bool complete = CollectLine(f, part, maxBytes);
+  if (complete) PassLineEnd(f);
+  return complete;
 }
 
 // TextAtEnd returns true when no byte is left or the next one is 26.
@@ -171,8 +195,15 @@ bool TextAtEnd(TextFile& f) {
 // WriteTextLine writes the line's bytes and then the line end.
 void WriteTextLine(TextFile& f, std::string_view line) {
   StopOnError(CheckState(f, TextFileState::Writing));
-  PutBytes(f, line);
-  PutBytes(f, f.LineEnd);
+  const std::size_t room = static_cast<std::size_t>(kTextBufferSize - f.BufferEnd);
+  if (line.size() + f.LineEnd.size() <= room) {  // the usual case: all of it fits
+    std::memcpy(f.Buffer.data() + f.BufferEnd, line.data(), line.size());
+    std::memcpy(f.Buffer.data() + f.BufferEnd + line.size(), f.LineEnd.data(), f.LineEnd.size());
+    f.BufferEnd += static_cast<int>(line.size() + f.LineEnd.size());
+  } else {
+    PutBytes(f, line);
+    PutBytes(f, f.LineEnd);
+  }
   if (f.IsStandard) FlushBuffer(f);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,6 +50,12 @@ void CreateTextForWriting(TextFile& f, std::string_view name);
 // ReadTextLine replaces line with the next line of f, without its line end.
 // At the end of the data it yields the empty line and consumes nothing.
 void ReadTextLine(TextFile& f, std::string& line);
+
+// ReadTextLinePart appends at most maxBytes bytes of the current line to part;
+// once the line's last byte is taken it passes the line end and returns true,
+// so that the next call starts the next line. A long line can so be read in
+// pieces; at the end of the data it appends nothing and returns true.
+bool ReadTextLinePart(TextFile& f, std::string& part, std::size_t maxBytes);
 
 // TextAtEnd returns true when no byte is left or the next byte is 26.
 bool TextAtEnd(TextFile& f);

@@ -18,6 +18,8 @@ class Terminal:
         environment.update(env or {})
         self.child = pexpect.spawn(argv[0], argv[1:], cwd=cwd, env=environment,
                                    dimensions=(rows, cols))
+        # Answer the program's queries (the cursor position) as a terminal does.
+        self.screen.write_process_input = lambda data: self.child.send(data.encode())
 
     def pump(self, timeout=0.05):
         """Feeds whatever the program wrote within timeout seconds to the screen."""

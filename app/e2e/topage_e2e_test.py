@@ -109,7 +109,10 @@ class Road(unittest.TestCase):
         notice = '"src.txt" fájl konverziója a lapozott "src.txt.page" fájlba'
         t.wait_for(lambda: notice in t.row(1), what="conversion notice")
         self.assertEqual(t.row(1).strip(), notice)
-        self.assertEqual(self.read("src.txt.page"), EXPECTED)
+        # The file is written after the notice shows; it is complete before the key wait.
+        page = os.path.join(self.dir, "src.txt.page")
+        t.wait_for(lambda: os.path.exists(page) and self.read("src.txt.page") == EXPECTED,
+                   what="the .page file")
         t.send("x")
         t.wait_text('Lapozott listázó program indítása a "src.txt.page" fájlhoz')
         t.settle(0.2)
