@@ -92,25 +92,34 @@ std::size_t SeparatorRunEndReading(TextFile& InFile, TConversion& s, std::size_t
 // the last separator among the first LineLimit + 1 bytes; all of SourceLine
 // fits when it is no longer than LineLimit. Without such a separator, the line
 // begins with a word longer than LineLimit, whose first LineLimit bytes become
-// the line. WordPart and GapPart become the line's last word and the separator
-// run after it. SourceLine holds more than LineLimit bytes or the line's rest.
+// the line. SourceLine holds more than LineLimit bytes or the line's rest.
 void TakeOutLine(TextFile& InFile, TConversion& s) {
   std::size_t end = s.SourceLine.size();
-  std::size_t gapStart = 0;
-  if (s.SourceLine.size() <= static_cast<std::size_t>(LineLimit)) {
-    gapStart = RunStart(s.SourceLine, end, true);
-  } else {
+  if (end > static_cast<std::size_t>(LineLimit)) {
     const std::size_t separator = LastSeparatorUpTo(s.SourceLine, LineLimit);
-    const bool cut = separator == std::string_view::npos;
-    end = cut ? LineLimit : SeparatorRunEndReading(InFile, s, separator);
-    gapStart = cut ? end : RunStart(s.SourceLine, separator + 1, true);
+    end = separator == std::string_view::npos ? LineLimit : SeparatorRunEndReading(InFile, s, separator);
   }
-  const std::string_view rest = s.SourceLine;
-  const std::size_t wordStart = RunStart(rest, gapStart, false);
-  s.OutLine = rest.substr(0, end);
-  s.WordPart = rest.substr(wordStart, gapStart - wordStart);
-  s.GapPart = rest.substr(gapStart, end - gapStart);
+  s.OutLine = s.SourceLine.substr(0, end);
   s.SourceLine.remove_prefix(end);
+}
+
+// SetLastWordAndGap makes WordPart and GapPart the last word of OutLine and
+// the separator run after it.
+void SetLastWordAndGap(TConversion& s) {
+  const std::size_t gapStart = RunStart(s.OutLine, s.OutLine.size(), true);
+  const std::size_t wordStart = RunStart(s.OutLine, gapStart, false);
+  s.WordPart = s.OutLine.substr(wordStart, gapStart - wordStart);
+  s.GapPart = s.OutLine.substr(gapStart);
+}
+
+// KeepLastOutLine makes OutLine, WordPart and GapPart, which are only looked at
+// once the stage is over, views of a copy of the last output line: the line as
+// read may have moved since. The last output line is the page's last line.
+void KeepLastOutLine(TConversion& s) {
+  if (s.OutLine.empty()) return;  // the last source line was a marker or empty
+  s.LastOutLine = s.Page.Lines[PageLineCount(s.Page) - 1u];
+  s.OutLine = s.LastOutLine;
+  SetLastWordAndGap(s);
 }
 
 // PlaceSourceLine adds the output lines of the rest of the source line to the
@@ -168,6 +177,7 @@ void ConvertToPages(TextFile& InFile, TextFile& OutFile, TConversion& state) {
     }
     PlaceSourceLine(InFile, OutFile, state);
   }
+  KeepLastOutLine(state);
   FlushPage(OutFile, state.Page);
 }
 
@@ -191,6 +201,7 @@ void ReleaseConversion(TConversion& state) {
   state.WordPart = {};
   state.GapPart = {};
   ReleaseString(state.LineBuffer);
+  ReleaseString(state.LastOutLine);
   for (std::string& line : state.Page.Lines) ReleaseString(line);
   ClearPage(state.Page);
 }

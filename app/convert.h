@@ -38,9 +38,10 @@ struct TConversion {
   std::string LineBuffer;       // the source line as read so far, less what was placed
   std::string_view SourceLine;  // the part of LineBuffer not yet placed
   std::string_view OutLine;     // the output line last taken off SourceLine
-  std::string_view WordPart;    // the last word of OutLine
-  std::string_view GapPart;     // the separator run after that word
+  std::string_view WordPart;    // the last word of OutLine (set when the stage is over)
+  std::string_view GapPart;     // the separator run after that word (likewise)
   TKepLap Page;                 // the page being built
+  std::string LastOutLine;      // the stage's last output line, kept when it is over
   bool LineComplete = true;     // the source line's last byte is in LineBuffer
   std::size_t PieceSize = kSourcePieceSize;  // bytes read at a time (small in tests)
 };

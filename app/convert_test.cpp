@@ -280,13 +280,19 @@ TEST_F(ConvertTest, LinesReadInPiecesGiveTheSamePages) {
   const std::vector<std::string> sources = {
       "      #12      \nnext", "   #1", "   #12x", "#12" + std::string(300, ' ') + "\nz",
       "a" + std::string(300, ' ') + "b", Digits(500) + "  " + Digits(80), NineByteWords(1, 40),
-      std::string(300, ' '), "x\r\n\r\n" + Digits(77) + " " + Digits(76),
+      std::string(300, ' '), "x\r\n\r\n" + Digits(77) + " " + Digits(76), Digits(100) + "\n",
+      NineByteWords(1, 8) + "\r\n",
   };
   for (const std::size_t piece : {1u, 2u, 3u, 76u, 77u, 78u, 100u}) {
     for (const std::string& source : sources) {
-      TConversion state;
+      TConversion state, whole;
       state.PieceSize = piece;
       EXPECT_EQ(Convert(source, state), convert_check::ReferencePagedText(source)) << piece << " " << source;
+      // The working variables end on the same last output line, however it was read.
+      Convert(source, whole);
+      EXPECT_EQ(state.OutLine, whole.OutLine) << piece << " " << source;
+      EXPECT_EQ(state.WordPart, whole.WordPart) << piece << " " << source;
+      EXPECT_EQ(state.GapPart, whole.GapPart) << piece << " " << source;
     }
     for (unsigned seed = 1; seed <= 60; ++seed) {
       std::mt19937 rng(seed);

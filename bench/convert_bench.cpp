@@ -155,23 +155,38 @@ void KeepBest(std::map<std::string, double>& best, const std::string& key, doubl
   if (found == best.end() || seconds < found->second) best[key] = seconds;
 }
 
-// RunTimed runs work on input once per iteration, keeps the shortest elapsed
-// and processor times, and reports the input's bytes per second.
-void RunTimed(benchmark::State& state, const std::string& task, const TInput& input,
-              void (*work)(const std::string&, const std::string&)) {
+// TimeOnce runs work on input once and keeps its elapsed and processor times
+// when they are the best of task so far; returns the elapsed seconds.
+double TimeOnce(const std::string& task, const TInput& input,
+                void (*work)(const std::string&, const std::string&)) {
   const std::string out = workFolder + "/" + task + "-" + input.Name + ".out";
   const std::string key = task + "/" + input.Name;
+  const double cpuStart = CpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  work(input.Path, out);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  KeepBest(bestSeconds, key, seconds);
+  KeepBest(bestCpuSeconds, key, CpuSeconds() - cpuStart);
+  std::filesystem::remove(out);
+  return seconds;
+}
+
+// RunRounds runs the conversion, the 256-byte copy, the line-by-line copy and
+// fold on input in turn, once per iteration; the iteration's time is the conversion's.
+void RunRounds(benchmark::State& state, const TInput& input) {
+  const struct {
+    const char* task;
+    void (*work)(const std::string&, const std::string&);
+  } tasks[] = {{"convert", ConvertFile}, {"copy256", CopyFile256}, {"textlines", CopyLines}, {"fold", FoldFile}};
   for (auto _ : state) {
-    const double cpuStart = CpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    work(input.Path, out);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    KeepBest(bestSeconds, key, seconds);
-    KeepBest(bestCpuSeconds, key, CpuSeconds() - cpuStart);
+    double convertSeconds = 0;
+    for (const auto& t : tasks) {
+      const double seconds = TimeOnce(t.task, input, t.work);
+      if (std::string_view(t.task) == "convert") convertSeconds = seconds;
+    }
+    state.SetIterationTime(convertSeconds);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(input.Bytes));
-  std::filesystem::remove(out);
 }
 
 // MakeInputs generates the two inputs in a new folder; returns them.
@@ -241,17 +256,13 @@ int main(int argc, char** argv) {
   }
   const std::vector<TInput> inputs = MakeInputs();
   for (const TInput& input : inputs) {
-    const struct {
-      const char* task;
-      void (*work)(const std::string&, const std::string&);
-    } tasks[] = {{"convert", ConvertFile}, {"copy256", CopyFile256}, {"textlines", CopyLines}, {"fold", FoldFile}};
-    for (const auto& t : tasks) {
-      benchmark::RegisterBenchmark((std::string(t.task) + "/" + input.Name).c_str(),
-                                   [t, &input](benchmark::State& state) { RunTimed(state, t.task, input, t.work); })
-          ->UseManualTime()
-          ->Iterations(7)
-          ->Unit(benchmark::kMillisecond);
-    }
+    // The tasks take turns within each round, so that a change in the load of
+    // the machine falls on all of them alike; the best round of each counts.
+    benchmark::RegisterBenchmark(("rounds/" + input.Name).c_str(),
+                                 [&input](benchmark::State& state) { RunRounds(state, input); })
+        ->UseManualTime()
+        ->Iterations(input.Name == "line" ? 25 : 9)
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
 // Text files through a 256-byte buffer, with the system's line rules.
 #include "textbasics/textfile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -56,19 +57,36 @@ bool HasUnread(TextFile& f) {
   return f.BufferPos < f.BufferEnd;
 }
 
-// FirstOf returns the index of the first byte c in bytes[from, to), or to.
-int FirstOf(const unsigned char* bytes, int from, int to, unsigned char c) {
-  const void* found = std::memchr(bytes + from, c, static_cast<std::size_t>(to - from));
-  return found == nullptr ? to : static_cast<int>(static_cast<const unsigned char*>(found) - bytes);
+// Sixteen bytes as one vector, compared with all three line-break bytes at once.
+typedef unsigned char TByteBlock __attribute__((vector_size(16)));
+
+// BlockBreakAt returns the index (0 to 15) of the first LF, CR or 26 among the
+// sixteen bytes at p, or 16 when there is none.
+int BlockBreakAt(const unsigned char* p) {
+  TByteBlock block;
+  std::memcpy(&block, p, sizeof block);
+  const TByteBlock found = (block == kLF) | (block == kCR) | (block == kEndOfData);
+  std::uint64_t low, high;
+  std::memcpy(&low, &found, 8);
+  std::memcpy(&high, reinterpret_cast<const unsigned char*>(&found) + 8, 8);
+  if (low != 0) return __builtin_ctzll(low) / 8;
+  if (high != 0) return 8 + __builtin_ctzll(high) / 8;
+  return 16;
 }
 
 // LineBreakAt returns the index of the first LF, CR or 26 in the unread buffer,
-// or BufferEnd: the first LF, then a CR or a 26 before it.
+// or BufferEnd; sixteen bytes are looked at a time.
 int LineBreakAt(const TextFile& f) {
   const unsigned char* bytes = f.Buffer.data();
-  int stop = FirstOf(bytes, f.BufferPos, f.BufferEnd, kLF);
-  stop = FirstOf(bytes, f.BufferPos, stop, kCR);
-  return FirstOf(bytes, f.BufferPos, stop, kEndOfData);
+  int i = f.BufferPos;
+  for (; i + 16 <= f.BufferEnd; i += 16) {
+    const int at = BlockBreakAt(bytes + i);
+    if (at < 16) return i + at;
+  }
+  for (; i < f.BufferEnd; ++i) {
+    if (bytes[i] == kLF || bytes[i] == kCR || bytes[i] == kEndOfData) return i;
+  }
+  return f.BufferEnd;
 }
 
 // CollectLine appends at most max bytes before the next line end or 26 to line;
@@ -197,8 +215,9 @@ void WriteTextLine(TextFile& f, std::string_view line) {
   StopOnError(CheckState(f, TextFileState::Writing));
   const std::size_t room = static_cast<std::size_t>(kTextBufferSize - f.BufferEnd);
   if (line.size() + f.LineEnd.size() <= room) {  // the usual case: all of it fits
-    std::memcpy(f.Buffer.data() + f.BufferEnd, line.data(), line.size());
-    std::memcpy(f.Buffer.data() + f.BufferEnd + line.size(), f.LineEnd.data(), f.LineEnd.size());
+    unsigned char* end = f.Buffer.data() + f.BufferEnd;
+    std::memcpy(end, line.data(), line.size());
+    std::copy(f.LineEnd.begin(), f.LineEnd.end(), end + line.size());
     f.BufferEnd += static_cast<int>(line.size() + f.LineEnd.size());
   } else {
     PutBytes(f, line);
