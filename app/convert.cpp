@@ -152,8 +152,6 @@ void StartSourceLine(TextFile& InFile, TConversion& s) {
   ReadMore(InFile, s, 0);
   while (!s.LineComplete && CanStillBeMarker(s.LineBuffer)) ReadMore(InFile, s, 0);
   s.OutLine = {};
-  s.WordPart = {};
-  s.GapPart = {};
 }
 
 // IsPageMarker returns true when line reads "#12" once its blanks are trimmed.
@@ -168,6 +166,9 @@ void ReleaseString(std::string& s) { std::string().swap(s); }
 // writes the last page, which gets no form-feed line.
 void ConvertToPages(TextFile& InFile, TextFile& OutFile, TConversion& state) {
   ClearPage(state.Page);
+  state.OutLine = {};
+  state.WordPart = {};
+  state.GapPart = {};
   while (!TextAtEnd(InFile)) {
     StartSourceLine(InFile, state);
     if (state.LineComplete && IsPageMarker(state.LineBuffer)) {

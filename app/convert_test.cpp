@@ -171,6 +171,11 @@ TEST_F(ConvertTest, StateFromAnEarlierRunLeavesNoTrace) {
   EXPECT_EQ(Convert(W200 + " x\ny", state), Paged({W200.substr(0, 76), W200.substr(76, 76), W200.substr(152) + " x", "y"}));
   EXPECT_EQ(Convert("z", state), Paged({"z"}));
   EXPECT_EQ(PageLineCount(state.Page), 0);
+  // An empty source after one with output: no output line, word or gap is left over.
+  EXPECT_EQ(Convert("", state), "");
+  EXPECT_EQ(state.OutLine, "");
+  EXPECT_EQ(state.WordPart, "");
+  EXPECT_EQ(state.GapPart, "");
 }
 
 TEST_F(ConvertTest, WorkingVariablesEndOnTheLastOutputLine) {
