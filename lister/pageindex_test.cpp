@@ -215,7 +215,7 @@ TEST(PageIndex, FindPagesStopsAfterItsBudget) {
 
 TEST(PageIndex, MissingFileIsReported) {
   TPageIndex index;
-  EXPECT_EQ(OpenPageIndex(index, ::testing::TempDir() + "no such file", 24), 2);
+  EXPECT_EQ(OpenPageIndex(index, TestFilePath("no such file"), 24), 2);
   EXPECT_EQ(index.Source.Handle, -1);
 }
 

@@ -13,7 +13,7 @@ TEST(PipeCopy, CopiesEveryByteUnchanged) {
   for (int i = 0; i < 300000; ++i) bytes.push_back(static_cast<char>((i * 7) % 256));
   bytes += "\r\n\f\r\n\x1a tail without line end";
   const std::string in = WriteTestFile("copy-in.bin", bytes);
-  const std::string out = ::testing::TempDir() + "copy-out.bin";
+  const std::string out = TestFilePath("copy-out.bin");
   SysHandle h = -1;
   ASSERT_EQ(SysCreateForWriting(out, h), 0);
   const TCopyResult r = CopyFileTo(in, h);
@@ -24,7 +24,7 @@ TEST(PipeCopy, CopiesEveryByteUnchanged) {
 
 TEST(PipeCopy, ReportsWhichStepFailed) {
   const std::string in = WriteTestFile("copy-small.txt", "abc\n");
-  const TCopyResult missing = CopyFileTo(::testing::TempDir() + "copy-missing", SysStandardOutput());
+  const TCopyResult missing = CopyFileTo(TestFilePath("copy-missing"), SysStandardOutput());
   EXPECT_EQ(missing.Step, TCopyStep::Open);
   EXPECT_EQ(missing.Error, 2);
   SysHandle readOnly = -1;
