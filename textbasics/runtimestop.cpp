@@ -23,6 +23,25 @@ std::string HexWord(std::uint32_t v) {
   return out;
 }
 
+// CodeLocations fills at most max code locations, innermost first: the call
+// that returns to failed, then the calls that led to it; returns the count.
+int CodeLocations(void* failed, std::uint32_t* locations, int max) {
+  constexpr int kMaxFrames = 32;
+  void* frames[kMaxFrames];
+  const int depth = SysCaptureFrames(frames, kMaxFrames);
+  int first = 0;
+  while (first < depth && frames[first] != failed) ++first;
+  if (first == depth) {
+    locations[0] = SysModuleOffset(failed);
+    return 1;
+  }
+  int count = 0;
+  for (int i = first; i < depth && count < max && frames[i] != nullptr; ++i) {
+    locations[count++] = SysModuleOffset(frames[i]);
+  }
+  return count;
+}
+
 // RunCleanups runs the registered clean-ups, newest first, once.
 void RunCleanups() {
   while (cleanupCount > 0) {
@@ -68,7 +87,7 @@ void UnregisterStopCleanup(void (*cleanup)()) {
 // RunTimeStop ends the program with n after its clean-ups and message.
 [[noreturn]] __attribute__((noinline)) void RunTimeStop(IoError n) {
   std::array<std::uint32_t, 10> locations{};
-  const int count = SysCodeLocations(__builtin_return_address(0), locations.data(), static_cast<int>(locations.size()));
+  const int count = CodeLocations(__builtin_return_address(0), locations.data(), static_cast<int>(locations.size()));
   if (!stopping) {
     stopping = true;
     RunCleanups();

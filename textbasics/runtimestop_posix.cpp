@@ -7,11 +7,8 @@
 
 #include "textbasics/runtimestop_sys.h"
 
-namespace {
-
-// ModuleOffset returns the offset of the call before return address ra inside
-// the executable or library that holds it.
-std::uint32_t ModuleOffset(void* ra) {
+// SysModuleOffset returns the offset of the call before ra in its module.
+std::uint32_t SysModuleOffset(void* ra) {
   const auto address = reinterpret_cast<std::uintptr_t>(ra) - 1;
   Dl_info info{};
   if (dladdr(ra, &info) != 0 && info.dli_fbase != nullptr) {
@@ -20,22 +17,8 @@ std::uint32_t ModuleOffset(void* ra) {
   return static_cast<std::uint32_t>(address);
 }
 
-}  // namespace
-
-// SysCodeLocations starts the back-trace at the frame that returns to failed.
-int SysCodeLocations(void* failed, std::uint32_t* locations, int max) {
-  void* frames[24];
-  const int depth = backtrace(frames, 24);
-  int first = 0;
-  while (first < depth && frames[first] != failed) ++first;
-  if (first == depth) {
-    locations[0] = ModuleOffset(failed);
-    return 1;
-  }
-  int count = 0;
-  for (int i = first; i < depth && count < max; ++i) locations[count++] = ModuleOffset(frames[i]);
-  return count;
-}
+// SysCaptureFrames takes the return addresses on the stack from backtrace().
+int SysCaptureFrames(void** frames, int max) { return backtrace(frames, max); }
 
 // SysWriteStandardOutput writes all bytes to descriptor 1, retrying short writes.
 void SysWriteStandardOutput(const char* bytes, std::size_t size) {

@@ -7,10 +7,13 @@
 
 #include "textbasics/runtimestop.h"
 
-// SysCodeLocations fills at most max code locations, innermost first, as offsets
-// in their module: the call before return address failed, then the calls that led
-// to it; returns the count.
-int SysCodeLocations(void* failed, std::uint32_t* locations, int max);
+// SysCaptureFrames fills at most max return addresses of the calls on the
+// stack, innermost first (a null one ends the stack); returns the count.
+int SysCaptureFrames(void** frames, int max);
+
+// SysModuleOffset returns the offset of the call before return address ra
+// inside the executable or library that holds it.
+std::uint32_t SysModuleOffset(void* ra);
 
 // SysWriteStandardOutput writes the bytes straight to standard output.
 void SysWriteStandardOutput(const char* bytes, std::size_t size);

@@ -4,13 +4,8 @@
 
 #include "textbasics/runtimestop_sys.h"
 
-namespace {
-
-constexpr int kMaxFrames = 32;
-
-// ModuleOffset returns the offset of the call before return address ra inside
-// the executable or DLL that holds it.
-std::uint32_t ModuleOffset(void* ra) {
+// SysModuleOffset returns the offset of the call before ra in its module.
+std::uint32_t SysModuleOffset(void* ra) {
   const auto address = reinterpret_cast<std::uintptr_t>(ra) - 1;
   HMODULE module = nullptr;
   const DWORD flags = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
@@ -20,24 +15,10 @@ std::uint32_t ModuleOffset(void* ra) {
   return static_cast<std::uint32_t>(address);
 }
 
-}  // namespace
-
-// SysCodeLocations starts the back-trace at the frame that returns to failed and
-// ends it at the outermost frame; returns the count.
-int SysCodeLocations(void* failed, std::uint32_t* locations, int max) {
-  void* frames[kMaxFrames];
-  const int depth = RtlCaptureStackBackTrace(0, kMaxFrames, frames, nullptr);
-  int first = 0;
-  while (first < depth && frames[first] != failed) ++first;
-  if (first == depth) {
-    locations[0] = ModuleOffset(failed);
-    return 1;
-  }
-  int count = 0;
-  for (int i = first; i < depth && count < max && frames[i] != nullptr; ++i) {
-    locations[count++] = ModuleOffset(frames[i]);
-  }
-  return count;
+// SysCaptureFrames takes the return addresses on the stack; under Wine the
+// stack ends with an empty frame.
+int SysCaptureFrames(void** frames, int max) {
+  return RtlCaptureStackBackTrace(0, static_cast<DWORD>(max), frames, nullptr);
 }
 
 // SysWriteStandardOutput writes all bytes to the standard output handle.

@@ -144,23 +144,26 @@ void PutBytes(TextFile& f, std::string_view bytes) {
   }
 }
 
+// BindOpen makes f open in state on handle; a standard handle is never closed.
+void BindOpen(TextFile& f, SysHandle handle, TextFileState state, bool standard) {
+  f.Handle = handle;
+  f.IsStandard = standard;
+  f.State = state;
+}
+
 }  // namespace
 
 // OpenTextError binds name and opens the file for reading; returns the error number.
 IoError OpenTextError(TextFile& f, std::string_view name) {
   BindName(f, name);
   if (f.Name.empty()) {
-    f.Handle = SysStandardInput();
-    f.IsStandard = true;
-    f.State = TextFileState::Reading;
+    BindOpen(f, SysStandardInput(), TextFileState::Reading, true);
     return 0;
   }
   SysHandle handle = -1;
   const IoError error = SysOpenForReading(f.Name, handle);
-  if (error != 0) return error;
-  f.Handle = handle;
-  f.State = TextFileState::Reading;
-  return 0;
+  if (error == 0) BindOpen(f, handle, TextFileState::Reading, false);
+  return error;
 }
 
 // OpenTextForReading returns true when f is now open for reading.
@@ -172,26 +175,20 @@ bool OpenTextForReading(TextFile& f, std::string_view name) {
 void CreateTextForWriting(TextFile& f, std::string_view name) {
   BindName(f, name);
   if (f.Name.empty()) {
-    f.Handle = SysStandardOutput();
-    f.IsStandard = true;
-    f.State = TextFileState::Writing;
+    BindOpen(f, SysStandardOutput(), TextFileState::Writing, true);
     return;
   }
   SysHandle handle = -1;
   StopOnError(SysCreateForWriting(f.Name, handle));
-  f.Handle = handle;
-  f.State = TextFileState::Writing;
+  BindOpen(f, handle, TextFileState::Writing, false);
 }
 
 // ReadTextLine replaces line with the next line of f; the line end is passed.
+// The caller's storage is reused: the program stops on any failure, so a line
+// half read is never seen.
 void ReadTextLine(TextFile& f, std::string& line) {
-  StopOnError(CheckState(f, TextFileState::Reading));
-  std::string collected;
-  collected.swap(line);  // reuse the caller's storage; the program stops on any failure
-  collected.clear();
-  CollectLine(f, collected, std::numeric_limits<std::size_t>::max());
-  PassLineEnd(f);
-  line.swap(collected);
+  line.clear();
+  ReadTextLinePart(f, line, std::numeric_limits<std::size_t>::max());
 }
 
 // ReadTextLinePart appends at most maxBytes of the current line to part and
