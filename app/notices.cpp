@@ -5,12 +5,6 @@
 
 namespace {
 
-// StopOnConsoleError ends the program when the console streams report an error.
-void StopOnConsoleError() {
-  const IoError n = ConsoleIoResult();
-  if (n != 0) RunTimeStop(n);
-}
-
 // NoticePauseMs returns pauseCount * 100 in 32-bit arithmetic, cut to 16 bits.
 std::uint16_t NoticePauseMs(std::int32_t pauseCount) {
   const std::uint32_t product = static_cast<std::uint32_t>(pauseCount) * 100u;
@@ -18,6 +12,12 @@ std::uint16_t NoticePauseMs(std::int32_t pauseCount) {
 }
 
 }  // namespace
+
+// StopOnConsoleError ends the program when the console streams report an error.
+void StopOnConsoleError() {
+  const IoError n = ConsoleIoResult();
+  if (n != 0) RunTimeStop(n);
+}
 
 // WaitKey waits for one key code and discards it.
 void WaitKey() { ReadKeyChar(); }

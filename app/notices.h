@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+// StopOnConsoleError ends the program through RunTimeStop when the console
+// streams report an I/O error number.
+void StopOnConsoleError();
+
 // WaitKey waits for one key code and discards it.
 void WaitKey();
 

@@ -23,12 +23,6 @@ void ReleaseProgramVariables() {
   ReleaseConversion(Conversion);
 }
 
-// StopOnConsoleError ends the program when a console stream reported an error.
-void StopOnConsoleError() {
-  const IoError error = ConsoleIoResult();
-  if (error != 0) RunTimeStop(error);
-}
-
 // AskForSourceFile repeats the question until the named file opens for reading.
 void AskForSourceFile() {
   do {

@@ -67,22 +67,17 @@ inline void AppendParagraph(std::string& text, TWordSource& source, int words, s
   text += "\r\n\r\n";
 }
 
-// WriteProse writes about size bytes of prose to path: paragraphs of 40 to 400
-// words, every other one with lines of at most 72 bytes, the others on one line.
-// Returns false when the file cannot be written.
-inline bool WriteProse(const std::string& path, std::size_t size) {
+// WriteGenerated writes the first size bytes of what appendChunk(chunk) makes,
+// about 1 MB a call, to path. Returns false when the file cannot be written.
+template <typename AppendChunk>
+bool WriteGenerated(const std::string& path, std::size_t size, AppendChunk appendChunk) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  TWordSource source;
   std::string chunk;
   std::size_t written = 0;
-  bool shortLines = true;
   while (written < size) {
     chunk.clear();
-    while (chunk.size() < (1u << 20)) {
-      AppendParagraph(chunk, source, 40 + static_cast<int>(NextNumber(source) % 361), shortLines ? 72 : 0);
-      shortLines = !shortLines;
-    }
+    while (chunk.size() < (1u << 20)) appendChunk(chunk);
     const std::size_t take = chunk.size() < size - written ? chunk.size() : size - written;
     if (std::fwrite(chunk.data(), 1, take, file) != take) {
       std::fclose(file);
@@ -93,31 +88,29 @@ inline bool WriteProse(const std::string& path, std::size_t size) {
   return std::fclose(file) == 0;
 }
 
+// WriteProse writes about size bytes of prose to path: paragraphs of 40 to 400
+// words, every other one with lines of at most 72 bytes, the others on one line.
+// Returns false when the file cannot be written.
+inline bool WriteProse(const std::string& path, std::size_t size) {
+  TWordSource source;
+  bool shortLines = true;
+  return WriteGenerated(path, size, [&](std::string& chunk) {
+    AppendParagraph(chunk, source, 40 + static_cast<int>(NextNumber(source) % 361), shortLines ? 72 : 0);
+    shortLines = !shortLines;
+  });
+}
+
 // WriteSingleLine writes a line of size bytes of short words, each followed by
 // one blank, to path, with no line end. Returns false when it cannot be written.
 inline bool WriteSingleLine(const std::string& path, std::size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
   TWordSource source;
-  std::string chunk;
-  std::size_t written = 0;
-  while (written < size) {
-    chunk.clear();
-    while (chunk.size() < (1u << 20)) {
-      const std::string_view word = NextWord(source);
-      if (word.size() <= 6) {
-        chunk += word;
-        chunk += ' ';
-      }
+  return WriteGenerated(path, size, [&](std::string& chunk) {
+    const std::string_view word = NextWord(source);
+    if (word.size() <= 6) {
+      chunk += word;
+      chunk += ' ';
     }
-    const std::size_t take = chunk.size() < size - written ? chunk.size() : size - written;
-    if (std::fwrite(chunk.data(), 1, take, file) != take) {
-      std::fclose(file);
-      return false;
-    }
-    written += take;
-  }
-  return std::fclose(file) == 0;
+  });
 }
 
 }  // namespace prose_gen
