@@ -45,28 +45,25 @@ void SetError(IoError n) {
   if (Con().Error == 0) Con().Error = n;
 }
 
-// SyncScreenSize asks the console for its size (80 x 25 when it cannot tell)
-// and gives the screen model that size.
-void SyncScreenSize() {
+// AskScreenSize returns the console's size, 80 x 25 when it cannot tell.
+TConsoleSize AskScreenSize() {
   int columns = 80;
   int rows = 25;
-  if (!BackendScreenSize(columns, rows) || columns < 1 || rows < 1) {
-    columns = 80;
-    rows = 25;
-  }
-  ResizeScreen(Con().Screen, columns, rows, TCell{32, Con().StartAttribute});
+  if (!BackendScreenSize(columns, rows) || columns < 1 || rows < 1) return TConsoleSize{};
+  return TConsoleSize{columns, rows};
+}
+
+// SyncScreenSize gives the screen model the console's size.
+void SyncScreenSize() {
+  const TConsoleSize size = AskScreenSize();
+  ResizeScreen(Con().Screen, size.Columns, size.Rows, TCell{32, Con().StartAttribute});
 }
 
 // ScreenSizeChanged returns true when the console's size differs from the
 // screen model's.
 bool ScreenSizeChanged() {
-  int columns = 80;
-  int rows = 25;
-  if (!BackendScreenSize(columns, rows) || columns < 1 || rows < 1) {
-    columns = 80;
-    rows = 25;
-  }
-  return columns != Con().Screen.Columns || rows != Con().Screen.Rows;
+  const TConsoleSize size = AskScreenSize();
+  return size.Columns != Con().Screen.Columns || size.Rows != Con().Screen.Rows;
 }
 
 // Present sends the changed cells and the cursor to the console, in one write.
