@@ -154,8 +154,28 @@ void StartSourceLine(TextFile& InFile, TConversion& s) {
   s.OutLine = {};
 }
 
-// IsPageMarker returns true when line reads "#12" once its blanks are trimmed.
-bool IsPageMarker(std::string_view line) { return TrimmedView(line) == PageMarker; }
+// NextSourceLine makes SourceLine the next source line: where it stands in the
+// input buffer when it is whole there, else its first piece read into
+// LineBuffer. Returns false at the end of the data.
+bool NextSourceLine(TextFile& InFile, TConversion& s) {
+  std::string_view buffered;
+  if (TakeBufferedLine(InFile, buffered)) {
+    s.SourceLine = buffered;
+    s.LineComplete = true;
+    s.OutLine = {};
+    return true;
+  }
+  if (TextAtEnd(InFile)) return false;
+  StartSourceLine(InFile, s);
+  return true;
+}
+
+// IsPageMarker returns true when line reads "#12" once its blanks are trimmed;
+// a line that starts with neither a blank nor '#' is turned away at once.
+bool IsPageMarker(std::string_view line) {
+  if (line.empty() || (line[0] != ' ' && line[0] != PageMarker[0])) return false;
+  return TrimmedView(line) == PageMarker;
+}
 
 // ReleaseString empties s and gives its storage back.
 void ReleaseString(std::string& s) { std::string().swap(s); }
@@ -169,9 +189,8 @@ void ConvertToPages(TextFile& InFile, TextFile& OutFile, TConversion& state) {
   state.OutLine = {};
   state.WordPart = {};
   state.GapPart = {};
-  while (!TextAtEnd(InFile)) {
-    StartSourceLine(InFile, state);
-    if (state.LineComplete && IsPageMarker(state.LineBuffer)) {
+  while (NextSourceLine(InFile, state)) {
+    if (state.LineComplete && IsPageMarker(state.SourceLine)) {
       AddLine(state.Page, FormFeedLine);
       FlushPage(OutFile, state.Page);
       continue;

@@ -29,14 +29,16 @@ inline constexpr std::size_t kSourcePieceSize = 64 * 1024;
 
 // TConversion holds the conversion's working variables. The program keeps one
 // for the whole run. An output line is always a stretch of one source line, so
-// all but LineBuffer and Page are views into LineBuffer; it is never copied.
+// all but LineBuffer and Page are views into the source line, which is never
+// copied to be placed: a line that stands whole in the input file's buffer is
+// placed from there, any other is read into LineBuffer.
 struct TConversion {
   TConversion() = default;
   TConversion(const TConversion&) = delete;
   TConversion& operator=(const TConversion&) = delete;
 
   std::string LineBuffer;       // the source line as read so far, less what was placed
-  std::string_view SourceLine;  // the part of LineBuffer not yet placed
+  std::string_view SourceLine;  // the part of the source line not yet placed
   std::string_view OutLine;     // the output line last taken off SourceLine
   std::string_view WordPart;    // the last word of OutLine (set when the stage is over)
   std::string_view GapPart;     // the separator run after that word (likewise)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "textbasics/linebreak.h"
 #include "textbasics/textfile_sys.h"
 
 namespace {
@@ -57,37 +58,9 @@ bool HasUnread(TextFile& f) {
   return f.BufferPos < f.BufferEnd;
 }
 
-// Sixteen bytes as one vector, compared with all three line-break bytes at once.
-typedef unsigned char TByteBlock __attribute__((vector_size(16)));
-
-// BlockBreakAt returns the index (0 to 15) of the first LF, CR or 26 among the
-// sixteen bytes at p, or 16 when there is none.
-int BlockBreakAt(const unsigned char* p) {
-  TByteBlock block;
-  std::memcpy(&block, p, sizeof block);
-  const TByteBlock found = (block == kLF) | (block == kCR) | (block == kEndOfData);
-  std::uint64_t low, high;
-  std::memcpy(&low, &found, 8);
-  std::memcpy(&high, reinterpret_cast<const unsigned char*>(&found) + 8, 8);
-  if (low != 0) return __builtin_ctzll(low) / 8;
-  if (high != 0) return 8 + __builtin_ctzll(high) / 8;
-  return 16;
-}
-
-// LineBreakAt returns the index of the first LF, CR or 26 in the unread buffer,
-// or BufferEnd; sixteen bytes are looked at a time.
-int LineBreakAt(const TextFile& f) {
-  const unsigned char* bytes = f.Buffer.data();
-  int i = f.BufferPos;
-  for (; i + 16 <= f.BufferEnd; i += 16) {
-    const int at = BlockBreakAt(bytes + i);
-    if (at < 16) return i + at;
-  }
-  for (; i < f.BufferEnd; ++i) {
-    if (bytes[i] == kLF || bytes[i] == kCR || bytes[i] == kEndOfData) return i;
-  }
-  return f.BufferEnd;
-}
+// LineBreakAt returns the index of the first LF, CR or 26 in the unread
+// buffer, or BufferEnd.
+int LineBreakAt(const TextFile& f) { return FindLineBreak(f.Buffer.data(), f.BufferPos, f.BufferEnd); }
 
 // CollectLine appends at most max bytes before the next line end or 26 to line;
 // returns true when it reached the line end or the end of the data.
@@ -198,6 +171,28 @@ bool ReadTextLinePart(TextFile& f, std::string& part, std::size_t maxBytes) {
   const bool complete = CollectLine(f, part, maxBytes);
   if (complete) PassLineEnd(f);
   return complete;
+}
+
+// TakeBufferedLine hands out the next line where it stands in the buffer when
+// its end is there too. A CR as the buffer's last byte may still be followed by
+// an LF, and a 26 at once leaves no line; both are left to ReadTextLine.
+bool TakeBufferedLine(TextFile& f, std::string_view& line) {
+  StopOnError(CheckState(f, TextFileState::Reading));
+  const int stop = LineBreakAt(f);
+  if (stop >= f.BufferEnd) return false;
+  const unsigned char c = f.Buffer[static_cast<std::size_t>(stop)];
+  if (c == kEndOfData && stop == f.BufferPos) return false;
+  int next = stop;
+  if (c == kLF) {
+    next = stop + 1;
+  } else if (c == kCR) {
+    if (stop + 1 >= f.BufferEnd) return false;
+    next = stop + (f.Buffer[static_cast<std::size_t>(stop) + 1] == kLF ? 2 : 1);
+  }
+  line = std::string_view(reinterpret_cast<const char*>(f.Buffer.data()) + f.BufferPos,
+                          static_cast<std::size_t>(stop - f.BufferPos));
+  f.BufferPos = next;
+  return true;
 }
 
 // TextAtEnd returns true when no byte is left or the next one is 26.

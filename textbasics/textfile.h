@@ -57,6 +57,12 @@ void ReadTextLine(TextFile& f, std::string& line);
 // pieces; at the end of the data it appends nothing and returns true.
 bool ReadTextLinePart(TextFile& f, std::string& part, std::size_t maxBytes);
 
+// TakeBufferedLine yields the next line as a view into f's buffer, without
+// copying it, when the line and its line end (or the 26 after it) are already
+// there: line is set, the line end is passed and true is returned. The view is
+// good until f is read again. Otherwise nothing is consumed and it returns false.
+bool TakeBufferedLine(TextFile& f, std::string_view& line);
+
 // TextAtEnd returns true when no byte is left or the next byte is 26.
 bool TextAtEnd(TextFile& f);
 

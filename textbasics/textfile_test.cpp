@@ -56,6 +56,27 @@ class TextFileTest : public ::testing::Test {
     return lines;
   }
 
+  // ReadAllBuffered reads path as the conversion does: each line where it
+  // stands in the buffer when it can, else through ReadTextLine.
+  static std::vector<std::string> ReadAllBuffered(const std::string& path) {
+    TextFile f;
+    EXPECT_TRUE(OpenTextForReading(f, path));
+    std::vector<std::string> lines;
+    std::string line;
+    for (;;) {
+      std::string_view buffered;
+      if (TakeBufferedLine(f, buffered)) {
+        lines.emplace_back(buffered);
+        continue;
+      }
+      if (TextAtEnd(f)) break;
+      ReadTextLine(f, line);
+      lines.push_back(line);
+    }
+    CloseTextFile(f);
+    return lines;
+  }
+
   std::string dir_;
 };
 
@@ -91,6 +112,29 @@ TEST_F(TextFileTest, LineEndsAcrossBufferBoundaries) {
   EXPECT_EQ(ReadAll(Put("in", longLine + "\n" + longLine)), (Lines{longLine, longLine}));
   // Byte 26 right after a full buffer still ends the data.
   EXPECT_EQ(ReadAll(Put("in", std::string(256, 'y') + "\x1A" "z")), (Lines{std::string(256, 'y')}));
+}
+
+// Lines taken where they stand in the buffer are the lines ReadTextLine gives,
+// whatever byte of the buffer a line or its end falls on.
+TEST_F(TextFileTest, LinesTakenFromTheBufferAreTheLinesRead) {
+  std::vector<std::string> inputs = {
+      "a\r\nb", "a\n\rb", "abc", "", "ab\x1A" "cd\r\n", "\x1A" "abc", "a\0b\fc\td\n"s, "\r\r\n\n",
+      // A first line, so that the second is taken from a buffer already read:
+      "a\n" + std::string(253, 'x') + "\r\nnext",  // CR as the buffer's last byte, LF in the next
+      "a\n" + std::string(253, 'x') + "\rnext",     // CR as the buffer's last byte, alone
+      "a\n" + std::string(253, 'x') + "\n\x1A",     // 26 as the first byte of the next buffer
+      "a\n" + std::string(252, 'x') + "\r\n\x1A",  // CR LF as the buffer's last bytes, then 26
+      std::string(300, 'y') + "\n" + std::string(20, 'z'),
+  };
+  std::string mixed;  // lines of every length up to 300 with every kind of line end
+  const char* const ends[] = {"\r\n", "\n", "\r"};
+  for (int n = 0; n <= 300; ++n) mixed += std::string(static_cast<std::size_t>(n), static_cast<char>('a' + n % 26)) + ends[n % 3];
+  inputs.push_back(mixed);
+  inputs.push_back(mixed + "tail\x1A" "ignored");
+  for (const std::string& bytes : inputs) {
+    const std::string path = Put("in", bytes);
+    EXPECT_EQ(ReadAllBuffered(path), ReadAll(path)) << testing::PrintToString(bytes.substr(0, 40));
+  }
 }
 
 TEST_F(TextFileTest, ReadingAtTheEndYieldsEmptyLinesAndStaysAtEnd) {

@@ -3,19 +3,6 @@
 
 #include <utility>
 
-// ClearPage sets the line count to 0; the slots keep their strings.
-void ClearPage(TKepLap& page) { page.LineCount = 0; }
-
-// PageLineCount returns the number of lines on the page.
-std::uint8_t PageLineCount(const TKepLap& page) { return page.LineCount; }
-
-// AddLine stores a copy of line in the next slot; a full page is left as it is.
-void AddLine(TKepLap& page, std::string_view line) {
-  if (page.LineCount >= kPageSlots) return;
-  ++page.LineCount;
-  page.Lines[page.LineCount - 1u].assign(line);
-}
-
 // TakeFirstLine moves slot 1 into line and the others one slot forward; the
 // last slot keeps its string. An empty page yields the empty line.
 void TakeFirstLine(TKepLap& page, std::string& line) {

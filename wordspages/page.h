@@ -14,13 +14,18 @@ struct TKepLap {
 };
 
 // ClearPage makes the page empty; the slots keep their strings.
-void ClearPage(TKepLap& page);
+inline void ClearPage(TKepLap& page) { page.LineCount = 0; }
 
 // PageLineCount returns the number of lines the page holds.
-std::uint8_t PageLineCount(const TKepLap& page);
+inline std::uint8_t PageLineCount(const TKepLap& page) { return page.LineCount; }
 
-// AddLine appends a copy of line as the page's new last line (page holds at most 20).
-void AddLine(TKepLap& page, std::string_view line);
+// AddLine appends a copy of line as the page's new last line; a full page is
+// left as it is.
+inline void AddLine(TKepLap& page, std::string_view line) {
+  if (page.LineCount >= kPageSlots) return;
+  ++page.LineCount;
+  page.Lines[page.LineCount - 1u].assign(line);
+}
 
 // TakeFirstLine removes the page's first line into line (page holds at least one).
 void TakeFirstLine(TKepLap& page, std::string& line);
