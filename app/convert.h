@@ -25,7 +25,7 @@ inline constexpr std::string_view PageMarker = "#12";
 // The most bytes of a source line read at a time. A longer line is read and
 // placed piece by piece, so it never has to be held whole (but for a separator
 // run, which stays whole in its output line, and a line that may still be a marker).
-inline constexpr std::size_t kSourcePieceSize = 64 * 1024;
+inline constexpr std::size_t kSourcePieceSize = 4 * 1024;
 
 // TConversion holds the conversion's working variables. The program keeps one
 // for the whole run. An output line is always a stretch of one source line, so

@@ -33,14 +33,15 @@ int BlockBreak(__m128i block) {
 
 }  // namespace
 
-// FindLineBreak looks at 32 bytes a step, then 16, and takes the last few
+// FindLineBreak looks at 32 bytes a step (the smaller of each pair of bytes is
+// tested for 26 or less), then 16, and takes the last few
 // bytes as the range's final 16-byte block when the range is that long.
 int FindLineBreak(const unsigned char* bytes, int from, int end) {
   int i = from;
   for (; i + 32 <= end; i += 32) {
     const __m128i first = LoadBlock(bytes + i);
     const __m128i second = LoadBlock(bytes + i + 16);
-    if ((LowBytes(first) | LowBytes(second)) == 0) continue;
+    if (LowBytes(_mm_min_epu8(first, second)) == 0) continue;
     const int at = BlockBreak(first);
     if (at < 16) return i + at;
     const int next = BlockBreak(second);

@@ -117,6 +117,14 @@ void PutBytes(TextFile& f, std::string_view bytes) {
   }
 }
 
+// PutLineAndFlush adds line and the line end to the buffer, handing each full
+// buffer to the system, and the rest too when f is a standard handle.
+[[gnu::noinline]] void PutLineAndFlush(TextFile& f, std::string_view line) {
+  PutBytes(f, line);
+  PutBytes(f, f.LineEnd);
+  if (f.IsStandard) FlushBuffer(f);
+}
+
 // BindOpen makes f open in state on handle; a standard handle is never closed.
 void BindOpen(TextFile& f, SysHandle handle, TextFileState state, bool standard) {
   f.Handle = handle;
@@ -202,20 +210,21 @@ bool TextAtEnd(TextFile& f) {
   return f.Buffer[static_cast<std::size_t>(f.BufferPos)] == kEndOfData;
 }
 
-// WriteTextLine writes the line's bytes and then the line end.
+// WriteTextLine writes the line's bytes and then the line end. When both fit
+// in the buffer's room, the line end is put after the room the line will take
+// and the line is copied last, so the usual case is a few stores and one copy.
 void WriteTextLine(TextFile& f, std::string_view line) {
   StopOnError(CheckState(f, TextFileState::Writing));
   const std::size_t room = static_cast<std::size_t>(kTextBufferSize - f.BufferEnd);
-  if (line.size() + f.LineEnd.size() <= room) {  // the usual case: all of it fits
-    unsigned char* end = f.Buffer.data() + f.BufferEnd;
-    std::memcpy(end, line.data(), line.size());
-    std::copy(f.LineEnd.begin(), f.LineEnd.end(), end + line.size());
-    f.BufferEnd += static_cast<int>(line.size() + f.LineEnd.size());
-  } else {
-    PutBytes(f, line);
-    PutBytes(f, f.LineEnd);
+  if (f.IsStandard || f.LineEnd.size() != 2 || line.size() + 2 > room) {
+    PutLineAndFlush(f, line);
+    return;
   }
-  if (f.IsStandard) FlushBuffer(f);
+  unsigned char* end = f.Buffer.data() + f.BufferEnd;
+  f.BufferEnd += static_cast<int>(line.size() + 2);
+  end[line.size()] = static_cast<unsigned char>(f.LineEnd[0]);
+  end[line.size() + 1] = static_cast<unsigned char>(f.LineEnd[1]);
+  std::memcpy(end, line.data(), line.size());
 }
 
 // CloseTextFile hands the rest of a written file to the system and closes f.
