@@ -145,18 +145,19 @@ bool CanStillBeMarker(std::string_view line) {
          rest.find_first_not_of(' ', PageMarker.size()) == std::string_view::npos;
 }
 
-// StartSourceLine reads the first piece of the next source line, and more while
-// the line may still be a marker, with no output line, word or gap taken yet.
-void StartSourceLine(TextFile& InFile, TConversion& s) {
-  s.LineBuffer.clear();
+// StartSourceLine makes LineBuffer the start of the next source line, which
+// is first, and reads on: a piece, and more while the line may still be a
+// marker. No output line, word or gap is taken yet.
+void StartSourceLine(TextFile& InFile, TConversion& s, std::string_view first) {
+  s.LineBuffer.assign(first);
   ReadMore(InFile, s, 0);
   while (!s.LineComplete && CanStillBeMarker(s.LineBuffer)) ReadMore(InFile, s, 0);
   s.OutLine = {};
 }
 
 // NextSourceLine makes SourceLine the next source line: where it stands in the
-// input buffer when it is whole there, else its first piece read into
-// LineBuffer. Returns false at the end of the data.
+// input buffer when it is whole there, else read into LineBuffer, its first
+// piece at least. Returns false at the end of the data.
 bool NextSourceLine(TextFile& InFile, TConversion& s) {
   std::string_view buffered;
   if (TakeBufferedLine(InFile, buffered)) {
@@ -165,8 +166,8 @@ bool NextSourceLine(TextFile& InFile, TConversion& s) {
     s.OutLine = {};
     return true;
   }
-  if (TextAtEnd(InFile)) return false;
-  StartSourceLine(InFile, s);
+  if (buffered.empty() && TextAtEnd(InFile)) return false;
+  StartSourceLine(InFile, s, buffered);
   return true;
 }
 

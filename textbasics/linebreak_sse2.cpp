@@ -23,39 +23,33 @@ int BreakBytes(__m128i block) {
   return _mm_movemask_epi8(found);
 }
 
-// BlockBreak returns the index in its block of the first break byte of block,
-// or 16 when it has none.
-int BlockBreak(__m128i block) {
-  if (LowBytes(block) == 0) return 16;
-  const int mask = BreakBytes(block);
-  return mask == 0 ? 16 : __builtin_ctz(static_cast<unsigned>(mask));
-}
+// FirstSetBit returns the index of the lowest set bit of mask, which is not 0.
+int FirstSetBit(unsigned mask) { return __builtin_ctz(mask); }
 
 }  // namespace
 
-// FindLineBreak looks at 32 bytes a step (the smaller of each pair of bytes is
-// tested for 26 or less), then 16, and takes the last few
-// bytes as the range's final 16-byte block when the range is that long.
+// FindLineBreak looks at 32 bytes a step: only when the smaller of each pair
+// of bytes is 26 or less are the two blocks compared with the break bytes. The
+// last few bytes are taken as the range's final 16-byte block when the range
+// is that long, else one at a time.
 int FindLineBreak(const unsigned char* bytes, int from, int end) {
   int i = from;
   for (; i + 32 <= end; i += 32) {
     const __m128i first = LoadBlock(bytes + i);
     const __m128i second = LoadBlock(bytes + i + 16);
     if (LowBytes(_mm_min_epu8(first, second)) == 0) continue;
-    const int at = BlockBreak(first);
-    if (at < 16) return i + at;
-    const int next = BlockBreak(second);
-    if (next < 16) return i + 16 + next;
+    const unsigned found = static_cast<unsigned>(BreakBytes(first)) | static_cast<unsigned>(BreakBytes(second)) << 16;
+    if (found != 0) return i + FirstSetBit(found);
   }
   if (i + 16 <= end) {
-    const int at = BlockBreak(LoadBlock(bytes + i));
-    if (at < 16) return i + at;
+    const unsigned found = static_cast<unsigned>(BreakBytes(LoadBlock(bytes + i)));
+    if (found != 0) return i + FirstSetBit(found);
     i += 16;
   }
   if (i == end) return end;
   if (end - from >= 16) {  // the final block overlaps bytes already looked at
-    const int mask = BreakBytes(LoadBlock(bytes + end - 16)) >> (16 - (end - i));
-    return mask == 0 ? end : i + __builtin_ctz(static_cast<unsigned>(mask));
+    const unsigned found = static_cast<unsigned>(BreakBytes(LoadBlock(bytes + end - 16))) >> (16 - (end - i));
+    return found == 0 ? end : i + FirstSetBit(found);
   }
   for (; i < end; ++i) {
     if (IsLineBreakByte(bytes[i])) return i;

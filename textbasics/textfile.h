@@ -57,10 +57,12 @@ void ReadTextLine(TextFile& f, std::string& line);
 // pieces; at the end of the data it appends nothing and returns true.
 bool ReadTextLinePart(TextFile& f, std::string& part, std::size_t maxBytes);
 
-// TakeBufferedLine yields the next line as a view into f's buffer, without
-// copying it, when the line and its line end (or the 26 after it) are already
-// there: line is set, the line end is passed and true is returned. The view is
-// good until f is read again. Otherwise nothing is consumed and it returns false.
+// TakeBufferedLine sets line to the rest of the current line that stands in
+// f's buffer, as a view that is good until f is read again, and passes it. It
+// returns true when that is all of the line: its end was there too and is
+// passed. Otherwise the line goes on past the buffer (or ends with a CR that is
+// the buffer's last byte), and ReadTextLinePart reads the rest of it. At the
+// end of the data and before a 26, line is empty and false is returned.
 bool TakeBufferedLine(TextFile& f, std::string_view& line);
 
 // TextAtEnd returns true when no byte is left or the next byte is 26.

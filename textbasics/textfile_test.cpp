@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -57,7 +58,8 @@ class TextFileTest : public ::testing::Test {
   }
 
   // ReadAllBuffered reads path as the conversion does: each line where it
-  // stands in the buffer when it can, else through ReadTextLine.
+  // stands in the buffer, and the rest of a line that goes on past the buffer
+  // through ReadTextLinePart.
   static std::vector<std::string> ReadAllBuffered(const std::string& path) {
     TextFile f;
     EXPECT_TRUE(OpenTextForReading(f, path));
@@ -69,8 +71,9 @@ class TextFileTest : public ::testing::Test {
         lines.emplace_back(buffered);
         continue;
       }
-      if (TextAtEnd(f)) break;
-      ReadTextLine(f, line);
+      if (buffered.empty() && TextAtEnd(f)) break;
+      line.assign(buffered);
+      EXPECT_TRUE(ReadTextLinePart(f, line, std::numeric_limits<std::size_t>::max()));
       lines.push_back(line);
     }
     CloseTextFile(f);
