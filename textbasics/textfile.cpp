@@ -121,7 +121,11 @@ void PutBytes(TextFile& f, std::string_view bytes) {
 // buffer to the system, and the rest too when f is a standard handle.
 [[gnu::noinline]] void PutLineAndFlush(TextFile& f, std::string_view line) {
   PutBytes(f, line);
-  PutBytes(f, f.LineEnd);
+  if (f.BufferEnd + f.LineEnd.size() <= kTextBufferSize) {  // the line end fits: no call to copy it
+    for (const char c : f.LineEnd) f.Buffer[static_cast<std::size_t>(f.BufferEnd++)] = static_cast<unsigned char>(c);
+  } else {
+    PutBytes(f, f.LineEnd);
+  }
   if (f.IsStandard) FlushBuffer(f);
 }
 
