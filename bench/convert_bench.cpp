@@ -161,6 +161,7 @@ double TimeOnce(const std::string& task, const TInput& input,
                 void (*work)(const std::string&, const std::string&)) {
   const std::string out = workFolder + "/" + task + "-" + input.Name + ".out";
   const std::string key = task + "/" + input.Name;
+  sync();  // the written data of the task before is on disk and costs this one nothing
   const double cpuStart = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   work(input.Path, out);
@@ -172,18 +173,23 @@ double TimeOnce(const std::string& task, const TInput& input,
 }
 
 // RunRounds runs the conversion, the 256-byte copy, the line-by-line copy and
-// fold on input in turn, once per iteration; the iteration's time is the conversion's.
+// fold on input in turn, once per iteration, in an order that rotates from
+// round to round; the iteration's time is the conversion's.
 void RunRounds(benchmark::State& state, const TInput& input) {
   const struct {
     const char* task;
     void (*work)(const std::string&, const std::string&);
   } tasks[] = {{"convert", ConvertFile}, {"copy256", CopyFile256}, {"textlines", CopyLines}, {"fold", FoldFile}};
+  constexpr std::size_t count = sizeof tasks / sizeof tasks[0];
+  std::size_t round = 0;
   for (auto _ : state) {
     double convertSeconds = 0;
-    for (const auto& t : tasks) {
+    for (std::size_t k = 0; k < count; ++k) {  // each round starts one task later
+      const auto& t = tasks[(round + k) % count];
       const double seconds = TimeOnce(t.task, input, t.work);
       if (std::string_view(t.task) == "convert") convertSeconds = seconds;
     }
+    ++round;
     state.SetIterationTime(convertSeconds);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(input.Bytes));

@@ -1,11 +1,31 @@
-// The search for the bytes that end a line of text: LF, CR and 26, which ends
-// the data. It is the inner loop of every line read, so it has a version for
-// the processor's vector unit where there is one.
+// The bytes that end a line of text: LF, CR and 26, which ends the data. When
+// a buffer is filled they are marked once in a bit map, so that each line end
+// is then found with a few bit operations. Marking has a version for the
+// processor's vector unit where there is one.
 #pragma once
+
+#include <cstdint>
 
 // IsLineBreakByte returns true for LF, CR and 26.
 constexpr bool IsLineBreakByte(unsigned char c) { return c == 10 || c == 13 || c == 26; }
 
-// FindLineBreak returns the index of the first LF, CR or 26 among bytes[from]
-// to bytes[end - 1], or end when there is none. Nothing outside that range is read.
-int FindLineBreak(const unsigned char* bytes, int from, int end);
+// The number of 64-bit words in the map of a buffer of up to 256 bytes.
+inline constexpr int kLineBreakWords = 4;
+
+// MarkLineBreaks fills map, kLineBreakWords words, with one bit per byte of
+// bytes[0, size), size at most 256: bit k % 64 of word k / 64 is set when
+// bytes[k] is LF, CR or 26. Every other bit is cleared.
+void MarkLineBreaks(const unsigned char* bytes, int size, std::uint64_t* map);
+
+// NextMarkedBreak returns the index of the first set bit of map at or after
+// from and before end, or end when there is none.
+inline int NextMarkedBreak(const std::uint64_t* map, int from, int end) {
+  for (int i = from; i < end; i = (i | 63) + 1) {
+    const std::uint64_t rest = map[i >> 6] >> (i & 63);
+    if (rest != 0) {
+      const int at = i + __builtin_ctzll(rest);
+      return at < end ? at : end;
+    }
+  }
+  return end;
+}

@@ -1,6 +1,5 @@
-// The line-end search for processors without a known vector unit: eight bytes
-// at a time in a 64-bit word, then byte by byte.
-#include <cstdint>
+// Marking line ends for processors without a known vector unit: eight bytes
+// at a time in a 64-bit word, then byte by byte where a word holds a break.
 #include <cstring>
 
 #include "textbasics/linebreak.h"
@@ -21,15 +20,21 @@ bool WordHasBreak(const unsigned char* p) {
   return (HasZeroByte(word ^ (kOnes * 10)) | HasZeroByte(word ^ (kOnes * 13)) | HasZeroByte(word ^ (kOnes * 26))) != 0;
 }
 
+// MarkBytes marks the line ends among bytes[i, end) one at a time.
+void MarkBytes(const unsigned char* bytes, int i, int end, std::uint64_t* map) {
+  for (; i < end; ++i) {
+    if (IsLineBreakByte(bytes[i])) map[i >> 6] |= std::uint64_t{1} << (i & 63);
+  }
+}
+
 }  // namespace
 
-// FindLineBreak skips words that hold no break byte and finds the byte itself
-// one at a time.
-int FindLineBreak(const unsigned char* bytes, int from, int end) {
-  int i = from;
-  while (i + 8 <= end && !WordHasBreak(bytes + i)) i += 8;
-  for (; i < end; ++i) {
-    if (IsLineBreakByte(bytes[i])) return i;
+// MarkLineBreaks skips the words that hold no break byte.
+void MarkLineBreaks(const unsigned char* bytes, int size, std::uint64_t* map) {
+  for (int w = 0; w < kLineBreakWords; ++w) map[w] = 0;
+  int i = 0;
+  for (; i + 8 <= size; i += 8) {
+    if (WordHasBreak(bytes + i)) MarkBytes(bytes, i, i + 8, map);
   }
-  return end;
+  MarkBytes(bytes, i, size, map);
 }

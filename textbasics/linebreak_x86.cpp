@@ -1,7 +1,7 @@
-// The line-end search on x86-64 vectors: 32 bytes at a time, in one AVX2
-// register where the processor has AVX2 and in two SSE2 registers elsewhere.
-// Text bytes are almost never below 27, so a step first tests for any byte of
-// 26 or less, and only then compares with LF, CR and 26.
+// Marking line ends on x86-64 vectors: 64 bytes, one word of the map, a step,
+// in two AVX2 registers where the processor has AVX2 and in four SSE2
+// registers elsewhere. Text bytes are almost never below 27, so a step first
+// tests for any byte of 26 or less, and only then compares with LF, CR and 26.
 #include <immintrin.h>
 
 #include <atomic>
@@ -20,90 +20,86 @@ int LowBytes(__m128i block) {
 }
 
 // BreakBytes returns a mask with bit k set when byte k of block is LF, CR or 26.
-unsigned BreakBytes(__m128i block) {
+std::uint64_t BreakBytes(__m128i block) {
   const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(10)),
                                                   _mm_cmpeq_epi8(block, _mm_set1_epi8(13))),
                                      _mm_cmpeq_epi8(block, _mm_set1_epi8(26)));
   return static_cast<unsigned>(_mm_movemask_epi8(found));
 }
 
-// FirstSetBit returns the index of the lowest set bit of mask, which is not 0.
-int FirstSetBit(unsigned mask) { return __builtin_ctz(mask); }
-
-// FindInTail searches bytes[i, end), fewer than 32 bytes, of the range that
-// began at from: a 16-byte block, then the last few bytes as the range's final
-// 16-byte block when the range is that long, else one at a time.
-int FindInTail(const unsigned char* bytes, int from, int i, int end) {
-  if (i + 16 <= end) {
-    const unsigned found = BreakBytes(LoadBlock(bytes + i));
-    if (found != 0) return i + FirstSetBit(found);
-    i += 16;
+// MarkTail clears the words of map from word w on and marks the line ends
+// among bytes[64 × w, size), fewer than 64 bytes, one at a time.
+void MarkTail(const unsigned char* bytes, int w, int size, std::uint64_t* map) {
+  for (int k = w; k < kLineBreakWords; ++k) map[k] = 0;
+  for (int i = 64 * w; i < size; ++i) {
+    if (IsLineBreakByte(bytes[i])) map[i >> 6] |= std::uint64_t{1} << (i & 63);
   }
-  if (i == end) return end;
-  if (end - from >= 16) {  // the final block overlaps bytes already looked at
-    const unsigned found = BreakBytes(LoadBlock(bytes + end - 16)) >> (16 - (end - i));
-    return found == 0 ? end : i + FirstSetBit(found);
-  }
-  for (; i < end; ++i) {
-    if (IsLineBreakByte(bytes[i])) return i;
-  }
-  return end;
 }
 
-// FindWithSse2 takes each 32-byte step as two blocks: only when the smaller
-// of each pair of bytes is 26 or less are they compared with the break bytes.
-int FindWithSse2(const unsigned char* bytes, int from, int end) {
-  int i = from;
-  for (; i + 32 <= end; i += 32) {
-    const __m128i first = LoadBlock(bytes + i);
-    const __m128i second = LoadBlock(bytes + i + 16);
-    if (LowBytes(_mm_min_epu8(first, second)) == 0) continue;
-    const unsigned found = BreakBytes(first) | BreakBytes(second) << 16;
-    if (found != 0) return i + FirstSetBit(found);
+// MarkWithSse2 takes each 64-byte word as four blocks.
+void MarkWithSse2(const unsigned char* bytes, int size, std::uint64_t* map) {
+  int w = 0;
+  for (; 64 * (w + 1) <= size; ++w) {
+    const unsigned char* p = bytes + 64 * w;
+    const __m128i b0 = LoadBlock(p), b1 = LoadBlock(p + 16), b2 = LoadBlock(p + 32), b3 = LoadBlock(p + 48);
+    if (LowBytes(_mm_min_epu8(_mm_min_epu8(b0, b1), _mm_min_epu8(b2, b3))) == 0) {
+      map[w] = 0;
+      continue;
+    }
+    map[w] = BreakBytes(b0) | BreakBytes(b1) << 16 | BreakBytes(b2) << 32 | BreakBytes(b3) << 48;
   }
-  return FindInTail(bytes, from, i, end);
+  MarkTail(bytes, w, size, map);
 }
 
-// FindWithAvx2 takes each 32-byte step in one register.
-__attribute__((target("avx2"))) int FindWithAvx2(const unsigned char* bytes, int from, int end) {
-  int i = from;
-  const __m256i lastBreak = _mm256_set1_epi8(26);
-  for (; i + 32 <= end; i += 32) {
-    const __m256i step = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(step, lastBreak), step)) == 0) continue;
-    const __m256i found = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(step, _mm256_set1_epi8(10)),
-                                                          _mm256_cmpeq_epi8(step, _mm256_set1_epi8(13))),
-                                          _mm256_cmpeq_epi8(step, lastBreak));
-    const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(found));
-    if (mask != 0) return i + FirstSetBit(mask);
-  }
-  _mm256_zeroupper();  // the tail is SSE code, which is slow while the upper halves are in use
-  return FindInTail(bytes, from, i, end);
+// Break32 returns a mask with bit k set when byte k of step is LF, CR or 26.
+__attribute__((target("avx2"))) std::uint64_t Break32(__m256i step) {
+  const __m256i found = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(step, _mm256_set1_epi8(10)),
+                                                        _mm256_cmpeq_epi8(step, _mm256_set1_epi8(13))),
+                                        _mm256_cmpeq_epi8(step, _mm256_set1_epi8(26)));
+  return static_cast<unsigned>(_mm256_movemask_epi8(found));
 }
 
-using TFinder = int (*)(const unsigned char*, int, int);
+// MarkWithAvx2 takes each 64-byte word as two 32-byte steps.
+__attribute__((target("avx2"))) void MarkWithAvx2(const unsigned char* bytes, int size, std::uint64_t* map) {
+  int w = 0;
+  for (; 64 * (w + 1) <= size; ++w) {
+    const unsigned char* p = bytes + 64 * w;
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i least = _mm256_min_epu8(low, high);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(least, _mm256_set1_epi8(26)), least)) == 0) {
+      map[w] = 0;
+      continue;
+    }
+    map[w] = Break32(low) | Break32(high) << 32;
+  }
+  _mm256_zeroupper();  // the rest is SSE code, which is slow while the upper halves are in use
+  MarkTail(bytes, w, size, map);
+}
 
-int FindWithChoice(const unsigned char* bytes, int from, int end);
+using TMarker = void (*)(const unsigned char*, int, std::uint64_t*);
 
-// The search for this processor, chosen on the first call.
-std::atomic<TFinder> chosenFinder{FindWithChoice};
+void MarkWithChoice(const unsigned char* bytes, int size, std::uint64_t* map);
 
-// FindWithChoice chooses the search for this processor, keeps it for the
+// The marking for this processor, chosen on the first call.
+std::atomic<TMarker> chosenMarker{MarkWithChoice};
+
+// MarkWithChoice chooses the marking for this processor, keeps it for the
 // calls to come, and runs it.
-int FindWithChoice(const unsigned char* bytes, int from, int end) {
+void MarkWithChoice(const unsigned char* bytes, int size, std::uint64_t* map) {
   __builtin_cpu_init();
-  const TFinder finder = __builtin_cpu_supports("avx2") ? FindWithAvx2 : FindWithSse2;
-  chosenFinder.store(finder, std::memory_order_relaxed);
-  return finder(bytes, from, end);
+  const TMarker marker = __builtin_cpu_supports("avx2") ? MarkWithAvx2 : MarkWithSse2;
+  chosenMarker.store(marker, std::memory_order_relaxed);
+  marker(bytes, size, map);
 }
 
 }  // namespace
 
-// FindLineBreak runs the search chosen for this processor.
-int FindLineBreak(const unsigned char* bytes, int from, int end) {
-  return chosenFinder.load(std::memory_order_relaxed)(bytes, from, end);
+// MarkLineBreaks runs the marking chosen for this processor.
+void MarkLineBreaks(const unsigned char* bytes, int size, std::uint64_t* map) {
+  chosenMarker.load(std::memory_order_relaxed)(bytes, size, map);
 }
 
-// FindLineBreakSse2 and FindLineBreakAvx2 run one search each.
-int FindLineBreakSse2(const unsigned char* bytes, int from, int end) { return FindWithSse2(bytes, from, end); }
-int FindLineBreakAvx2(const unsigned char* bytes, int from, int end) { return FindWithAvx2(bytes, from, end); }
+// MarkLineBreaksSse2 and MarkLineBreaksAvx2 run one marking each.
+void MarkLineBreaksSse2(const unsigned char* bytes, int size, std::uint64_t* map) { MarkWithSse2(bytes, size, map); }
+void MarkLineBreaksAvx2(const unsigned char* bytes, int size, std::uint64_t* map) { MarkWithAvx2(bytes, size, map); }

@@ -1,10 +1,12 @@
-// The two x86-64 line-end searches by name, so that both can be tested on a
+// The two x86-64 line-end markings by name, so that both can be tested on a
 // processor that would only ever choose one.
 #pragma once
 
-// FindLineBreakSse2 is FindLineBreak with 16-byte SSE2 vectors.
-int FindLineBreakSse2(const unsigned char* bytes, int from, int end);
+#include <cstdint>
 
-// FindLineBreakAvx2 is FindLineBreak with 32-byte AVX2 vectors; only for a
+// MarkLineBreaksSse2 is MarkLineBreaks with 16-byte SSE2 vectors.
+void MarkLineBreaksSse2(const unsigned char* bytes, int size, std::uint64_t* map);
+
+// MarkLineBreaksAvx2 is MarkLineBreaks with 32-byte AVX2 vectors; only for a
 // processor that has AVX2.
-int FindLineBreakAvx2(const unsigned char* bytes, int from, int end);
+void MarkLineBreaksAvx2(const unsigned char* bytes, int size, std::uint64_t* map);

@@ -1,4 +1,4 @@
-// Both x86-64 line-end searches, whichever this processor would choose.
+// Both x86-64 line-end markings, whichever this processor would choose.
 #include "textbasics/linebreak_x86.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +7,14 @@
 
 namespace {
 
-TEST(FindLineBreakX86Test, Sse2FindsTheFirstBreakWhereverItStands) {
-  linebreak_cases::ExpectFindsEveryBreak(FindLineBreakSse2);
+TEST(LineBreakX86Test, Sse2MarksEveryBreakWhereverItStands) {
+  linebreak_cases::ExpectMarksEveryBreak(MarkLineBreaksSse2);
 }
 
-TEST(FindLineBreakX86Test, Avx2FindsTheFirstBreakWhereverItStands) {
+TEST(LineBreakX86Test, Avx2MarksEveryBreakWhereverItStands) {
   __builtin_cpu_init();
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "this processor has no AVX2";
-  linebreak_cases::ExpectFindsEveryBreak(FindLineBreakAvx2);
+  linebreak_cases::ExpectMarksEveryBreak(MarkLineBreaksAvx2);
 }
 
 }  // namespace

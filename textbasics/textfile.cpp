@@ -15,6 +15,8 @@ constexpr unsigned char kLF = 10;
 constexpr unsigned char kCR = 13;
 constexpr unsigned char kEndOfData = 26;
 
+static_assert(kTextBufferSize == 64 * kLineBreakWords, "one bit of the line-end map per byte of the buffer");
+
 // BindName sets f up afresh, closed, with the name cut to 255 bytes and up to
 // its first 0 byte (the system reads names as zero-ended).
 void BindName(TextFile& f, std::string_view name) {
@@ -48,6 +50,7 @@ IoError Refill(TextFile& f) {
   const IoError error = SysRead(f.Handle, f.Buffer.data(), kTextBufferSize, got);
   f.BufferPos = 0;
   f.BufferEnd = error == 0 ? got : 0;
+  MarkLineBreaks(f.Buffer.data(), f.BufferEnd, f.LineBreaks.data());
   return error;
 }
 
@@ -60,7 +63,7 @@ bool HasUnread(TextFile& f) {
 
 // LineBreakAt returns the index of the first LF, CR or 26 in the unread
 // buffer, or BufferEnd.
-int LineBreakAt(const TextFile& f) { return FindLineBreak(f.Buffer.data(), f.BufferPos, f.BufferEnd); }
+int LineBreakAt(const TextFile& f) { return NextMarkedBreak(f.LineBreaks.data(), f.BufferPos, f.BufferEnd); }
 
 // CollectLine appends at most max bytes before the next line end or 26 to line;
 // returns true when it reached the line end or the end of the data.

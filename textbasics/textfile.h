@@ -32,6 +32,9 @@ struct TextFile {
   std::array<unsigned char, kTextBufferSize> Buffer{};
   int BufferEnd = 0;  // fill level
   int BufferPos = 0;  // next unread byte when reading
+  // When reading, bit k % 64 of word k / 64 is set when Buffer[k] ends a line
+  // (LF, CR or 26); marked once when the buffer is filled.
+  std::array<std::uint64_t, kTextBufferSize / 64> LineBreaks{};  // kLineBreakWords words
   std::string LineEnd = "\r\n";
 };
 

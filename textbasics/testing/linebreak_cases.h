@@ -1,43 +1,57 @@
-// The cases every line-end search must pass, for any of the searches.
+// The cases every line-end marking must pass, for any of the markings.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace linebreak_cases {
 
-using TFinder = int (*)(const unsigned char*, int, int);
+using TMarker = void (*)(const unsigned char*, int, std::uint64_t*);
 
-// ReferenceBreak returns the first LF, CR or 26 in bytes[from, end), or end.
-inline int ReferenceBreak(const unsigned char* bytes, int from, int end) {
-  for (int i = from; i < end; ++i) {
-    if (bytes[i] == 10 || bytes[i] == 13 || bytes[i] == 26) return i;
+constexpr int kWords = 4;  // a map for a 256-byte buffer
+
+// ReferenceMap returns the map of bytes[0, size) built one byte at a time.
+inline std::vector<std::uint64_t> ReferenceMap(const unsigned char* bytes, int size) {
+  std::vector<std::uint64_t> map(kWords, 0);
+  for (int k = 0; k < size; ++k) {
+    if (bytes[k] == 10 || bytes[k] == 13 || bytes[k] == 26) map[k / 64] |= std::uint64_t{1} << (k % 64);
   }
-  return end;
+  return map;
 }
 
-// ExpectFindsEveryBreak checks find against the reference over every break
-// byte and position, range start and end up to 80, and filler byte: a letter,
-// high code page 852 bytes (negative when signed), and control bytes at and
-// around the break bytes that are not breaks. The buffers hold exactly the
-// range's end bytes, so that a read past the range is caught by
-// AddressSanitizer; the bytes before the range are breaks, which must not count.
-inline void ExpectFindsEveryBreak(TFinder find) {
+// The sizes that matter: every size of a short read, and sizes around the
+// 16- and 32-byte steps and the 64-bit words, up to the full buffer.
+inline std::vector<int> Sizes() {
+  std::vector<int> sizes;
+  for (int n = 0; n <= 70; ++n) sizes.push_back(n);
+  for (const int n : {95, 96, 97, 127, 128, 129, 160, 191, 192, 193, 224, 250, 255, 256}) sizes.push_back(n);
+  return sizes;
+}
+
+// ExpectMarksEveryBreak checks mark against the reference over every break
+// byte and position, for each size and filler byte: a letter, high code page
+// 852 bytes (negative when signed), and control bytes at and around the break
+// bytes that are not breaks. The buffers hold exactly size bytes, so that a
+// read past them is caught by AddressSanitizer, and the map starts out full of
+// set bits, which must all be cleared but for the breaks.
+inline void ExpectMarksEveryBreak(TMarker mark) {
   constexpr unsigned char kFills[] = {'a', 0xA0, 0xFF, 0x80, 0, 9, 11, 12, 14, 25, 27};
   constexpr unsigned char kBreaks[] = {10, 13, 26};
-  for (const unsigned char fill : kFills) {
-    for (int end = 0; end <= 80; ++end) {
-      for (int from = 0; from <= end && from <= 20; from += 3) {
-        auto bytes = std::make_unique<unsigned char[]>(static_cast<std::size_t>(end));
-        for (int at = from - 1; at < end; ++at) {  // at == from - 1: no break in the range
-          for (const unsigned char brk : kBreaks) {
-            for (int i = 0; i < end; ++i) bytes[i] = i < from ? 10 : fill;
-            if (at >= from) bytes[at] = brk;
-            if (at >= from && at + 7 < end) bytes[at + 7] = 13;  // a later break
-            ASSERT_EQ(find(bytes.get(), from, end), ReferenceBreak(bytes.get(), from, end))
-                << "fill " << int(fill) << " from " << from << " end " << end << " break at " << at;
-          }
+  for (const int size : Sizes()) {
+    auto bytes = std::make_unique<unsigned char[]>(static_cast<std::size_t>(size));
+    for (const unsigned char fill : kFills) {
+      for (int at = -1; at < size; ++at) {  // at == -1: no break at all
+        for (const unsigned char brk : kBreaks) {
+          for (int i = 0; i < size; ++i) bytes[i] = fill;
+          if (at >= 0) bytes[at] = brk;
+          if (at >= 0 && at + 37 < size) bytes[at + 37] = 13;  // a second break
+          std::vector<std::uint64_t> map(kWords, ~std::uint64_t{0});
+          mark(bytes.get(), size, map.data());
+          ASSERT_EQ(map, ReferenceMap(bytes.get(), size))
+              << "fill " << int(fill) << " size " << size << " break at " << at;
         }
       }
     }
