@@ -120,18 +120,6 @@ void PutBytes(TextFile& f, std::string_view bytes) {
   }
 }
 
-// PutLineAndFlush adds line and the line end to the buffer, handing each full
-// buffer to the system, and the rest too when f is a standard handle.
-[[gnu::noinline]] void PutLineAndFlush(TextFile& f, std::string_view line) {
-  PutBytes(f, line);
-  if (f.BufferEnd + f.LineEnd.size() <= kTextBufferSize) {  // the line end fits: no call to copy it
-    for (const char c : f.LineEnd) f.Buffer[static_cast<std::size_t>(f.BufferEnd++)] = static_cast<unsigned char>(c);
-  } else {
-    PutBytes(f, f.LineEnd);
-  }
-  if (f.IsStandard) FlushBuffer(f);
-}
-
 // BindOpen makes f open in state on handle; a standard handle is never closed.
 void BindOpen(TextFile& f, SysHandle handle, TextFileState state, bool standard) {
   f.Handle = handle;
@@ -218,21 +206,13 @@ bool TextAtEnd(TextFile& f) {
   return f.Buffer[static_cast<std::size_t>(f.BufferPos)] == kEndOfData;
 }
 
-// WriteTextLine writes the line's bytes and then the line end. When both fit
-// in the buffer's room, the line end is put after the room the line will take
-// and the line is copied last, so the usual case is a few stores and one copy.
-void WriteTextLine(TextFile& f, std::string_view line) {
+// WriteLineThroughBuffer writes the line's bytes and then the line end,
+// handing each full buffer to the system, and the rest too on standard output.
+void WriteLineThroughBuffer(TextFile& f, std::string_view line) {
   StopOnError(CheckState(f, TextFileState::Writing));
-  const std::size_t room = static_cast<std::size_t>(kTextBufferSize - f.BufferEnd);
-  if (f.IsStandard || f.LineEnd.size() != 2 || line.size() + 2 > room) {
-    PutLineAndFlush(f, line);
-    return;
-  }
-  unsigned char* end = f.Buffer.data() + f.BufferEnd;
-  f.BufferEnd += static_cast<int>(line.size() + 2);
-  end[line.size()] = static_cast<unsigned char>(f.LineEnd[0]);
-  end[line.size() + 1] = static_cast<unsigned char>(f.LineEnd[1]);
-  std::memcpy(end, line.data(), line.size());
+  PutBytes(f, line);
+  PutBytes(f, f.LineEnd);
+  if (f.IsStandard) FlushBuffer(f);
 }
 
 // CloseTextFile hands the rest of a written file to the system and closes f.

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,13 @@ inline std::uint8_t PageLineCount(const TKepLap& page) { return page.LineCount; 
 inline void AddLine(TKepLap& page, std::string_view line) {
   if (page.LineCount >= kPageSlots) return;
   ++page.LineCount;
-  page.Lines[page.LineCount - 1u].assign(line);
+  std::string& slot = page.Lines[page.LineCount - 1u];
+  if (line.size() <= slot.size()) {  // shorter than the slot's old line: copy over it
+    std::memmove(slot.data(), line.data(), line.size());
+    slot.resize(line.size());
+  } else {
+    slot.assign(line);
+  }
 }
 
 // TakeFirstLine removes the page's first line into line (page holds at least one).
