@@ -83,3 +83,19 @@ TEST(Page, StoredAndTakenLinesAreCopies) {
   EXPECT_EQ(page.Lines[1], "third");
   EXPECT_EQ(TakeAll(page), (std::vector<std::string>{"second", "third"}));
 }
+
+// A slot takes a new line over its old one, shorter or longer, even when the
+// new line is a part of the old one.
+TEST(Page, SlotsTakeShorterLongerAndOverlappingLines) {
+  TKepLap page;
+  AddLine(page, "a rather long first line");
+  AddLine(page, "second");
+  ClearPage(page);
+  AddLine(page, "short");                        // over a longer line
+  AddLine(page, "a line longer than the old");   // over a shorter one
+  const std::string stale = page.Lines[0];
+  ClearPage(page);
+  AddLine(page, std::string_view(page.Lines[0]).substr(1, 3));  // a part of the slot's own line
+  EXPECT_EQ(stale, "short");
+  EXPECT_EQ(TakeAll(page), (std::vector<std::string>{"hor"}));
+}
