@@ -236,6 +236,15 @@ void PrintRatios(const std::vector<TInput>& inputs, const char* title, const std
 void PrintSummary(const std::vector<TInput>& inputs) {
   std::printf("\nBest of the iterations; processor time is user plus system time, which\n"
               "other work on the machine disturbs less than elapsed time.\n");
+  std::printf("best times in ms, elapsed / processor:\n");
+  for (const TInput& input : inputs) {
+    std::printf("  %-6s", input.Name.c_str());
+    for (const char* task : {"convert", "copy256", "textlines", "fold"}) {
+      const std::string key = std::string(task) + "/" + input.Name;
+      std::printf("  %s %.1f / %.1f", task, bestSeconds.at(key) * 1e3, bestCpuSeconds.at(key) * 1e3);
+    }
+    std::printf("\n");
+  }
   PrintRatios(inputs, "conversion / 256-byte copy (target <= 1.25):", "convert", "copy256", kCopyRatioTarget);
   PrintRatios(inputs, "text files alone, line by line / 256-byte copy (for information):", "textlines", "copy256", 0);
   PrintRatios(inputs, "conversion / text files alone (for information):", "convert", "textlines", 0);
