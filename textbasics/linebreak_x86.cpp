@@ -59,8 +59,24 @@ __attribute__((target("avx2"))) std::uint64_t Break32(__m256i step) {
   return static_cast<unsigned>(_mm256_movemask_epi8(found));
 }
 
+// MarkFullWithAvx2 marks a full buffer of 64 × kLineBreakWords bytes, word by
+// word without a test or a branch: most words of text hold a line end or none
+// in no order that a branch could foresee.
+__attribute__((target("avx2"))) void MarkFullWithAvx2(const unsigned char* bytes, std::uint64_t* map) {
+  for (int w = 0; w < kLineBreakWords; ++w) {
+    const unsigned char* p = bytes + 64 * w;
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    map[w] = Break32(low) | Break32(high) << 32;
+  }
+}
+
 // MarkWithAvx2 takes each 64-byte word as two 32-byte steps.
 __attribute__((target("avx2"))) void MarkWithAvx2(const unsigned char* bytes, int size, std::uint64_t* map) {
+  if (size == 64 * kLineBreakWords) {
+    MarkFullWithAvx2(bytes, map);
+    return;
+  }
   int w = 0;
   for (; 64 * (w + 1) <= size; ++w) {
     const unsigned char* p = bytes + 64 * w;

@@ -176,28 +176,8 @@ bool ReadTextLinePart(TextFile& f, std::string& part, std::size_t maxBytes) {
   return complete;
 }
 
-// TakeBufferedLine hands out the line where it stands in the buffer. A CR as
-// the buffer's last byte may still be followed by an LF, so it is left to
-// ReadTextLinePart; so is a 26, which ends the data and leaves no line.
-bool TakeBufferedLine(TextFile& f, std::string_view& line) {
-  StopOnError(CheckState(f, TextFileState::Reading));
-  const unsigned char* bytes = f.Buffer.data();
-  const int start = f.BufferPos;
-  const int stop = LineBreakAt(f);
-  line = std::string_view(reinterpret_cast<const char*>(bytes) + start, static_cast<std::size_t>(stop - start));
-  f.BufferPos = stop;
-  if (stop == f.BufferEnd) return false;
-  const unsigned char c = bytes[stop];
-  if (c == kLF) {
-    f.BufferPos = stop + 1;
-  } else if (c == kCR) {
-    if (stop + 1 == f.BufferEnd) return false;
-    f.BufferPos = stop + (bytes[stop + 1] == kLF ? 2 : 1);
-  } else if (stop == start) {
-    return false;  // a 26 at once: the data is over
-  }
-  return true;
-}
+// StopNotReading stops with the number of reading f in its state.
+void StopNotReading(const TextFile& f) { RunTimeStop(CheckState(f, TextFileState::Reading)); }
 
 // TextAtEnd returns true when no byte is left or the next one is 26.
 bool TextAtEnd(TextFile& f) {

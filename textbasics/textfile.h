@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "textbasics/linebreak.h"
 #include "textbasics/runtimestop.h"
 
 enum class TextFileState : std::uint8_t { Closed, Reading, Writing };
@@ -61,13 +62,35 @@ void ReadTextLine(TextFile& f, std::string& line);
 // pieces; at the end of the data it appends nothing and returns true.
 bool ReadTextLinePart(TextFile& f, std::string& part, std::size_t maxBytes);
 
+// StopNotReading stops the program with the error number of reading f, which
+// is not open for reading.
+[[noreturn]] void StopNotReading(const TextFile& f);
+
 // TakeBufferedLine sets line to the rest of the current line that stands in
 // f's buffer, as a view that is good until f is read again, and passes it. It
 // returns true when that is all of the line: its end was there too and is
 // passed. Otherwise the line goes on past the buffer (or ends with a CR that is
 // the buffer's last byte), and ReadTextLinePart reads the rest of it. At the
 // end of the data and before a 26, line is empty and false is returned.
-bool TakeBufferedLine(TextFile& f, std::string_view& line);
+inline bool TakeBufferedLine(TextFile& f, std::string_view& line) {
+  if (f.State != TextFileState::Reading) StopNotReading(f);
+  const unsigned char* bytes = f.Buffer.data();
+  const int start = f.BufferPos;
+  const int stop = NextMarkedBreak(f.LineBreaks.data(), start, f.BufferEnd);
+  line = std::string_view(reinterpret_cast<const char*>(bytes) + start, static_cast<std::size_t>(stop - start));
+  f.BufferPos = stop;
+  if (stop == f.BufferEnd) return false;
+  if (bytes[stop] == 10) {  // LF
+    f.BufferPos = stop + 1;
+    return true;
+  }
+  if (bytes[stop] == 13) {  // CR, which may have an LF after it in the next buffer
+    if (stop + 1 == f.BufferEnd) return false;
+    f.BufferPos = stop + (bytes[stop + 1] == 10 ? 2 : 1);
+    return true;
+  }
+  return stop != start;  // a 26 right away: the data is over
+}
 
 // TextAtEnd returns true when no byte is left or the next byte is 26.
 bool TextAtEnd(TextFile& f);
