@@ -191,7 +191,10 @@ bool TextAtEnd(TextFile& f) {
 void WriteLineThroughBuffer(TextFile& f, std::string_view line) {
   StopOnError(CheckState(f, TextFileState::Writing));
   PutBytes(f, line);
-  PutBytes(f, f.LineEnd);
+  for (const char c : f.LineEnd) {  // two bytes: stored one by one rather than copied
+    if (f.BufferEnd == kTextBufferSize) FlushBuffer(f);
+    f.Buffer[static_cast<std::size_t>(f.BufferEnd++)] = static_cast<unsigned char>(c);
+  }
   if (f.IsStandard) FlushBuffer(f);
 }
 
