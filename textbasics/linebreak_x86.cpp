@@ -1,7 +1,8 @@
 // Marking line ends on x86-64 vectors: 64 bytes, one word of the map, a step,
 // in two AVX2 registers where the processor has AVX2 and in four SSE2
 // registers elsewhere. Text bytes are almost never below 27, so a step first
-// tests for any byte of 26 or less, and only then compares with LF, CR and 26.
+// tests for any byte of 26 or less, and only then compares with LF, CR and 26;
+// but a full buffer on AVX2 is compared at once, which is cheaper there.
 #include <immintrin.h>
 
 #include <atomic>
