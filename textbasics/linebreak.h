@@ -6,8 +6,12 @@
 
 #include <cstdint>
 
+inline constexpr unsigned char kLF = 10;
+inline constexpr unsigned char kCR = 13;
+inline constexpr unsigned char kEndOfData = 26;  // Ctrl-Z: the data ends before it
+
 // IsLineBreakByte returns true for LF, CR and 26.
-constexpr bool IsLineBreakByte(unsigned char c) { return c == 10 || c == 13 || c == 26; }
+constexpr bool IsLineBreakByte(unsigned char c) { return c == kLF || c == kCR || c == kEndOfData; }
 
 // The number of 64-bit words in the map of a buffer of up to 256 bytes.
 inline constexpr int kLineBreakWords = 4;

@@ -1,7 +1,6 @@
 // Text files through a 256-byte buffer, with the system's line rules.
 #include "textbasics/textfile.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -10,12 +9,6 @@
 #include "textbasics/textfile_sys.h"
 
 namespace {
-
-constexpr unsigned char kLF = 10;
-constexpr unsigned char kCR = 13;
-constexpr unsigned char kEndOfData = 26;
-
-static_assert(kTextBufferSize == 64 * kLineBreakWords, "one bit of the line-end map per byte of the buffer");
 
 // BindName sets f up afresh, closed, with the name cut to 255 bytes and up to
 // its first 0 byte (the system reads names as zero-ended).

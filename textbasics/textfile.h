@@ -19,6 +19,7 @@ using SysHandle = std::intptr_t;
 
 inline constexpr int kTextBufferSize = 256;
 inline constexpr int kMaxFileNameLength = 255;
+static_assert(kTextBufferSize == 64 * kLineBreakWords, "one bit of the line-end map per byte of the buffer");
 
 // TextFile is the handle record of one text file. It is owned by its caller
 // and never copied.
@@ -36,7 +37,7 @@ struct TextFile {
   int BufferPos = 0;  // next unread byte when reading
   // When reading, bit k % 64 of word k / 64 is set when Buffer[k] ends a line
   // (LF, CR or 26); marked once when the buffer is filled.
-  std::array<std::uint64_t, kTextBufferSize / 64> LineBreaks{};  // kLineBreakWords words
+  std::array<std::uint64_t, kLineBreakWords> LineBreaks{};
   std::string LineEnd = "\r\n";
 };
 
@@ -80,13 +81,13 @@ inline bool TakeBufferedLine(TextFile& f, std::string_view& line) {
   line = std::string_view(reinterpret_cast<const char*>(bytes) + start, static_cast<std::size_t>(stop - start));
   f.BufferPos = stop;
   if (stop == f.BufferEnd) return false;
-  if (bytes[stop] == 10) {  // LF
+  if (bytes[stop] == kLF) {
     f.BufferPos = stop + 1;
     return true;
   }
-  if (bytes[stop] == 13) {  // CR, which may have an LF after it in the next buffer
+  if (bytes[stop] == kCR) {  // it may have an LF after it in the next buffer
     if (stop + 1 == f.BufferEnd) return false;
-    f.BufferPos = stop + (bytes[stop + 1] == 10 ? 2 : 1);
+    f.BufferPos = stop + (bytes[stop + 1] == kLF ? 2 : 1);
     return true;
   }
   return stop != start;  // a 26 right away: the data is over
