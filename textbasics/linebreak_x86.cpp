@@ -1,8 +1,8 @@
 // Marking line ends on x86-64 vectors: 64 bytes, one word of the map, a step,
 // in two AVX2 registers where the processor has AVX2 and in four SSE2
-// registers elsewhere. Text bytes are almost never below 27, so a step first
-// tests for any byte of 26 or less, and only then compares with LF, CR and 26;
-// but a full buffer on AVX2 is compared at once, which is cheaper there.
+// registers elsewhere. An SSE2 step first tests for any byte of 26 or less, as
+// text bytes are almost never below 27, and only then compares with LF, CR and
+// 26; an AVX2 step compares at once, which is cheaper there.
 #include <immintrin.h>
 
 #include <atomic>
@@ -17,14 +17,14 @@ __m128i LoadBlock(const unsigned char* p) { return _mm_loadu_si128(reinterpret_c
 
 // LowBytes returns a mask with bit k set when byte k of block is 26 or less.
 int LowBytes(__m128i block) {
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(26)), block));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(kEndOfData)), block));
 }
 
 // BreakBytes returns a mask with bit k set when byte k of block is LF, CR or 26.
 std::uint64_t BreakBytes(__m128i block) {
-  const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(10)),
-                                                  _mm_cmpeq_epi8(block, _mm_set1_epi8(13))),
-                                     _mm_cmpeq_epi8(block, _mm_set1_epi8(26)));
+  const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(kLF)),
+                                                  _mm_cmpeq_epi8(block, _mm_set1_epi8(kCR))),
+                                     _mm_cmpeq_epi8(block, _mm_set1_epi8(kEndOfData)));
   return static_cast<unsigned>(_mm_movemask_epi8(found));
 }
 
@@ -54,42 +54,31 @@ void MarkWithSse2(const unsigned char* bytes, int size, std::uint64_t* map) {
 
 // Break32 returns a mask with bit k set when byte k of step is LF, CR or 26.
 __attribute__((target("avx2"))) std::uint64_t Break32(__m256i step) {
-  const __m256i found = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(step, _mm256_set1_epi8(10)),
-                                                        _mm256_cmpeq_epi8(step, _mm256_set1_epi8(13))),
-                                        _mm256_cmpeq_epi8(step, _mm256_set1_epi8(26)));
+  const __m256i found = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(step, _mm256_set1_epi8(kLF)),
+                                                        _mm256_cmpeq_epi8(step, _mm256_set1_epi8(kCR))),
+                                        _mm256_cmpeq_epi8(step, _mm256_set1_epi8(kEndOfData)));
   return static_cast<unsigned>(_mm256_movemask_epi8(found));
 }
 
-// MarkFullWithAvx2 marks a full buffer of 64 × kLineBreakWords bytes, word by
-// word without a test or a branch: most words of text hold a line end or none
-// in no order that a branch could foresee.
-__attribute__((target("avx2"))) void MarkFullWithAvx2(const unsigned char* bytes, std::uint64_t* map) {
-  for (int w = 0; w < kLineBreakWords; ++w) {
-    const unsigned char* p = bytes + 64 * w;
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    map[w] = Break32(low) | Break32(high) << 32;
-  }
+// MarkWordWithAvx2 returns the map word of the 64 bytes at p, compared with
+// the break bytes at once, without a test or a branch: most words of text hold
+// a line end or none in no order that a branch could foresee.
+__attribute__((target("avx2"))) std::uint64_t MarkWordWithAvx2(const unsigned char* p) {
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  return Break32(low) | Break32(high) << 32;
 }
 
-// MarkWithAvx2 takes each 64-byte word as two 32-byte steps.
+// MarkWithAvx2 marks each whole 64-byte word of bytes in two 32-byte steps.
+// A full buffer, the usual case, has a fixed number of words, which the
+// compiler unrolls.
 __attribute__((target("avx2"))) void MarkWithAvx2(const unsigned char* bytes, int size, std::uint64_t* map) {
   if (size == 64 * kLineBreakWords) {
-    MarkFullWithAvx2(bytes, map);
+    for (int w = 0; w < kLineBreakWords; ++w) map[w] = MarkWordWithAvx2(bytes + 64 * w);
     return;
   }
   int w = 0;
-  for (; 64 * (w + 1) <= size; ++w) {
-    const unsigned char* p = bytes + 64 * w;
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    const __m256i least = _mm256_min_epu8(low, high);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(least, _mm256_set1_epi8(26)), least)) == 0) {
-      map[w] = 0;
-      continue;
-    }
-    map[w] = Break32(low) | Break32(high) << 32;
-  }
+  for (; 64 * (w + 1) <= size; ++w) map[w] = MarkWordWithAvx2(bytes + 64 * w);
   _mm256_zeroupper();  // the rest is SSE code, which is slow while the upper halves are in use
   MarkTail(bytes, w, size, map);
 }
