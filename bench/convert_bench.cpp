@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -172,20 +173,25 @@ double TimeOnce(const std::string& task, const TInput& input,
   return seconds;
 }
 
+// TTask is one of the timed tasks: its name and what it does from input to output.
+struct TTask {
+  const char* task;
+  void (*work)(const std::string&, const std::string&);
+};
+
+constexpr TTask kTasks[] = {
+    {"convert", ConvertFile}, {"copy256", CopyFile256}, {"textlines", CopyLines}, {"fold", FoldFile}};
+
 // RunRounds runs the conversion, the 256-byte copy, the line-by-line copy and
 // fold on input in turn, once per iteration, in an order that rotates from
 // round to round; the iteration's time is the conversion's.
 void RunRounds(benchmark::State& state, const TInput& input) {
-  const struct {
-    const char* task;
-    void (*work)(const std::string&, const std::string&);
-  } tasks[] = {{"convert", ConvertFile}, {"copy256", CopyFile256}, {"textlines", CopyLines}, {"fold", FoldFile}};
-  constexpr std::size_t count = sizeof tasks / sizeof tasks[0];
+  constexpr std::size_t count = std::size(kTasks);
   std::size_t round = 0;
   for (auto _ : state) {
     double convertSeconds = 0;
     for (std::size_t k = 0; k < count; ++k) {  // each round starts one task later
-      const auto& t = tasks[(round + k) % count];
+      const TTask& t = kTasks[(round + k) % count];
       const double seconds = TimeOnce(t.task, input, t.work);
       if (std::string_view(t.task) == "convert") convertSeconds = seconds;
     }
@@ -239,9 +245,9 @@ void PrintSummary(const std::vector<TInput>& inputs) {
   std::printf("best times in ms, elapsed / processor:\n");
   for (const TInput& input : inputs) {
     std::printf("  %-6s", input.Name.c_str());
-    for (const char* task : {"convert", "copy256", "textlines", "fold"}) {
-      const std::string key = std::string(task) + "/" + input.Name;
-      std::printf("  %s %.1f / %.1f", task, bestSeconds.at(key) * 1e3, bestCpuSeconds.at(key) * 1e3);
+    for (const TTask& t : kTasks) {
+      const std::string key = std::string(t.task) + "/" + input.Name;
+      std::printf("  %s %.1f / %.1f", t.task, bestSeconds.at(key) * 1e3, bestCpuSeconds.at(key) * 1e3);
     }
     std::printf("\n");
   }
@@ -282,7 +288,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (bestSeconds.size() == 4 * inputs.size()) PrintSummary(inputs);
+  if (bestSeconds.size() == std::size(kTasks) * inputs.size()) PrintSummary(inputs);
   std::filesystem::remove_all(workFolder);
   return 0;
 }
