@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "textbasics/testing/child.h"
+#include "textbasics/testing/read_lines.h"
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
@@ -41,20 +42,6 @@ class TextFileTest : public ::testing::Test {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-  }
-
-  // ReadAll returns the lines of path as the reading loop of the program sees them.
-  static std::vector<std::string> ReadAll(const std::string& path) {
-    TextFile f;
-    EXPECT_TRUE(OpenTextForReading(f, path));
-    std::vector<std::string> lines;
-    std::string line;
-    while (!TextAtEnd(f)) {
-      ReadTextLine(f, line);
-      lines.push_back(line);
-    }
-    CloseTextFile(f);
-    return lines;
   }
 
   // ReadAllBuffered reads path as the conversion does: each line where it

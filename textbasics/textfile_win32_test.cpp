@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "textbasics/testing/child_win32.h"
+#include "textbasics/testing/read_lines.h"
 #include "textbasics/textfile.h"
 #include "textbasics/textfile_sys.h"
 
@@ -64,20 +65,6 @@ class TextFileWin32Test : public ::testing::Test {
   std::string dir_;
   std::vector<std::string> made_;
 };
-
-// ReadAll returns the lines of path as the program's reading loop sees them.
-std::vector<std::string> ReadAll(const std::string& path) {
-  TextFile f;
-  EXPECT_TRUE(OpenTextForReading(f, path)) << path;
-  std::vector<std::string> lines;
-  std::string line;
-  while (!TextAtEnd(f)) {
-    ReadTextLine(f, line);
-    lines.push_back(line);
-  }
-  CloseTextFile(f);
-  return lines;
-}
 
 // ---- Child actions: each runs in a process of its own ---------------------
 
