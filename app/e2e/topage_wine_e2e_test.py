@@ -38,6 +38,13 @@ SOURCE = (b"alpha beta\r\n\r\n"
           + b"last\x1aafter the end\n")
 
 
+def wine_processes():
+    """Returns the Wine processes that are running, one a line, for a failure's report."""
+    listing = subprocess.run(["ps", "-eo", "pid,etime,stat,args"], capture_output=True, check=False).stdout
+    lines = listing.decode("utf-8", "replace").splitlines()
+    return "\n".join(["Wine processes:"] + [l for l in lines[1:] if "wine" in l or ".exe" in l])
+
+
 class TmuxProgram:
     """One program in a detached tmux session of 80 x 25 on its own server."""
 
@@ -49,11 +56,16 @@ class TmuxProgram:
             limit, " ".join(shlex.quote(a) for a in argv))
         env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         env.pop("TMUX", None)
-        self.tmux("new-session", "-d", "-s", "road", "-x", "80", "-y", "25", "-c", cwd, command, env=env)
+        started = self.run_tmux("new-session", "-d", "-s", "road", "-x", "80", "-y", "25", "-c", cwd, command, env=env)
+        if started.returncode != 0:
+            raise AssertionError("tmux did not start the program: %s" % started.stderr.decode("utf-8", "replace"))
+
+    def run_tmux(self, *args, env=None):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args), env=env,
+                              capture_output=True, timeout=20, check=False)
 
     def tmux(self, *args, env=None):
-        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args), env=env,
-                              capture_output=True, timeout=20, check=False).stdout
+        return self.run_tmux(*args, env=env).stdout
 
     def rows(self):
         """Returns the 25 rows of the screen as text."""
@@ -72,7 +84,7 @@ class TmuxProgram:
             if predicate():
                 return
             time.sleep(0.05)
-        raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, "\n".join(self.rows())))
+        raise AssertionError("timed out waiting for %s; screen:\n%s\n%s" % (what, "\n".join(self.rows()), wine_processes()))
 
     def wait_text(self, text, timeout=30.0):
         """Waits until text is somewhere on the screen."""
