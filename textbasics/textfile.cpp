@@ -179,10 +179,27 @@ bool TextAtEnd(TextFile& f) {
   return f.Buffer[static_cast<std::size_t>(f.BufferPos)] == kEndOfData;
 }
 
+// FillsBufferOnce returns true when line, written to the file f, fills the
+// buffer with its own bytes and then fits, with its two-byte line end, in the
+// emptied buffer: the usual way a line of a file goes over a buffer's end.
+bool FillsBufferOnce(const TextFile& f, std::string_view line) {
+  const std::size_t room = static_cast<std::size_t>(kTextBufferSize - f.BufferEnd);
+  return !f.IsStandard && f.LineEnd.size() == 2 && line.size() >= room &&
+         line.size() - room + 2 <= static_cast<std::size_t>(kTextBufferSize);
+}
+
 // WriteLineThroughBuffer writes the line's bytes and then the line end,
 // handing each full buffer to the system, and the rest too on standard output.
 void WriteLineThroughBuffer(TextFile& f, std::string_view line) {
   StopOnError(CheckState(f, TextFileState::Writing));
+  if (FillsBufferOnce(f, line)) {
+    const std::size_t room = static_cast<std::size_t>(kTextBufferSize - f.BufferEnd);
+    std::memcpy(f.Buffer.data() + f.BufferEnd, line.data(), room);
+    f.BufferEnd = kTextBufferSize;
+    FlushBuffer(f);
+    PutLineInRoom(f, line.substr(room));
+    return;
+  }
   PutBytes(f, line);
   for (const char c : f.LineEnd) {  // two bytes: stored one by one rather than copied
     if (f.BufferEnd == kTextBufferSize) FlushBuffer(f);

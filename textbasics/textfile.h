@@ -100,20 +100,26 @@ bool TextAtEnd(TextFile& f);
 // not fit in the buffer's room, standard output, or a file not open for writing.
 void WriteLineThroughBuffer(TextFile& f, std::string_view line);
 
-// WriteTextLine writes the line's bytes unchanged, then CR LF. The usual case,
-// a line that fits in the buffer's room, is a few stores and one copy: the line
-// end goes after the room the line will take, and the line is copied last.
+// PutLineInRoom adds the line and its two-byte line end to f's buffer, which
+// has room for both: a few stores and one copy. The line end goes after the
+// room the line will take, and the line is copied last.
+inline void PutLineInRoom(TextFile& f, std::string_view line) {
+  unsigned char* end = f.Buffer.data() + f.BufferEnd;
+  f.BufferEnd += static_cast<int>(line.size() + 2);
+  end[line.size()] = static_cast<unsigned char>(f.LineEnd[0]);
+  end[line.size() + 1] = static_cast<unsigned char>(f.LineEnd[1]);
+  std::memcpy(end, line.data(), line.size());
+}
+
+// WriteTextLine writes the line's bytes unchanged, then CR LF. The usual case
+// is a line that fits in the buffer's room.
 inline void WriteTextLine(TextFile& f, std::string_view line) {
   const std::size_t room = static_cast<std::size_t>(kTextBufferSize - f.BufferEnd);
   if (f.State != TextFileState::Writing || f.IsStandard || f.LineEnd.size() != 2 || line.size() + 2 > room) {
     WriteLineThroughBuffer(f, line);
     return;
   }
-  unsigned char* end = f.Buffer.data() + f.BufferEnd;
-  f.BufferEnd += static_cast<int>(line.size() + 2);
-  end[line.size()] = static_cast<unsigned char>(f.LineEnd[0]);
-  end[line.size() + 1] = static_cast<unsigned char>(f.LineEnd[1]);
-  std::memcpy(end, line.data(), line.size());
+  PutLineInRoom(f, line);
 }
 
 // CloseTextFile hands buffered bytes to the system and closes f.

@@ -154,6 +154,23 @@ TEST_F(TextFileTest, WritesLinesWithCrLfThroughFullBuffers) {
   EXPECT_EQ(Slurp(path), "\r\nabc\r\n" + big + "\r\n");
 }
 
+TEST_F(TextFileTest, LinesOfEveryLengthMeetTheBufferEndAtEveryOffset) {
+  TextFile f;
+  const std::string path = Path("out");
+  CreateTextForWriting(f, path);
+  std::string expected;
+  for (int length = 0; length <= 2 * kTextBufferSize + 3; ++length) {
+    const std::string line(static_cast<std::size_t>(length), static_cast<char>('a' + length % 26));
+    WriteTextLine(f, line);
+    expected += line + "\r\n";
+    // Only whole buffers reach the file, and each one as soon as a byte follows it.
+    const std::size_t handed = (expected.size() - 1) / kTextBufferSize * kTextBufferSize;
+    ASSERT_EQ(Slurp(path).size(), handed) << "after a line of " << length;
+  }
+  CloseTextFile(f);
+  EXPECT_EQ(Slurp(path), expected);
+}
+
 TEST_F(TextFileTest, CreatingEmptiesAnExistingFile) {
   const std::string path = Put("out", "old contents");
   TextFile f;
