@@ -84,7 +84,17 @@ class TmuxProgram:
             if predicate():
                 return
             time.sleep(0.05)
-        raise AssertionError("timed out waiting for %s; screen:\n%s\n%s" % (what, "\n".join(self.rows()), wine_processes()))
+        raise AssertionError("timed out waiting for %s; screen:\n%s\n%s\n%s" % (
+            what, "\n".join(self.rows()), self.state(), wine_processes()))
+
+    def state(self):
+        """Returns whether the tmux session is there and how the program ended, for a failure's report."""
+        session = "there" if self.run_tmux("has-session", "-t", "road").returncode == 0 else "gone"
+        ended = "running"
+        if os.path.exists(self.rc_file):
+            with open(self.rc_file) as f:
+                ended = "ended with " + f.read().strip()
+        return "tmux session: %s; program: %s" % (session, ended)
 
     def wait_text(self, text, timeout=30.0):
         """Waits until text is somewhere on the screen."""
