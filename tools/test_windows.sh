@@ -37,13 +37,16 @@ stop_wine() {
   fi
 }
 
-# fresh_wine replaces the prefix with a new one, started and booted.
+# fresh_wine replaces the prefix with a new one, started and booted. A plain
+# wineboot sets the new prefix up once; "wineboot -i" on it left a second
+# service manager behind, and Wine's services then restarted every 10 s or so,
+# holding up programs that started meanwhile.
 fresh_wine() {
   stop_wine
   rm -rf "$wine_dir"
   mkdir -p "$WINEPREFIX" "$TMPDIR"
   wineserver -p </dev/null >"$wine_dir/wineserver.log" 2>&1
-  if ! timeout 300 wineboot -i </dev/null >"$wine_dir/wineboot.log" 2>&1; then
+  if ! timeout 300 wineboot </dev/null >"$wine_dir/wineboot.log" 2>&1; then
     echo "test_windows.sh: wineboot failed:" >&2
     cat "$wine_dir/wineboot.log" >&2
     return 1
