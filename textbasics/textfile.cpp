@@ -104,7 +104,7 @@ void FlushBuffer(TextFile& f) {
 // PutBytes adds bytes to the write buffer, handing each full buffer to the system.
 void PutBytes(TextFile& f, std::string_view bytes) {
   while (!bytes.empty()) {
-    const std::size_t room = static_cast<std::size_t>(kTextBufferSize - f.BufferEnd);
+    const std::size_t room = BufferRoom(f);
     const std::size_t count = bytes.size() < room ? bytes.size() : room;
     std::memcpy(f.Buffer.data() + f.BufferEnd, bytes.data(), count);
     f.BufferEnd += static_cast<int>(count);
@@ -183,8 +183,8 @@ bool TextAtEnd(TextFile& f) {
 // buffer with its own bytes and then fits, with its two-byte line end, in the
 // emptied buffer: the usual way a line of a file goes over a buffer's end.
 bool FillsBufferOnce(const TextFile& f, std::string_view line) {
-  const std::size_t room = static_cast<std::size_t>(kTextBufferSize - f.BufferEnd);
-  return !f.IsStandard && f.LineEnd.size() == 2 && line.size() >= room &&
+  const std::size_t room = BufferRoom(f);
+  return PutsLinesInBuffer(f) && line.size() >= room &&
          line.size() - room + 2 <= static_cast<std::size_t>(kTextBufferSize);
 }
 
@@ -193,7 +193,7 @@ bool FillsBufferOnce(const TextFile& f, std::string_view line) {
 void WriteLineThroughBuffer(TextFile& f, std::string_view line) {
   StopOnError(CheckState(f, TextFileState::Writing));
   if (FillsBufferOnce(f, line)) {
-    const std::size_t room = static_cast<std::size_t>(kTextBufferSize - f.BufferEnd);
+    const std::size_t room = BufferRoom(f);
     std::memcpy(f.Buffer.data() + f.BufferEnd, line.data(), room);
     f.BufferEnd = kTextBufferSize;
     FlushBuffer(f);

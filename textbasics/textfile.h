@@ -100,6 +100,16 @@ bool TextAtEnd(TextFile& f);
 // not fit in the buffer's room, standard output, or a file not open for writing.
 void WriteLineThroughBuffer(TextFile& f, std::string_view line);
 
+// BufferRoom returns how many more bytes f's buffer takes before it is full.
+inline std::size_t BufferRoom(const TextFile& f) { return static_cast<std::size_t>(kTextBufferSize - f.BufferEnd); }
+
+// PutsLinesInBuffer returns true when f's lines can go straight into its buffer
+// with PutLineInRoom: a file, not standard output, open for writing, whose line
+// end is two bytes.
+inline bool PutsLinesInBuffer(const TextFile& f) {
+  return f.State == TextFileState::Writing && !f.IsStandard && f.LineEnd.size() == 2;
+}
+
 // PutLineInRoom adds the line and its two-byte line end to f's buffer, which
 // has room for both: a few stores and one copy. The line end goes after the
 // room the line will take, and the line is copied last.
@@ -114,8 +124,7 @@ inline void PutLineInRoom(TextFile& f, std::string_view line) {
 // WriteTextLine writes the line's bytes unchanged, then CR LF. The usual case
 // is a line that fits in the buffer's room.
 inline void WriteTextLine(TextFile& f, std::string_view line) {
-  const std::size_t room = static_cast<std::size_t>(kTextBufferSize - f.BufferEnd);
-  if (f.State != TextFileState::Writing || f.IsStandard || f.LineEnd.size() != 2 || line.size() + 2 > room) {
+  if (!PutsLinesInBuffer(f) || line.size() + 2 > BufferRoom(f)) {
     WriteLineThroughBuffer(f, line);
     return;
   }
