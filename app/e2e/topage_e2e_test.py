@@ -11,6 +11,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from folder_files import FolderFiles  # noqa: E402
 from terminal import Terminal  # noqa: E402
 
 BIN_DIR = None
@@ -34,7 +35,7 @@ EXPECTED = (b"alpha beta\r\n"
             + b"    indented\r\n")
 
 
-class Road(unittest.TestCase):
+class Road(FolderFiles, unittest.TestCase):
     """One converter run in a fresh folder holding a copy of the program."""
 
     def setUp(self):
@@ -49,14 +50,6 @@ class Road(unittest.TestCase):
         if self.term:
             self.term.close()
         shutil.rmtree(self.dir, ignore_errors=True)
-
-    def put(self, name, data):
-        with open(os.path.join(self.dir, name), "wb") as f:
-            f.write(data)
-
-    def read(self, name):
-        with open(os.path.join(self.dir, name), "rb") as f:
-            return f.read()
 
     def add_stand_in_lister(self):
         path = os.path.join(self.dir, "Morvelin")
@@ -226,7 +219,7 @@ class Road(unittest.TestCase):
         self.assert_terminal_restored(t)
 
 
-class Pipes(unittest.TestCase):
+class Pipes(FolderFiles, unittest.TestCase):
     """The converter in a pipeline: answers and keys from standard input."""
 
     def setUp(self):
@@ -241,12 +234,10 @@ class Pipes(unittest.TestCase):
                               timeout=20, env=dict(os.environ, PATH="/usr/bin:/bin"))
 
     def test_answers_piped_in_convert_and_end_with_0(self):
-        with open(os.path.join(self.dir, "name"), "wb") as f:
-            f.write(SOURCE)
+        self.put("name", SOURCE)
         result = self.run_topage(b"name\n\n\n\n")
         self.assertEqual(result.returncode, 0, result.stderr)
-        with open(os.path.join(self.dir, "name.page"), "rb") as f:
-            self.assertEqual(f.read(), EXPECTED)
+        self.assertEqual(self.read("name.page"), EXPECTED)
         out = result.stdout.decode("utf-8")
         self.assertIn(TITLE, out)
         self.assertIn(PROMPT, out)

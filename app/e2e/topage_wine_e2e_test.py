@@ -18,6 +18,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from folder_files import FolderFiles  # noqa: E402
+
 WIN_BIN_DIR = None
 LINUX_BIN_DIR = None
 
@@ -90,10 +93,8 @@ class TmuxProgram:
     def state(self):
         """Returns whether the tmux session is there and how the program ended, for a failure's report."""
         session = "there" if self.run_tmux("has-session", "-t", "road").returncode == 0 else "gone"
-        ended = "running"
-        if os.path.exists(self.rc_file):
-            with open(self.rc_file) as f:
-                ended = "ended with " + f.read().strip()
+        code = self.recorded_exit_code()
+        ended = "running" if code is None else "ended with %d" % code
         return "tmux session: %s; program: %s" % (session, ended)
 
     def wait_text(self, text, timeout=30.0):
@@ -108,15 +109,23 @@ class TmuxProgram:
         """Presses a key by its tmux name (Enter, Down, ...)."""
         self.tmux("send-keys", "-t", "road", name)
 
+    def recorded_exit_code(self):
+        """Returns the exit code that the session wrote once the program ended, or None before that."""
+        if not os.path.exists(self.rc_file):
+            return None
+        with open(self.rc_file) as f:
+            return int(f.read().strip())
+
     def exit_code(self, timeout=30.0):
         """Waits until the program has ended and returns its exit code."""
         end = time.time() + timeout
-        while not os.path.exists(self.rc_file) and time.time() < end:
+        code = self.recorded_exit_code()
+        while code is None and time.time() < end:
             time.sleep(0.05)
-        if not os.path.exists(self.rc_file):
+            code = self.recorded_exit_code()
+        if code is None:
             raise AssertionError("program did not end; screen:\n" + "\n".join(self.rows()))
-        with open(self.rc_file) as f:
-            return int(f.read().strip())
+        return code
 
     def close(self):
         self.tmux("kill-server")
@@ -125,7 +134,7 @@ class TmuxProgram:
             os.remove(socket)
 
 
-class WineRoad(unittest.TestCase):
+class WineRoad(FolderFiles, unittest.TestCase):
     """topage.exe and Morvelin.exe copied into a fresh folder."""
 
     def setUp(self):
@@ -138,14 +147,6 @@ class WineRoad(unittest.TestCase):
         if self.program:
             self.program.close()
         shutil.rmtree(self.dir, ignore_errors=True)
-
-    def put(self, name, data):
-        with open(os.path.join(self.dir, name), "wb") as f:
-            f.write(data)
-
-    def read(self, name):
-        with open(os.path.join(self.dir, name), "rb") as f:
-            return f.read()
 
     def start(self):
         self.program = TmuxProgram(["wine", "topage.exe"], self.dir)
