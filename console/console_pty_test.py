@@ -238,7 +238,8 @@ class ConsoleOnATerminal(unittest.TestCase):
         t.send("ö".encode())
         t.send(b"\x1b[2~ab")
         t.send(b"\x1bOP\x1b[?1;2c\x1b[24~")
-        t.wait_text(1, "0 72 148 0 82 97 98 0 59 0 134")
+        t.send(b"\x1c\x1a")  # Ctrl+\ and Ctrl+Z are keys, not signals
+        t.wait_text(1, "0 72 148 0 82 97 98 0 59 0 134 28 26")
         t.send(b"\x1b")  # a lone Esc, after its 50 ms
         t.wait_text(1, " 27")
         self.assertEqual(t.finish(), 0)

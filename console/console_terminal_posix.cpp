@@ -118,7 +118,8 @@ void RemoveHandlers() {
 }
 
 // MakeRaw returns the settings for raw input: no echo, no line editing, no
-// flow control, CR as itself; Ctrl+C still interrupts, Ctrl+Z is a key.
+// flow control, CR as itself; Ctrl+C still interrupts, Ctrl+Z and Ctrl+\ are
+// keys.
 struct termios MakeRaw(const struct termios& saved) {
   struct termios raw = saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
@@ -126,6 +127,7 @@ struct termios MakeRaw(const struct termios& saved) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   return raw;
 }
 
