@@ -8,6 +8,7 @@ constexpr std::uint32_t kAnyAlt = kLeftAlt | kRightAlt;
 constexpr std::uint32_t kAnyCtrl = kLeftCtrl | kRightCtrl;
 constexpr std::uint16_t kScanKeypadEnter = 28;
 constexpr std::uint16_t kScanTab = 15;
+constexpr std::uint16_t kScanAlt = 56;
 
 // IsModifierKey returns true for Shift, Ctrl, Alt and the three lock keys.
 bool IsModifierKey(std::uint16_t vk) {
@@ -17,23 +18,6 @@ bool IsModifierKey(std::uint16_t vk) {
 
 // IsAltKey returns true for either Alt key.
 bool IsAltKey(std::uint16_t vk) { return vk == kVkMenu || vk == 0xA4 || vk == kVkRMenu; }
-
-// KeypadDigit returns the digit at the keypad position of scan code, or -1.
-int KeypadDigit(std::uint16_t scan) {
-  switch (scan) {
-    case 71: return 7;
-    case 72: return 8;
-    case 73: return 9;
-    case 75: return 4;
-    case 76: return 5;
-    case 77: return 6;
-    case 79: return 1;
-    case 80: return 2;
-    case 81: return 3;
-    case 82: return 0;
-    default: return -1;
-  }
-}
 
 // FunctionKeyIndex returns 0..11 for F1..F12 by scan code, or -1.
 int FunctionKeyIndex(std::uint16_t scan) {
@@ -100,9 +84,8 @@ bool ApplyAltRelease(TKeyState& state) {
 // ApplyKeyPress applies the rules for a press of a key that is not a modifier.
 bool ApplyKeyPress(TKeyState& state, const TKeyEvent& e) {
   const std::uint32_t keys = e.ControlKeys;
-  const int digit = KeypadDigit(e.ScanCode);
-  if ((keys & kAnyAlt) && digit >= 0) {
-    state.AltNumber = static_cast<std::uint8_t>(state.AltNumber * 10 + digit);
+  if (IsAltDigitPress(e)) {
+    state.AltNumber = static_cast<std::uint8_t>(state.AltNumber * 10 + KeypadDigit(e.ScanCode));
     state.AltNumberTyped = true;
     return false;
   }
@@ -152,6 +135,25 @@ std::uint8_t TakePendingCode(TKeyState& state) {
 
 // HasPendingCode returns true when a code waits in state.
 bool HasPendingCode(const TKeyState& state) { return state.Pending != 0 || state.PendingIsSecond; }
+
+int KeypadDigit(std::uint16_t scan) {
+  for (int d = 0; d < 10; ++d) {
+    if (kKeypadDigitScan[d] == scan) return d;
+  }
+  return -1;
+}
+
+bool IsAltDigitPress(const TKeyEvent& event) {
+  return event.IsKey && event.Down && (event.ControlKeys & kAnyAlt) && KeypadDigit(event.ScanCode) >= 0;
+}
+
+TKeyEvent AltRelease() {
+  TKeyEvent e;
+  e.Down = false;
+  e.VirtualKey = kVkMenu;
+  e.ScanCode = kScanAlt;
+  return e;
+}
 
 // MainKeyScanCode returns the PC scan code of the key that types the ASCII
 // byte c on a US keyboard (0 when none); the second code of Alt with that key.

@@ -8,6 +8,7 @@
 // Virtual key numbers (the Win32 values) that the rules and decoders use.
 inline constexpr std::uint16_t kVkBack = 0x08;
 inline constexpr std::uint16_t kVkTab = 0x09;
+inline constexpr std::uint16_t kVkClear = 0x0C;  // keypad 5 without Num Lock
 inline constexpr std::uint16_t kVkReturn = 0x0D;
 inline constexpr std::uint16_t kVkShift = 0x10;
 inline constexpr std::uint16_t kVkControl = 0x11;
@@ -74,6 +75,20 @@ std::uint8_t TakePendingCode(TKeyState& state);
 
 // HasPendingCode returns true when a code waits in state.
 bool HasPendingCode(const TKeyState& state);
+
+// The scan codes of the numeric keypad's digit positions, by digit; the
+// separate cursor block shares them (Insert 0, End 1, Down 2, ..., Page Up 9).
+inline constexpr std::uint16_t kKeypadDigitScan[10] = {82, 79, 80, 81, 75, 76, 77, 71, 72, 73};
+
+// KeypadDigit returns the digit at the keypad position of scan code, or -1.
+int KeypadDigit(std::uint16_t scan);
+
+// IsAltDigitPress returns true for a key press that types a digit into the
+// Alt number: a key at a keypad digit position with either Alt key held.
+bool IsAltDigitPress(const TKeyEvent& event);
+
+// AltRelease returns the release of the left Alt key.
+TKeyEvent AltRelease();
 
 // MainKeyScanCode returns the PC scan code of the key that types the ASCII
 // byte c on a US keyboard (0 when none); the second code of Alt with that key.

@@ -43,8 +43,7 @@ const TKeyEvent kAltUp = Release(kVkMenu, 56);
 
 // KeypadDigit returns the press of keypad digit d with left Alt held.
 TKeyEvent AltKeypad(int d) {
-  static const std::uint16_t scan[] = {82, 79, 80, 81, 75, 76, 77, 71, 72, 73};
-  return Press(static_cast<std::uint16_t>(kVkNumpad0 + d), scan[d], 0, kLeftAlt | kNumLockOn);
+  return Press(static_cast<std::uint16_t>(kVkNumpad0 + d), kKeypadDigitScan[d], 0, kLeftAlt | kNumLockOn);
 }
 
 TEST(KeyRules, CharactersPairsAndTheKeysThatYieldNothing) {

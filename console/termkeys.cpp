@@ -25,6 +25,7 @@ constexpr TSpecialKey kInsert{kVkInsert, 82, true};
 constexpr TSpecialKey kDelete{kVkDelete, 83, true};
 constexpr TSpecialKey kPageUp{kVkPrior, 73, true};
 constexpr TSpecialKey kPageDown{kVkNext, 81, true};
+constexpr TSpecialKey kKeypad5{kVkClear, 76, false};
 constexpr TSpecialKey kNoKey{0, 0, false};
 
 // FunctionKey returns F1..F12 for n = 1..12.
@@ -44,13 +45,32 @@ std::uint32_t ModifierKeys(int param) {
   return keys;
 }
 
+// ReleaseAlt appends the release of the Alt held for the Alt number.
+void ReleaseAlt(TTermKeyParser& p, std::vector<TKeyEvent>& out) {
+  if (!p.AltHeld) return;
+  out.push_back(AltRelease());
+  p.AltHeld = false;
+}
+
+// Push appends a key press, releasing a held Alt first unless the key types
+// into the Alt number too.
+void Push(TTermKeyParser& p, const TKeyEvent& e, std::vector<TKeyEvent>& out) {
+  const bool altDigit = IsAltDigitPress(e);
+  if (!altDigit) ReleaseAlt(p, out);
+  out.push_back(e);
+  if (altDigit) {
+    p.AltHeld = true;
+    p.AltTime = p.EscTime;
+  }
+}
+
 // EmitSpecial appends the press of a special key.
 void EmitSpecial(TTermKeyParser& p, TSpecialKey key, std::uint32_t keys, std::vector<TKeyEvent>& out) {
   TKeyEvent e;
   e.VirtualKey = key.VirtualKey;
   e.ScanCode = key.ScanCode;
   e.ControlKeys = keys | (key.Enhanced ? kEnhanced : 0) | (p.Alt ? kLeftAlt : 0);
-  out.push_back(e);
+  Push(p, e, out);
 }
 
 // EmitChar appends the press of a key that delivers character c.
@@ -63,7 +83,7 @@ void EmitChar(TTermKeyParser& p, std::uint16_t vk, std::uint16_t scan, std::uint
   e.ControlKeys = keys;
   // Alt with a key that has no scan code of its own would yield no code at all.
   if (p.Alt && scan != 0) e.ControlKeys |= kLeftAlt;
-  out.push_back(e);
+  Push(p, e, out);
 }
 
 // EmitAscii appends the key for a printable ASCII byte.
@@ -75,9 +95,16 @@ void EmitAscii(TTermKeyParser& p, std::uint8_t c, std::vector<TKeyEvent>& out) {
     vk = c;
     keys = kShift;
   }
-  if (c >= '0' && c <= '9') vk = c;
   if (c == ' ') vk = kVkSpace;
-  EmitChar(p, vk, MainKeyScanCode(c), c, keys, out);
+  std::uint16_t scan = MainKeyScanCode(c);
+  if (c >= '0' && c <= '9') {
+    vk = c;
+    if (p.Alt) {
+      vk = static_cast<std::uint16_t>(kVkNumpad0 + (c - '0'));
+      scan = kKeypadDigitScan[c - '0'];
+    }
+  }
+  EmitChar(p, vk, scan, c, keys, out);
 }
 
 // EmitControl appends the key for a C0 control byte or DEL (ESC excluded).
@@ -149,6 +176,7 @@ TSpecialKey FinalKey(std::uint8_t f) {
     case 'D': return kLeft;
     case 'H': return kHome;
     case 'F': return kEnd;
+    case 'E': case 'G': return kKeypad5;
     case 'P': return FunctionKey(1);
     case 'Q': return FunctionKey(2);
     case 'R': return FunctionKey(3);
@@ -185,12 +213,15 @@ void FinishSequence(TTermKeyParser& p, std::uint8_t final, std::vector<TKeyEvent
 void FeedUtf8Lead(TTermKeyParser& p, std::uint8_t b) {
   if (b >= 0xC2 && b <= 0xDF) {
     p.CodePoint = b & 0x1F;
+    p.LeastCodePoint = 0x80;
     p.Continuations = 1;
   } else if (b >= 0xE0 && b <= 0xEF) {
     p.CodePoint = b & 0x0F;
+    p.LeastCodePoint = 0x800;
     p.Continuations = 2;
   } else if (b >= 0xF0 && b <= 0xF4) {
     p.CodePoint = b & 0x07;
+    p.LeastCodePoint = 0x10000;
     p.Continuations = 3;
   } else {
     Reset(p);
@@ -266,10 +297,38 @@ void FeedUtf8(TTermKeyParser& p, std::uint8_t b, std::int64_t now, std::vector<T
   }
   p.CodePoint = (p.CodePoint << 6) | (b & 0x3F);
   if (--p.Continuations > 0) return;
-  const std::uint8_t c = Cp852FromCodePoint(p.CodePoint);
+  // An overlong form, a surrogate or a number past Unicode is no character.
+  const char32_t cp = p.CodePoint;
+  if (cp < p.LeastCodePoint || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+    Reset(p);
+    return;
+  }
+  const std::uint8_t c = Cp852FromCodePoint(cp);
   if (c >= 128) EmitChar(p, 0, 0, c, 0, out);
   if (c != 0 && c < 128) EmitAscii(p, c, out);
   Reset(p);
+}
+
+// MsLeft returns the milliseconds from nowMs until waitMs after since, 0 when
+// they have passed.
+int MsLeft(std::int64_t since, int waitMs, std::int64_t nowMs) {
+  const std::int64_t left = since + waitMs - nowMs;
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// EscWaitMs returns how long an ESC, or an ESC with '[' or 'O' and nothing
+// more, may still wait for the rest of its sequence; -1 when none waits.
+int EscWaitMs(const TTermKeyParser& p, std::int64_t nowMs) {
+  const bool bare = p.Params.empty() && !p.Overlong;
+  const bool waiting =
+      p.State == TTermState::Escape || ((p.State == TTermState::Csi || p.State == TTermState::Ss3) && bare);
+  return waiting ? MsLeft(p.EscTime, kLoneEscMs, nowMs) : -1;
+}
+
+// AltWaitMs returns how long Alt stays held for the Alt number; -1 when it is
+// not held.
+int AltWaitMs(const TTermKeyParser& p, std::int64_t nowMs) {
+  return p.AltHeld ? MsLeft(p.AltTime, kAltHoldMs, nowMs) : -1;
 }
 
 }  // namespace
@@ -287,18 +346,18 @@ void FeedTermByte(TTermKeyParser& parser, std::uint8_t b, std::int64_t nowMs, st
   }
 }
 
-// FeedTermTick tells the parser the time is nowMs: an ESC waiting 50 ms or
-// more becomes the Esc key (or Alt with '[' / 'O' when nothing followed them).
 void FeedTermTick(TTermKeyParser& parser, std::int64_t nowMs, std::vector<TKeyEvent>& out) {
-  if (TermParserWaitMs(parser, nowMs) != 0) return;
-  if (parser.State == TTermState::Escape) {
-    EmitChar(parser, kVkEscape, 1, 27, 0, out);
-  } else {
-    const bool csi = parser.State == TTermState::Csi;
-    parser.Alt = true;
-    EmitAscii(parser, csi ? '[' : 'O', out);
+  if (EscWaitMs(parser, nowMs) == 0) {
+    if (parser.State == TTermState::Escape) {
+      EmitChar(parser, kVkEscape, 1, 27, 0, out);
+    } else {
+      const bool csi = parser.State == TTermState::Csi;
+      parser.Alt = true;
+      EmitAscii(parser, csi ? '[' : 'O', out);
+    }
+    Reset(parser);
   }
-  Reset(parser);
+  if (AltWaitMs(parser, nowMs) == 0) ReleaseAlt(parser, out);
 }
 
 // TakeCursorReport returns true with the reported position when an answer came,
@@ -311,15 +370,11 @@ bool TakeCursorReport(TTermKeyParser& parser, int& col, int& row) {
   return true;
 }
 
-// TermParserWaitMs returns how long the parser can wait before it needs a
-// tick, or -1 when it needs none.
 int TermParserWaitMs(const TTermKeyParser& parser, std::int64_t nowMs) {
-  const bool bare = parser.Params.empty() && !parser.Overlong;
-  const bool waiting = parser.State == TTermState::Escape ||
-                       ((parser.State == TTermState::Csi || parser.State == TTermState::Ss3) && bare);
-  if (!waiting) return -1;
-  const std::int64_t left = parser.EscTime + kLoneEscMs - nowMs;
-  return left > 0 ? static_cast<int>(left) : 0;
+  const int esc = EscWaitMs(parser, nowMs);
+  const int alt = AltWaitMs(parser, nowMs);
+  if (esc < 0 || (alt >= 0 && alt < esc)) return alt;
+  return esc;
 }
 
 // FeedStreamByte feeds one byte of such an input; appends its key to out.

@@ -2,8 +2,15 @@
 // the passing time, giving key events in the console's form. It knows the
 // xterm, VT220 and Linux console forms of the cursor, editing and function
 // keys, ESC before a key as left Alt, a lone ESC after 50 ms, and UTF-8
-// characters as their code page 852 bytes. Unknown sequences are swallowed
-// whole, so the keys after them are not lost.
+// characters as their code page 852 bytes (malformed UTF-8 gives nothing).
+// Unknown sequences are swallowed whole, so the keys after them are not lost.
+//
+// A terminal reports no Alt release. Keys at the keypad's digit positions
+// held with Alt (the digits themselves, the cursor block, keypad 5) type into
+// the Alt number, so the decoder releases Alt itself: before the next key
+// that is not one of them, or once no such key came for 1 s. A terminal
+// sends Alt with a main-row digit as it sends Alt with a keypad digit, so
+// both type into the Alt number.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +22,9 @@
 // How long a lone ESC waits for the rest of a sequence.
 inline constexpr int kLoneEscMs = 50;
 
+// How long Alt counts as held after a key that typed into the Alt number.
+inline constexpr int kAltHoldMs = 1000;
+
 enum class TTermState : std::uint8_t { Ground, Escape, Csi, Ss3, LinuxFn, Utf8 };
 
 // TTermKeyParser is the decoder's state between bytes.
@@ -25,7 +35,10 @@ struct TTermKeyParser {
   std::string Params;         // parameter bytes of a CSI or SS3 sequence
   bool Overlong = false;      // the parameters passed their limit
   char32_t CodePoint = 0;     // UTF-8 character being collected
+  char32_t LeastCodePoint = 0;  // the least the character's length may hold
   int Continuations = 0;      // UTF-8 bytes still to come
+  bool AltHeld = false;       // Alt is held for the Alt number
+  std::int64_t AltTime = 0;   // when the last key typed into the Alt number began
   bool ExpectReport = false;  // a cursor position report was asked for
   bool HasReport = false;     // a report came: ReportCol, ReportRow
   int ReportCol = 0;
@@ -37,7 +50,8 @@ struct TTermKeyParser {
 void FeedTermByte(TTermKeyParser& parser, std::uint8_t b, std::int64_t nowMs, std::vector<TKeyEvent>& out);
 
 // FeedTermTick tells the parser the time is nowMs: an ESC waiting 50 ms or
-// more becomes the Esc key (or Alt with '[' / 'O' when nothing followed them).
+// more becomes the Esc key (or Alt with '[' / 'O' when nothing followed them),
+// and an Alt held 1 s for the Alt number is released.
 void FeedTermTick(TTermKeyParser& parser, std::int64_t nowMs, std::vector<TKeyEvent>& out);
 
 // The terminal's answer to a cursor position request ("ESC [ 6 n") is

@@ -1,6 +1,6 @@
 // Fuzzes the terminal key decoder with bytes and time ticks: it must never
-// crash, keep its parameters bounded, give only key presses with a code, and
-// never hold a lone ESC longer than its wait.
+// crash, keep its parameters bounded, give only key presses and Alt releases,
+// and never hold a lone ESC or the Alt for the Alt number longer than its wait.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +19,7 @@ void Check(bool condition) {
 // CheckEvents applies the key rules to events and checks what they give.
 void CheckEvents(const std::vector<TKeyEvent>& events, TKeyState& state) {
   for (const TKeyEvent& e : events) {
-    Check(e.IsKey && e.Down);
+    Check(e.IsKey && (e.Down || e.VirtualKey == kVkMenu));
     ApplyKeyEvent(state, e);
     while (HasPendingCode(state)) TakePendingCode(state);
   }
@@ -48,5 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FeedTermTick(parser, now + kLoneEscMs, events);
   CheckEvents(events, state);
   Check(parser.State != TTermState::Escape);
+  events.clear();
+  FeedTermTick(parser, now + kLoneEscMs + kAltHoldMs, events);
+  CheckEvents(events, state);
+  Check(!parser.AltHeld && !state.AltNumberTyped);
   return 0;
 }

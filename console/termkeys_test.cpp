@@ -20,8 +20,9 @@ V CodesOf(const std::vector<TKeyEvent>& events) {
   return codes;
 }
 
-// Decode feeds bytes, all at time 0, then ticks at tickMs; returns the codes.
-V Decode(const std::string& bytes, std::int64_t tickMs = 1000) {
+// Decode feeds bytes, all at time 0, then ticks at tickMs (by default when
+// every wait is over); returns the codes.
+V Decode(const std::string& bytes, std::int64_t tickMs = kAltHoldMs) {
   TTermKeyParser parser;
   std::vector<TKeyEvent> events;
   for (unsigned char b : bytes) FeedTermByte(parser, b, 0, events);
@@ -43,6 +44,7 @@ TEST(TermKeys, TableOfSequences) {
       {"\x7f", {8}},
       {"\b", {8}},
       {"\x01\x13\x19\x1a", {1, 19, 25, 26}},
+      {"\x1c\x1d\x1e\x1f", {28, 29, 30, 31}},
       {std::string(1, '\0'), {0, 3}},
       // Cursor and editing keys: xterm, VT220 and rxvt forms.
       {"\x1b[A\x1b[B\x1b[C\x1b[D", {0, 72, 0, 80, 0, 77, 0, 75}},
@@ -50,6 +52,8 @@ TEST(TermKeys, TableOfSequences) {
       {"\x1b[H\x1b[F\x1bOH\x1bOF", {0, 71, 0, 79, 0, 71, 0, 79}},
       {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {0, 71, 0, 79, 0, 71, 0, 79}},
       {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {0, 82, 0, 83, 0, 73, 0, 81}},
+      // Keypad 5 without Num Lock: xterm, its cursor mode, the Linux console.
+      {"\x1b[E\x1bOE\x1b[G", {0, 76, 0, 76, 0, 76}},
       // Function keys: xterm SS3, VT220 tilde and Linux console forms.
       {"\x1bOP\x1bOS", {0, 59, 0, 62}},
       {"\x1b[11~\x1b[15~\x1b[17~\x1b[21~", {0, 59, 0, 63, 0, 64, 0, 68}},
@@ -62,6 +66,22 @@ TEST(TermKeys, TableOfSequences) {
       {"\x1b[5;5~", {0, 132}},
       {"\x1bx", {0, 45}},
       {"\x1b\r", {0, 28}},
+      // Alt with a key at a keypad digit position types into the Alt number,
+      // which comes when Alt is released (by the decoder: no terminal says).
+      {"\x1b[1;3H", {7}}, {"\x1b[1;3A", {8}}, {"\x1b[5;3~", {9}},
+      {"\x1b[1;3D", {4}}, {"\x1b[1;3E", {5}}, {"\x1b[1;3C", {6}},
+      {"\x1b[1;3F", {1}}, {"\x1b[1;3B", {2}}, {"\x1b[6;3~", {3}},
+      {"\x1b\x1b[A", {8}}, {"\x1b\x1bOH", {7}}, {"\x1b[1;7B", {2}}, {"\x1b[1;9D", {4}},
+      {"\x1b[1;3C\x1b[1;3E", {65}},
+      {"\x1b" "6\x1b" "5", {65}},
+      {"\x1b" "3\x1b" "0\x1b" "0", {44}},
+      {"\x1b" "2\x1b" "5\x1b" "6\x1b" "6\x1b" "5", {65}},  // modulo 256
+      {"\x1b" "0", {}},
+      {"\x1b[2;3~", {}},
+      {"\x1b" "6\x1b" "5x\x1b" "1", {65, 120, 1}},
+      {"\x1b" "6\x1bx\x1b" "6" "7", {6, 0, 45, 6, 55}},
+      {"\x1b" "6\x1b[A\x1b" "6\x1b", {6, 0, 72, 6, 27}},
+      {"\x1b[3;3~", {0, 83}},
       // Unknown sequences are swallowed whole; what follows is kept.
       {"\x1b[?1;2cX", {88}},
       {"\x1b[200~ab", {97, 98}},
@@ -75,6 +95,13 @@ TEST(TermKeys, TableOfSequences) {
       {"\xE2\x82\xAC\xF0\x9F\x98\x80x", {120}},
       {"\xFF" "a\xC3" "b", {97, 98}},
       {"\x1b\xC3\xB6", {148}},
+      // Malformed UTF-8 gives nothing and keeps what follows: overlong forms,
+      // surrogates, numbers past Unicode, characters cut short.
+      {"\xE0\x81\x81" "a\xC0\xAF" "b\xF0\x80\x81\x81" "c", {97, 98, 99}},
+      {"\xED\xA0\x80\xED\xBF\xBF" "a", {97}},
+      {"\xF4\x90\x80\x80\xF5\x80\x80\x80\xF8\x88\x80\x80\x80" "a", {97}},
+      {"\xE2\x82" "a\xF0\x9F\x98\x1b[A\xC3\r\xC5", {97, 0, 72, 13}},
+      {"\xC2\xA0\xE2\x94\x80", {255, 196}},  // well-formed letters still count
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Decode(c.Bytes), c.Codes) << testing::PrintToString(c.Bytes);
@@ -92,6 +119,28 @@ TEST(TermKeys, LoneEscWaitsFiftyMilliseconds) {
   FeedTermTick(parser, 1050, events);
   EXPECT_EQ(CodesOf(events), V({27}));
   EXPECT_EQ(TermParserWaitMs(parser, 1050), -1);
+}
+
+TEST(TermKeys, AltIsReleasedOneSecondAfterTheLastAltDigit) {
+  TTermKeyParser parser;
+  std::vector<TKeyEvent> events;
+  for (unsigned char b : std::string("\x1b" "6")) FeedTermByte(parser, b, 0, events);
+  EXPECT_EQ(TermParserWaitMs(parser, 0), kAltHoldMs);
+  for (unsigned char b : std::string("\x1b" "5")) FeedTermByte(parser, b, 900, events);
+  FeedTermTick(parser, 1899, events);
+  EXPECT_EQ(CodesOf(events), V({}));
+  EXPECT_EQ(TermParserWaitMs(parser, 1899), 1);
+  FeedTermTick(parser, 1900, events);
+  EXPECT_EQ(CodesOf(events), V({65}));
+  EXPECT_EQ(TermParserWaitMs(parser, 1900), -1);
+  // A lone ESC waits its own 50 ms within the Alt's time.
+  events.clear();
+  FeedTermByte(parser, 27, 2000, events);
+  FeedTermByte(parser, '9', 2000, events);
+  FeedTermByte(parser, 27, 2010, events);
+  EXPECT_EQ(TermParserWaitMs(parser, 2010), kLoneEscMs);
+  FeedTermTick(parser, 2060, events);
+  EXPECT_EQ(CodesOf(events), V({9, 27}));
 }
 
 TEST(TermKeys, EscFollowedWithinTheWaitIsASequence) {
