@@ -1,7 +1,8 @@
-// The console backend on the Win32 console: cells with WriteConsoleOutputA
-// under code page 852 (switched for each flush and switched back), the cursor
-// with SetConsoleCursorPosition, keys with ReadConsoleInputA. The input mode is
-// left as it is found. When standard input or output is not a console it works
+// The console backend on the Win32 console: cells with WriteConsoleOutputW,
+// each byte as the wide character of its glyph (control bytes as their visible
+// stand-ins, so no console can take a byte of data for a control sequence),
+// the cursor with SetConsoleCursorPosition, keys with ReadConsoleInputA. The
+// input mode and the code pages are left as they are found. When standard input or output is not a console it works
 // as a plain stream instead, as on POSIX.
 #include <windows.h>
 
@@ -12,13 +13,12 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/glyphs.h"
 #include "console/termframe.h"
 #include "console/termkeys.h"
 
 namespace {
 
-// The code page of the program's texts: cells are handed over in it.
-constexpr UINT kTextCodePage = 852;
 constexpr DWORD kReadChunk = 256;
 
 // One run of cells waiting for the next flush.
@@ -54,28 +54,18 @@ TWin32Console& Con() {
 }
 
 // What the break handler and the exit handler restore. The console restores
-// nothing of its own when the process ends, so both are put back here.
+// nothing of its own when the process ends, so it is put back here.
 HANDLE gOutput = INVALID_HANDLE_VALUE;
-std::atomic<UINT> gSavedCodePage{0};        // not 0 while the code page is switched
 std::atomic<bool> gCursorHidden{false};
 CONSOLE_CURSOR_INFO gSavedCursor{25, TRUE};
-
-// RestoreCodePage puts back the output code page while it is switched.
-void RestoreCodePage() {
-  const UINT codePage = gSavedCodePage.exchange(0);
-  if (codePage != 0) SetConsoleOutputCP(codePage);
-}
 
 // RestoreCursor shows a hidden cursor again, in its old shape.
 void RestoreCursor() {
   if (gCursorHidden.exchange(false)) SetConsoleCursorInfo(gOutput, &gSavedCursor);
 }
 
-// RestoreConsoleState puts back the output code page and a hidden cursor.
-void RestoreConsoleState() {
-  RestoreCodePage();
-  RestoreCursor();
-}
+// RestoreConsoleState puts back a hidden cursor.
+void RestoreConsoleState() { RestoreCursor(); }
 
 // OnBreak restores the console on Ctrl+C, Ctrl+Break and closing, then lets
 // the system's own handling go on (it ends the process).
@@ -112,24 +102,15 @@ void WriteAllPlain(const std::string& bytes) {
   }
 }
 
-// WriteRuns hands the waiting cell runs to the console with the output code
-// page switched to the texts' code page, and switches it back.
+// WriteRuns hands the waiting cell runs to the console.
 void WriteRuns() {
   TWin32Console& c = Con();
-  if (c.Runs.empty()) return;
-  const UINT previous = GetConsoleOutputCP();
-  const bool switchPage = previous != 0 && previous != kTextCodePage;
-  if (switchPage) {
-    gSavedCodePage = previous;
-    SetConsoleOutputCP(kTextCodePage);
-  }
   for (const TCellRun& run : c.Runs) {
     const SHORT count = static_cast<SHORT>(run.Cells.size());
     SMALL_RECT area{static_cast<SHORT>(run.Col - 1), static_cast<SHORT>(run.Row - 1),
                     static_cast<SHORT>(run.Col - 1 + count - 1), static_cast<SHORT>(run.Row - 1)};
-    WriteConsoleOutputA(c.Out, run.Cells.data(), COORD{count, 1}, COORD{0, 0}, &area);
+    WriteConsoleOutputW(c.Out, run.Cells.data(), COORD{count, 1}, COORD{0, 0}, &area);
   }
-  if (switchPage) RestoreCodePage();
   c.Runs.clear();
 }
 
@@ -295,7 +276,8 @@ void BackendShowCells(int col, int row, const TCell* cells, int count) {
   TCellRun run{col, row, {}};
   run.Cells.resize(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    run.Cells[static_cast<std::size_t>(i)].Char.AsciiChar = static_cast<CHAR>(cells[i].Char);
+    // Every glyph lies in the Basic Multilingual Plane: one UTF-16 unit.
+    run.Cells[static_cast<std::size_t>(i)].Char.UnicodeChar = static_cast<WCHAR>(ByteCodePoint(cells[i].Char));
     run.Cells[static_cast<std::size_t>(i)].Attributes = cells[i].Attr;
   }
   c.Runs.push_back(std::move(run));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/glyphs.h"
 #include "textbasics/testing/child_win32.h"
 
 using namespace std::string_literals;
@@ -191,7 +192,8 @@ TEST_F(Win32Console, NoticeCellsOnTheRealConsole) {
   WriteConsoleText(40 + static_cast<int>(title.size()) / 2, title);
   WriteConsoleLineEnd();
   // Letters that only code page 852 holds, and control bytes, shown as cells.
-  WriteConsoleText(0, "\x8B\xFB\xA7\x01\x1B[31m");
+  const std::string second = "\x8B\xFB\xA7\x01\x1B[31m";
+  WriteConsoleText(0, second);
   FlushConsoleOutput();
 
   const std::vector<CHAR_INFO> row1 = ReadRow(1, 80);
@@ -202,16 +204,43 @@ TEST_F(Win32Console, NoticeCellsOnTheRealConsole) {
     EXPECT_EQ(row1[static_cast<std::size_t>(col - 1)].Attributes, 0x70) << "column " << col;
   }
   const std::vector<CHAR_INFO> row2 = ReadRow(2, 9);
-  const std::string second = "\x8B\xFB\xA7\x01\x1B[31m";
   for (std::size_t i = 0; i < second.size(); ++i) {
-    EXPECT_EQ(row2[i].Char.UnicodeChar, Shown(static_cast<unsigned char>(second[i]))) << "column " << i + 1;
+    EXPECT_EQ(row2[i].Char.UnicodeChar, ByteCodePoint(static_cast<unsigned char>(second[i]))) << "column " << i + 1;
   }
+  EXPECT_EQ(row2[0].Char.UnicodeChar, Shown(0x8B));  // the glyphs are code page 852's letters
+  EXPECT_EQ(row2[3].Char.UnicodeChar, L'\x263A');     // and the PC's symbols for control bytes
   EXPECT_EQ(RowText(3, 80), std::string(80, ' '));
   CONSOLE_SCREEN_BUFFER_INFO info{};
   ASSERT_TRUE(GetConsoleScreenBufferInfo(ConsoleOut(), &info));
   EXPECT_EQ(info.dwCursorPosition.X, 9);
   EXPECT_EQ(info.dwCursorPosition.Y, 1);
-  EXPECT_EQ(GetConsoleOutputCP(), codePage);  // switched back after the writing
+  EXPECT_EQ(GetConsoleOutputCP(), codePage);  // left as it was
+}
+
+TEST_F(Win32Console, DataBytesNeverActAsControls) {
+  wchar_t title[256] = {};
+  GetConsoleTitleW(title, 256);
+  StartConsole();
+  SetTextWindow(1, 1, 80, 25);
+  ClearTextWindow();
+  // Every byte from 0 to 255 but the writer's own 7, 8, 10 and 13, then a
+  // retitling, an erase and a cursor move that would write at column 30 of row 10.
+  std::string all;
+  for (int b = 0; b < 256; ++b) {
+    if (b != 7 && b != 8 && b != 10 && b != 13) all += static_cast<char>(b);
+  }
+  const std::string attack = "\x1b]0;PWNED\x1b\\\x1b[2J\x1b[10;30HHACKED";
+  WriteConsoleText(0, all + attack);
+  FlushConsoleOutput();
+  const std::string shown = all + attack;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const CHAR_INFO cell = ReadRow(static_cast<int>(i / 80) + 1, 80)[i % 80];
+    EXPECT_EQ(cell.Char.UnicodeChar, ByteCodePoint(static_cast<unsigned char>(shown[i]))) << "byte " << i;
+  }
+  EXPECT_EQ(RowText(10, 80), std::string(80, ' '));
+  wchar_t after[256] = {};
+  GetConsoleTitleW(after, 256);
+  EXPECT_EQ(std::wstring(after), std::wstring(title));
 }
 
 TEST_F(Win32Console, StartTakesAttributeSizeAndCursorFromTheConsole) {

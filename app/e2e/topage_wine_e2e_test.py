@@ -209,6 +209,18 @@ class WineRoad(FolderFiles, unittest.TestCase):
         self.assertEqual(t.exit_code(), 0)
         self.assertEqual(self.read("Proba.page"), b"one line\r\n")
 
+    def test_control_bytes_of_the_data_never_reach_the_terminal(self):
+        # A retitling, an erase of the screen and a cursor move to row 10,
+        # column 30, if the console passed the bytes on.
+        self.put("evil.page", b"\x1b]0;PWNED\x1b\\\x1b[2J\x1b[10;30HHACKED\r\nnext\r\n")
+        self.program = t = TmuxProgram(["wine", "Morvelin.exe", "evil.page"], self.dir)
+        # Each byte is drawn as its glyph, ESC as an arrow.
+        t.wait_text("\u2190]0;PWNED\u2190\\\u2190[2J\u2190[10;30HHACKED")
+        self.assertNotIn("PWNED", t.tmux("display-message", "-p", "-t", "road", "#{pane_title}").decode())
+        self.assertNotEqual(t.row(10)[29:35], "HACKED")
+        t.type("q")
+        self.assertEqual(t.exit_code(), 0)
+
     def test_page_name_that_is_a_directory_stops_with_5(self):
         self.put("src", b"text\n")
         os.mkdir(os.path.join(self.dir, "src.page"))
