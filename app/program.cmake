@@ -15,7 +15,7 @@ topage_test(program_test program_test.cpp LIBS app console console_memory)
 
 if(TOPAGE_TESTS AND NOT WIN32)
   add_test(NAME topage_e2e
-           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/topage_e2e_test.py ${TOPAGE_BIN_DIR})
+           COMMAND ${TOPAGE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/topage_e2e_test.py ${TOPAGE_BIN_DIR})
   set_tests_properties(topage_e2e PROPERTIES TIMEOUT 300)
 endif()
 
@@ -24,6 +24,6 @@ if(WIN32)
 endif()
 if(TOPAGE_TESTS AND WIN32 AND CMAKE_CROSSCOMPILING)
   add_test(NAME topage_wine_e2e
-           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/topage_wine_e2e_test.py ${TOPAGE_BIN_DIR})
+           COMMAND ${TOPAGE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/topage_wine_e2e_test.py ${TOPAGE_BIN_DIR})
   set_tests_properties(topage_wine_e2e PROPERTIES LABELS terminal TIMEOUT 300)
 endif()
