@@ -101,6 +101,7 @@ TEST(TermKeys, TableOfSequences) {
       {"\xED\xA0\x80\xED\xBF\xBF" "a", {97}},
       {"\xF4\x90\x80\x80\xF5\x80\x80\x80\xF8\x88\x80\x80\x80" "a", {97}},
       {"\xE2\x82" "a\xF0\x9F\x98\x1b[A\xC3\r\xC5", {97, 0, 72, 13}},
+      {"\xC2\x9B" "2J\xC2\x85" "a", {50, 74, 97}},  // C1 controls as UTF-8 are no keys
       {"\xC2\xA0\xE2\x94\x80", {255, 196}},  // well-formed letters still count
   };
   for (const Case& c : cases) {
