@@ -25,5 +25,5 @@ endif()
 if(TOPAGE_TESTS AND WIN32 AND CMAKE_CROSSCOMPILING)
   add_test(NAME topage_wine_e2e
            COMMAND ${TOPAGE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/topage_wine_e2e_test.py ${TOPAGE_BIN_DIR})
-  set_tests_properties(topage_wine_e2e PROPERTIES LABELS terminal TIMEOUT 300)
+  set_tests_properties(topage_wine_e2e PROPERTIES LABELS terminal TIMEOUT 600)
 endif()

@@ -8,19 +8,17 @@ cd "$(dirname "$0")/.."
 
 install_missing $TEST_PACKAGES
 jobs=$(nproc)
-# The terminal tests wait on a real program under a shared machine's load: a
-# test that fails is run once more before the run counts as failed.
 
 step "build and test (release)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOPAGE_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" --repeat until-pass:2
+ctest --test-dir build --output-on-failure -j "$jobs"
 
 step "build and test (AddressSanitizer, UndefinedBehaviorSanitizer)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTOPAGE_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" --repeat until-pass:2
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 for extra in tools/fuzz.sh tools/test_windows.sh; do
   if [ -x "$extra" ]; then

@@ -74,7 +74,4 @@ fi
 
 # A build may have run Wine: the tests start on a server and prefix of their own.
 fresh_wine
-# As in the Linux runs, a test that fails is run once more before the run
-# counts as failed: Wine's console under tmux has been seen, rarely, to start a
-# program and show nothing for longer than a test waits.
-timeout 1800 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2
+timeout 1800 ctest --test-dir "$build" --output-on-failure -j "$jobs"
