@@ -15,15 +15,19 @@ import struct
 import subprocess
 import sys
 import termios
-import time
 import unittest
 
 import pyte
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app", "e2e"))
+from waiting import DEADLINE, POLL, describe_process, wait_until  # noqa: E402
+
 DEMO = None
 TITLE = "Szövegfájl -> lapozott szövegfájl"
 PROMPT = "Listázandó fájl (Proba):"
-TIMEOUT = 10
+# What the test writes to the terminal after the program has ended: once it
+# comes back, everything the program wrote has been read.
+END_MARK = b"<end of the program's output>"
 
 
 class Terminal:
@@ -52,19 +56,16 @@ class Terminal:
             [DEMO, *args], stdin=self.slave, stdout=self.slave, stderr=self.slave,
             start_new_session=True, preexec_fn=take_terminal, env=env)
 
+    def read(self, seconds):
+        """Returns what the terminal gives within seconds (b"" when nothing)."""
+        ready, _, _ = select.select([self.master], [], [], seconds)
+        return os.read(self.master, 65536) if ready else b""
+
     def pump(self, seconds):
-        end = time.monotonic() + seconds
-        while True:
-            left = end - time.monotonic()
-            ready, _, _ = select.select([self.master], [], [], max(left, 0))
-            if not ready:
-                return
-            try:
-                data = os.read(self.master, 65536)
-            except OSError:
-                return
-            self.output += data
-            self.stream.feed(data)
+        """Feeds what the program writes within seconds to the screen."""
+        data = self.read(seconds)
+        self.output += data
+        self.stream.feed(data)
 
     def line(self, y):
         return "".join(self.screen.buffer[y][x].data for x in range(self.screen.columns))
@@ -72,13 +73,12 @@ class Terminal:
     def dump(self):
         return "\n".join(self.line(y).rstrip() for y in range(self.screen.lines))
 
+    def report(self):
+        state = describe_process(self.proc.pid) if self.proc else "no program"
+        return "%s\n%s\nlast output: %r" % (self.dump(), state, self.output[-300:])
+
     def wait_for(self, predicate, what):
-        end = time.monotonic() + TIMEOUT
-        while time.monotonic() < end:
-            if predicate():
-                return
-            self.pump(0.05)
-        raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, self.dump()))
+        wait_until(predicate, what, self.report, lambda: self.pump(POLL))
 
     def wait_text(self, y, text):
         self.wait_for(lambda: text in self.line(y), repr(text) + " on row %d" % (y + 1))
@@ -91,9 +91,22 @@ class Terminal:
         os.write(self.master, data)
 
     def finish(self):
-        code = self.proc.wait(TIMEOUT)
-        self.pump(0.1)
-        return code
+        """Waits until the program has ended and all it wrote is on the screen;
+        returns its exit code (-signal when a signal ended it)."""
+        wait_until(lambda: self.proc.poll() is not None, "the program's end", self.report,
+                   lambda: self.pump(POLL))
+        os.write(self.slave, END_MARK)
+        rest = bytearray()
+
+        def mark_back():
+            rest.extend(self.read(POLL))
+            return END_MARK in rest
+
+        wait_until(mark_back, "the end mark", lambda: "%s\nafter the end: %r" % (self.report(), bytes(rest)))
+        data = bytes(rest[:rest.index(END_MARK)])
+        self.output += data
+        self.stream.feed(data)
+        return self.proc.returncode
 
     def close(self):
         if self.proc and self.proc.poll() is None:
@@ -250,7 +263,7 @@ class ConsoleInAPipeline(unittest.TestCase):
     """Standard input and output are pipes: plain text out, bytes as keys in."""
 
     def run_demo(self, mode, data):
-        return subprocess.run([DEMO, mode], input=data, capture_output=True, timeout=TIMEOUT)
+        return subprocess.run([DEMO, mode], input=data, capture_output=True, timeout=DEADLINE)
 
     def test_answers_from_a_pipe_and_plain_text_out(self):
         done = self.run_demo("notice", b"abc\r\n\n")

@@ -14,6 +14,7 @@ import pyte
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app", "e2e"))
 from terminal import Terminal  # noqa: E402
+from waiting import DEADLINE  # noqa: E402
 
 MORVELIN = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 BIN_DIR = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else ""
@@ -38,7 +39,7 @@ class Lister(unittest.TestCase):
             f.write(source_text())
         # topage with its answers piped in: the name, then the key waits.
         subprocess.run([os.path.join(BIN_DIR, "topage")], input=b"minta\n\n\n\n", cwd=cls.dir,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20, check=True)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=DEADLINE, check=True)
         cls.page = os.path.join(cls.dir, "minta.page")
         assert os.path.exists(cls.page), "topage made no minta.page"
 
@@ -88,7 +89,8 @@ class Lister(unittest.TestCase):
         self.write("title.page", b"before\x1b]2;x\x07after\r\n\x1b[2J\x1b[31mred\r\n\x9b" b"2J\r\nlast\r\n")
         t = self.start("title.page")
         t.wait_text("1/1. lap")
-        t.settle(0.2)
+        t.send(b" ")  # the next screen: everything the first one sent has been read
+        t.wait_text("Ez az utolsó lap.")
         self.assertEqual(t.screen.title, "")
         self.assertNotIn(b"\x1b]", t.raw)
         self.assertNotIn(b"\x9b", t.raw)
@@ -145,21 +147,21 @@ class Lister(unittest.TestCase):
     def test_pipe_copy_is_byte_exact(self):
         data = bytes(range(256)) * 1000 + b"\x1b]2;x\x07\r\n\x0c\r\nend"
         path = self.write("bytes.bin", data)
-        r = subprocess.run([MORVELIN, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=10)
+        r = subprocess.run([MORVELIN, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=DEADLINE)
         self.assertEqual(r.returncode, 0)
         self.assertEqual(r.stdout, data)
         self.assertEqual(r.stderr, b"")
         with open(self.page, "rb") as f:
             page = f.read()
-        r = subprocess.run([MORVELIN, self.page, path], stdout=subprocess.PIPE, timeout=10)
+        r = subprocess.run([MORVELIN, self.page, path], stdout=subprocess.PIPE, timeout=DEADLINE)
         self.assertEqual(r.stdout, page + data)
 
     def test_usage_and_missing_files_end_with_2(self):
-        r = subprocess.run([MORVELIN], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=10)
+        r = subprocess.run([MORVELIN], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=DEADLINE)
         self.assertEqual((r.returncode, r.stdout), (2, b""))
         self.assertEqual(r.stderr, b"Haszn\xa0lat: Morvelin F\xb5JL [F\xb5JL...]\n")
         r = subprocess.run([MORVELIN, "nincs.page", self.page], cwd=self.dir, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, timeout=10)
+                           stderr=subprocess.PIPE, timeout=DEADLINE)
         self.assertEqual(r.returncode, 2)
         self.assertEqual(r.stderr, b"Morvelin: nincs.page: a f\xa0jl nem nyithat\xa2 meg (nincs ilyen f\xa0jl)\n")
         with open(self.page, "rb") as f:
@@ -179,8 +181,7 @@ class Lister(unittest.TestCase):
         t.wait_text("2/3. lap")
         t.send(b"q")
         t.wait_for(lambda: "2/3. lap" not in t.row(25), what="the lister ended")
-        t.settle(0.3)
-        self.assertTrue(t.child.isalive(), "topage waits for its last key")
+        t.wait_key_wait("topage waiting for its last key")
         t.send(b"\r")
         self.assertEqual(t.wait_exit(), 0)
 

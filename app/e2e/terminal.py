@@ -1,9 +1,17 @@
-"""Drives a program in a pseudo-terminal and reads its screen back (pexpect + pyte)."""
+"""Drives a program in a pseudo-terminal and reads its screen back (pexpect + pyte).
+
+Every wait waits for a condition (waiting.py): a screen row, a file, the
+program's end, or the program asleep in its key wait on a raw terminal.
+"""
 import os
-import time
 
 import pexpect
 import pyte
+
+from waiting import DEADLINE, POLL, bytes_read, describe_process, is_raw, wait_until, waits_for_input
+
+# What sync() writes into the terminal from the program's side; taken out of the output.
+SYNC_MARK = b"<terminal.py: all output up to here>"
 
 
 class Terminal:
@@ -14,22 +22,59 @@ class Terminal:
         self.screen = pyte.Screen(cols, rows)
         self.stream = pyte.ByteStream(self.screen)
         self.raw = b""
+        self.ended = False  # the pseudo-terminal has reached its end of file
+        self.status = None
+        self.slave = None  # the program's side of the terminal, opened by sync()
+        self.held = None  # output held back until the sync mark comes through
+        self.answers_read_at = 0  # the program's bytes_read once it has read every answer
         environment = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
         environment.update(env or {})
         self.child = pexpect.spawn(argv[0], argv[1:], cwd=cwd, env=environment,
                                    dimensions=(rows, cols))
         # Answer the program's queries (the cursor position) as a terminal does.
-        self.screen.write_process_input = lambda data: self.child.send(data.encode())
+        self.screen.write_process_input = self.answer
 
-    def pump(self, timeout=0.05):
-        """Feeds whatever the program wrote within timeout seconds to the screen."""
+    def answer(self, text):
+        """Sends the answer to a query of the program, noting when it will have been read."""
+        data = text.encode()
+        try:
+            self.answers_read_at = bytes_read(self.child.pid) + len(data)
+        except OSError:
+            pass
+        self.child.send(data)
+
+    def pump(self, timeout=POLL):
+        """Feeds what the program writes within timeout seconds to the screen;
+        False once the terminal has ended and everything is read."""
+        if self.ended:
+            return False
         try:
             data = self.child.read_nonblocking(65536, timeout)
-            self.raw += data
-            self.stream.feed(data)
+        except pexpect.TIMEOUT:
             return True
-        except (pexpect.TIMEOUT, pexpect.EOF):
+        except pexpect.EOF:
+            self.ended = True
             return False
+        if self.held is not None:
+            self.held += data
+            at = self.held.find(SYNC_MARK)
+            if at < 0:
+                return True
+            data = self.held[:at] + self.held[at + len(SYNC_MARK):]
+            self.held = None
+        self.raw += data
+        self.stream.feed(data)
+        return True
+
+    def sync(self):
+        """Reads everything the program has written so far (and answers its
+        queries): writes a mark into the terminal from the program's side, which
+        comes out after all that, and reads until it comes."""
+        if self.slave is None:
+            self.slave = os.open(os.readlink("/proc/%d/fd/1" % self.child.pid), os.O_WRONLY | os.O_NOCTTY)
+        self.held = b""
+        os.write(self.slave, SYNC_MARK)
+        wait_until(lambda: self.held is None, "the sync mark", self.report, self.pump)
 
     def row(self, y):
         """Returns the text of row y (1-based)."""
@@ -40,50 +85,89 @@ class Terminal:
         """Returns the pyte character at column x, row y (1-based)."""
         return self.screen.buffer[y - 1][x - 1]
 
-    def wait_for(self, predicate, timeout=5.0, what="screen condition"):
-        """Pumps output until predicate() holds; fails with the screen after timeout."""
-        end = time.time() + timeout
-        while time.time() < end:
-            if predicate():
-                return
-            if not self.pump(0.05) and not self.child.isalive():
-                self.pump(0)
-                if predicate():
-                    return
-                break
-        raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, self.dump()))
+    def report(self):
+        """Returns the screen, the program's state and the last bytes it wrote."""
+        state = describe_process(self.child.pid) if not self.ended else "terminal ended"
+        return "%s\n%s\nlast output: %r" % (self.dump(), state, self.raw[-300:])
 
-    def wait_text(self, text, timeout=5.0):
+    def wait_for(self, predicate, what="screen condition", deadline=DEADLINE):
+        """Pumps output until predicate() holds; fails with the screen after deadline
+        seconds, or once the terminal has ended without it."""
+        return wait_until(predicate, what, self.report, self.pump, deadline)
+
+    def wait_text(self, text, deadline=DEADLINE):
         """Waits until text is somewhere on the screen."""
         self.wait_for(lambda: any(text in self.row(y) for y in range(1, self.rows + 1)),
-                      timeout, repr(text))
+                      repr(text), deadline)
+
+    def asleep_reading(self):
+        """Returns the program's bytes_read when it sleeps waiting for input on its
+        raw terminal, else None."""
+        pid = self.child.pid
+        try:
+            if self.child.isalive() and waits_for_input(pid) and is_raw(self.child.child_fd):
+                return bytes_read(pid)
+        except OSError:
+            pass
+        return None
+
+    def in_key_wait(self):
+        """True when the program sleeps waiting for a key: asleep reading its raw
+        terminal before and after everything it wrote was read (a question it
+        asked, as where the cursor is, has been answered), having read every
+        answer and nothing in between."""
+        before = self.asleep_reading()
+        if before is None:
+            return False
+        self.sync()
+        after = self.asleep_reading()
+        return after == before and after >= self.answers_read_at
+
+    def wait_key_wait(self, what="the program waiting for a key"):
+        """Waits until the program sleeps in a key wait on its raw terminal. Use it
+        where the screen already shows that the last key was taken; after a key
+        that draws nothing, use send_taken."""
+        self.wait_for(self.in_key_wait, what)
 
     def send(self, data):
         """Sends bytes as typed keys."""
         self.child.send(data)
 
-    def settle(self, seconds=0.3):
-        """Pumps output for a while."""
-        end = time.time() + seconds
-        while time.time() < end:
-            self.pump(0.05)
+    def send_taken(self, data, what="the key taken and the next key wait"):
+        """Sends bytes as typed keys and waits until the program has read at
+        least as many bytes and sleeps in its next key wait: the proof that the
+        keys were taken where nothing on the screen shows it."""
+        before = bytes_read(self.child.pid)
+        self.child.send(data)
+        self.wait_for(lambda: self.in_key_wait() and bytes_read(self.child.pid) - before >= len(data), what)
 
-    def wait_exit(self, timeout=5.0):
-        """Waits until the program ends and returns its exit status."""
-        end = time.time() + timeout
-        while self.child.isalive() and time.time() < end:
-            self.pump(0.05)
-        self.pump(0)
-        if self.child.isalive():
-            self.child.terminate(force=True)
-            raise AssertionError("program did not end; screen:\n" + self.dump())
-        self.child.close()
-        return self.child.exitstatus
+    def wait_exit(self, deadline=DEADLINE):
+        """Waits until the program has ended and its terminal has given all its
+        output (end of file), and returns its exit status (-signal when a signal
+        ended it)."""
+        if self.status is None:
+            if self.slave is not None:
+                os.close(self.slave)  # the terminal ends only when no one holds it
+                self.slave = None
+            try:
+                self.wait_for(lambda: self.ended, "the program's end", deadline)
+                wait_until(lambda: not self.child.isalive(), "the program's exit after its output",
+                           self.report, deadline=deadline)
+            except AssertionError:
+                self.child.terminate(force=True)
+                raise
+            self.child.close()
+            self.status = (self.child.exitstatus if self.child.signalstatus is None
+                           else -self.child.signalstatus)
+        return self.status
 
     def dump(self):
         """Returns the screen as text, one row a line."""
         return "\n".join("%2d|%s|" % (y, self.row(y)) for y in range(1, self.rows + 1))
 
     def close(self):
+        if self.slave is not None:
+            os.close(self.slave)
+            self.slave = None
         if self.child.isalive():
             self.child.terminate(force=True)

@@ -13,14 +13,16 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from folder_files import FolderFiles  # noqa: E402
 from terminal import Terminal  # noqa: E402
+from waiting import DEADLINE  # noqa: E402
 
 BIN_DIR = None
 
 TITLE = "Szövegfájl -> lapozott szövegfájl"
 PROMPT = "Listázandó fájl (Proba):"
 STAND_IN_LISTER = """#!/bin/sh
-# Records how it was started, then ends with 3.
-{ printf '%s\\n' "$#"; for a in "$@"; do printf '[%s]\\n' "$a"; done; } > "$LISTER_LOG"
+# Records how it was started (whole, in one move), then ends with 3.
+{ printf '%s\\n' "$0" "$#"; for a in "$@"; do printf '[%s]\\n' "$a"; done; } > "$LISTER_LOG.tmp"
+mv "$LISTER_LOG.tmp" "$LISTER_LOG"
 exit 3
 """
 
@@ -51,19 +53,35 @@ class Road(FolderFiles, unittest.TestCase):
             self.term.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def add_stand_in_lister(self):
-        path = os.path.join(self.dir, "Morvelin")
+    def add_stand_in_lister(self, folder=None, mode=0o755):
+        """Puts the stand-in lister into folder (default: beside the program); returns its path."""
+        folder = os.path.join(self.dir, folder) if folder else self.dir
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, "Morvelin")
         with open(path, "w") as f:
             f.write(STAND_IN_LISTER)
-        os.chmod(path, 0o755)
+        os.chmod(path, mode)
+        return path
 
     def start(self, cols=80, rows=25, argv=None):
         self.term = Terminal(argv or [self.program], self.dir, cols, rows, self.env)
         return self.term
 
-    def lister_arguments(self):
+    def lister_record(self):
         with open(self.log) as f:
             return f.read().splitlines()
+
+    def lister_arguments(self):
+        return self.lister_record()[1:]
+
+    def convert_and_pass_the_notices(self, t, answer):
+        """Answers the prompt, then presses a key at the conversion notice and at the lister notice."""
+        t.wait_for(lambda: t.row(2).startswith(PROMPT), what="prompt on row 2")
+        t.send(answer + "\r")
+        t.wait_text("konverzi")
+        t.send("a")
+        t.wait_text("fájlhoz")
+        t.send_taken(b"b", "the lister notice's key taken and the key wait after the lister")
 
     def test_title_centred_in_black_on_light_grey_then_prompt(self):
         for cols, rows in ((80, 25), (80, 24), (120, 40)):
@@ -108,12 +126,11 @@ class Road(FolderFiles, unittest.TestCase):
                    what="the .page file")
         t.send("x")
         t.wait_text('Lapozott listázó program indítása a "src.txt.page" fájlhoz')
-        t.settle(0.2)
+        t.wait_key_wait("the key wait before the lister")
         self.assertFalse(os.path.exists(self.log), "the lister waits for a key")
         t.send("y")
         t.wait_for(lambda: os.path.exists(self.log), what="lister started")
-        t.settle(0.2)
-        self.assertTrue(t.child.isalive(), "waits for a key after the lister")
+        t.wait_key_wait("the key wait after the lister")
         t.send("z")
         self.assertEqual(t.wait_exit(), 0)
         self.assertEqual(self.lister_arguments(), ["1", "[src.txt.page]"])
@@ -135,29 +152,51 @@ class Road(FolderFiles, unittest.TestCase):
         self.add_stand_in_lister()
         self.put("my text", b"words\n")
         t = self.start()
-        t.wait_for(lambda: t.row(2).startswith(PROMPT))
-        t.send("my text\r")
-        t.wait_text("konverzi")
-        t.send("a")
-        t.wait_text("fájlhoz")
-        t.send("b")
+        self.convert_and_pass_the_notices(t, "my text")
         t.wait_for(lambda: os.path.exists(self.log), what="lister started")
         self.assertEqual(self.lister_arguments(), ["1", "[my text.page]"])
         self.assertEqual(self.read("my text.page"), b"words\r\n")
         t.send("c")
         self.assertEqual(t.wait_exit(), 0)
 
+    def test_lister_found_along_path_at_its_first_absolute_entry_that_holds_it(self):
+        # The program lives in bin/, away from the current folder, with no lister beside it.
+        os.mkdir(os.path.join(self.dir, "bin"))
+        os.rename(self.program, os.path.join(self.dir, "bin", "topage"))
+        self.put("Proba", b"text\n")
+        # Relative entries name the current folder: their listers must never run.
+        for folder in ("", "rel"):
+            self.add_stand_in_lister(folder)
+        self.add_stand_in_lister("absolute/not-runnable", mode=0o644)
+        os.makedirs(os.path.join(self.dir, "absolute", "folder-named-lister", "Morvelin"))
+        found = self.add_stand_in_lister("absolute/found")
+        self.add_stand_in_lister("absolute/later")
+        absolute = lambda name: os.path.join(self.dir, "absolute", name)  # noqa: E731
+        cases = {
+            "skipped relative and unusable entries": ":.:rel::" + ":".join(
+                ["/no/such/folder", absolute("not-runnable"), absolute("folder-named-lister"),
+                 absolute("found"), absolute("later"), "/usr/bin:/bin"]),
+            "only relative entries": ":.:rel:bin:",
+        }
+        for name, path in cases.items():
+            with self.subTest(name):
+                if os.path.exists(self.log):
+                    os.remove(self.log)
+                self.env["PATH"] = path
+                t = self.start(argv=[os.path.join(self.dir, "bin", "topage")])
+                self.convert_and_pass_the_notices(t, "")
+                if "found" in path:
+                    self.assertEqual(self.lister_record(), [found, "1", "[Proba.page]"])
+                else:
+                    self.assertFalse(os.path.exists(self.log), "a lister from a relative entry ran")
+                t.send("c")
+                self.assertEqual(t.wait_exit(), 0)
+                t.close()
+
     def test_without_a_lister_goes_straight_to_the_last_wait(self):
         self.put("Proba", b"text\n")
         t = self.start()
-        t.wait_for(lambda: t.row(2).startswith(PROMPT))
-        t.send("\r")
-        t.wait_text("konverzi")
-        t.send("a")
-        t.wait_text("fájlhoz")
-        t.send("b")
-        t.settle(0.3)
-        self.assertTrue(t.child.isalive())
+        self.convert_and_pass_the_notices(t, "")
         t.send("c")
         self.assertEqual(t.wait_exit(), 0)
         self.assertFalse(os.path.exists(self.log))
@@ -165,18 +204,18 @@ class Road(FolderFiles, unittest.TestCase):
     def wrapped(self, cols=80, rows=25):
         """Starts the program inside a shell that records the terminal's settings around it."""
         script = ("trap true INT; stty -g > before; ./topage; echo \"EXIT=$?\"; stty -g > after; "
-                  "echo DONE; sleep 5")
+                  "echo DONE")
         return self.start(cols, rows, ["/bin/sh", "-c", script])
 
     def assert_terminal_restored(self, t):
-        t.wait_text("DONE")
+        self.assertEqual(t.wait_exit(), 0)
+        self.assertTrue(t.raw.rstrip().endswith(b"DONE"), t.raw[-200:])
         self.assertEqual(self.read("before"), self.read("after"))
-        self.assertTrue(t.raw.rstrip().endswith(b"DONE") or b"DONE" in t.raw)
         self.assertIn(b"\x1b[?25h", t.raw, "the cursor is shown again")
 
     def runtime_stop(self, number):
         t = self.term
-        t.wait_text("EXIT=")
+        t.wait_exit()
         text = t.raw.decode("utf-8", "replace")
         match = re.search(r"Runtime error (\d+) at \$([0-9A-F]{8})\r+\n  \$\2\r+\n(  \$[0-9A-F]{8}\r+\n){0,9}\r+\nEXIT=(\d+)", text)
         self.assertIsNotNone(match, text[-400:])
@@ -215,8 +254,8 @@ class Road(FolderFiles, unittest.TestCase):
         t.send("\r")
         t.wait_text("konverzi")
         t.send("abc")
-        t.wait_text("EXIT=0")
         self.assert_terminal_restored(t)
+        self.assertIn(b"EXIT=0", t.raw)
 
 
 class Pipes(FolderFiles, unittest.TestCase):
@@ -231,7 +270,7 @@ class Pipes(FolderFiles, unittest.TestCase):
 
     def run_topage(self, stdin):
         return subprocess.run([self.program], input=stdin, cwd=self.dir, capture_output=True,
-                              timeout=20, env=dict(os.environ, PATH="/usr/bin:/bin"))
+                              timeout=DEADLINE, env=dict(os.environ, PATH="/usr/bin:/bin"))
 
     def test_answers_piped_in_convert_and_end_with_0(self):
         self.put("name", SOURCE)

@@ -20,6 +20,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from folder_files import FolderFiles  # noqa: E402
+from waiting import DEADLINE, wait_until  # noqa: E402
 
 WIN_BIN_DIR = None
 LINUX_BIN_DIR = None
@@ -51,12 +52,14 @@ def wine_processes():
 class TmuxProgram:
     """One program in a detached tmux session of 80 x 25 on its own server."""
 
-    def __init__(self, argv, cwd, limit=90):
+    def __init__(self, argv, cwd, limit=300):
         self.socket = "wine_e2e_%d_%d" % (os.getpid(), int(time.time() * 1000) % 1000000)
         self.rc_file = os.path.join(cwd, ".exit_code")
-        # The session stays a while after the program, so that its last screen can be read.
-        command = "timeout --foreground %d %s; echo $? > .exit_code.tmp; mv .exit_code.tmp .exit_code; sleep 60" % (
-            limit, " ".join(shlex.quote(a) for a in argv))
+        self.after_file = os.path.join(cwd, ".typed_after")
+        # The session stays until the test ends, so that the last screen can be
+        # read; what is typed after the program's end goes into a file.
+        command = ("timeout --foreground %d %s; echo $? > .exit_code.tmp; mv .exit_code.tmp .exit_code; "
+                   "exec cat > .typed_after") % (limit, " ".join(shlex.quote(a) for a in argv))
         env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         env.pop("TMUX", None)
         started = self.run_tmux("new-session", "-d", "-s", "road", "-x", "80", "-y", "25", "-c", cwd, command, env=env)
@@ -65,7 +68,7 @@ class TmuxProgram:
 
     def run_tmux(self, *args, env=None):
         return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args), env=env,
-                              capture_output=True, timeout=20, check=False)
+                              capture_output=True, timeout=DEADLINE, check=False)
 
     def tmux(self, *args, env=None):
         return self.run_tmux(*args, env=env).stdout
@@ -80,15 +83,13 @@ class TmuxProgram:
         """Returns row y (1-based)."""
         return self.rows()[y - 1]
 
-    def wait_for(self, predicate, what, timeout=30.0):
-        """Waits until predicate() holds; fails with the screen after timeout."""
-        end = time.time() + timeout
-        while time.time() < end:
-            if predicate():
-                return
-            time.sleep(0.05)
-        raise AssertionError("timed out waiting for %s; screen:\n%s\n%s\n%s" % (
-            what, "\n".join(self.rows()), self.state(), wine_processes()))
+    def report(self):
+        """Returns the screen, the session's state and the Wine processes, for a failure."""
+        return "%s\n%s\n%s" % ("\n".join(self.rows()), self.state(), wine_processes())
+
+    def wait_for(self, predicate, what):
+        """Waits until predicate() holds and returns its value; fails with the screen after the deadline."""
+        return wait_until(predicate, what, self.report)
 
     def state(self):
         """Returns whether the tmux session is there and how the program ended, for a failure's report."""
@@ -97,9 +98,9 @@ class TmuxProgram:
         ended = "running" if code is None else "ended with %d" % code
         return "tmux session: %s; program: %s" % (session, ended)
 
-    def wait_text(self, text, timeout=30.0):
+    def wait_text(self, text):
         """Waits until text is somewhere on the screen."""
-        self.wait_for(lambda: any(text in r for r in self.rows()), repr(text), timeout)
+        self.wait_for(lambda: any(text in r for r in self.rows()), repr(text))
 
     def type(self, text):
         """Types text literally."""
@@ -116,16 +117,27 @@ class TmuxProgram:
         with open(self.rc_file) as f:
             return int(f.read().strip())
 
-    def exit_code(self, timeout=30.0):
+    def exit_code(self):
         """Waits until the program has ended and returns its exit code."""
-        end = time.time() + timeout
-        code = self.recorded_exit_code()
-        while code is None and time.time() < end:
-            time.sleep(0.05)
-            code = self.recorded_exit_code()
-        if code is None:
-            raise AssertionError("program did not end; screen:\n" + "\n".join(self.rows()))
-        return code
+        self.wait_for(lambda: self.recorded_exit_code() is not None, "the program's end")
+        return self.recorded_exit_code()
+
+    def typed_after_the_end(self):
+        """Types a mark once the program has ended and returns what the terminal
+        got after the program, up to the mark: the keys the program did not take."""
+        self.exit_code()
+        self.type("END")
+        self.key("Enter")
+
+        def typed():
+            if not os.path.exists(self.after_file):
+                return None
+            with open(self.after_file, "rb") as f:
+                data = f.read()
+            return data if b"END" in data else None
+
+        data = self.wait_for(typed, "the mark typed after the program's end")
+        return data[:data.index(b"END")]
 
     def close(self):
         self.tmux("kill-server")
@@ -163,7 +175,7 @@ class WineRoad(FolderFiles, unittest.TestCase):
             with open(os.path.join(folder, "src.txt"), "wb") as f:
                 f.write(source)
             result = subprocess.run([os.path.join(folder, "topage")], input=b"src.txt\n\n\n\n", cwd=folder,
-                                    capture_output=True, timeout=30, env=dict(os.environ, PATH="/usr/bin:/bin"))
+                                    capture_output=True, timeout=DEADLINE, env=dict(os.environ, PATH="/usr/bin:/bin"))
             self.assertEqual(result.returncode, 0, result.stderr)
             with open(os.path.join(folder, "src.txt.page"), "rb") as f:
                 return f.read()
@@ -185,10 +197,10 @@ class WineRoad(FolderFiles, unittest.TestCase):
         t.type("y")
         t.wait_text("alpha beta")  # Morvelin shows the first page in the same console
         t.type("q")
-        time.sleep(0.5)
-        self.assertFalse(os.path.exists(t.rc_file), "waits for a key after the lister")
+        t.wait_for(lambda: not any("alpha beta" in r for r in t.rows()), "the lister's end")
         t.type("z")
         self.assertEqual(t.exit_code(), 0)
+        self.assertEqual(t.typed_after_the_end(), b"", "the key after the lister belongs to topage")
         self.assertEqual(self.read("src.txt.page"), self.linux_page(SOURCE))
 
     def test_failed_answers_repeat_the_prompt_then_an_arrow_satisfies_two_waits(self):
@@ -204,9 +216,10 @@ class WineRoad(FolderFiles, unittest.TestCase):
         t.key("Down")  # 0 and then 80: the lister notice's wait is passed too
         t.wait_text("one line")
         t.type("q")
-        time.sleep(0.5)
+        t.wait_for(lambda: not any("one line" in r for r in t.rows()), "the lister's end")
         t.type("z")
         self.assertEqual(t.exit_code(), 0)
+        self.assertEqual(t.typed_after_the_end(), b"", "the key after the lister belongs to topage")
         self.assertEqual(self.read("Proba.page"), b"one line\r\n")
 
     def test_control_bytes_of_the_data_never_reach_the_terminal(self):
