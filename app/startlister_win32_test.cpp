@@ -1,14 +1,17 @@
 // Starting the lister on Windows, with this test program standing in for the
 // lister: started again with the composed command line, it records what
-// GetCommandLineA gives it, waits a while, and ends with exit code 3.
+// GetCommandLineA gives it, waits until the test releases it (when the test
+// holds it back), and ends with exit code 3.
 #include <windows.h>
 #include <winternl.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/startlister.h"
@@ -21,6 +24,13 @@ namespace {
 constexpr const char* kRecordVariable = "STARTLISTER_TEST_RECORD";
 // A handle value of the parent that the child tries to read from.
 constexpr const char* kHandleVariable = "STARTLISTER_TEST_HANDLE";
+// The name of the event that releases a stand-in lister the test holds back.
+constexpr const char* kReleaseVariable = "STARTLISTER_TEST_RELEASE";
+// How long a held-back stand-in waits for its release, and the test for its
+// start: far longer than a loaded machine needs.
+constexpr DWORD kHoldDeadlineMs = 60000;
+// How often the test looks whether the stand-in has started.
+constexpr DWORD kLookMs = 10;
 
 // Variable returns the environment variable name, or "" when it is not set.
 std::string Variable(const char* name) {
@@ -83,12 +93,19 @@ int OpenHandleCount() {
   return count;
 }
 
-// ActAsLister records the command line and whether a handle leaked, then
-// sleeps, marks its end and returns the exit code 3.
+// ActAsLister records the command line and whether a handle leaked, waits
+// for its release when the test holds it back, marks its end and returns the
+// exit code 3.
 int ActAsLister(const std::string& record) {
   AppendTo(record, std::string(GetCommandLineA()) + "\n" +
                        (CanReadParentHandle() ? "inherited" : "not inherited") + "\n");
-  Sleep(300);
+  const std::string release = Variable(kReleaseVariable);
+  if (!release.empty()) {
+    HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, release.c_str());
+    const bool released = event != nullptr && WaitForSingleObject(event, kHoldDeadlineMs) == WAIT_OBJECT_0;
+    if (event != nullptr) CloseHandle(event);
+    if (!released) AppendTo(record, "not released\n");
+  }
   AppendTo(record, "ended\n");
   return 3;
 }
@@ -106,6 +123,7 @@ class StartListerWin32 : public ::testing::Test {
   void TearDown() override {
     SetEnvironmentVariableA(kRecordVariable, nullptr);
     SetEnvironmentVariableA(kHandleVariable, nullptr);
+    SetEnvironmentVariableA(kReleaseVariable, nullptr);
     DeleteFileA(record_.c_str());
   }
 
@@ -120,12 +138,34 @@ class StartListerWin32 : public ::testing::Test {
 
 }  // namespace
 
+// The stand-in is held back until a second thread has seen it start and has
+// looked whether SysRunProgramAndWait returned meanwhile.
 TEST_F(StartListerWin32, ChildSeesTheCommandLineAndIsWaitedFor) {
   const std::string arguments[] = {"Proba.page", "my text.page", std::string(248, 'n') + ".page"};
   for (const std::string& argument : arguments) {
     DeleteFileA(record_.c_str());
+    const std::string releaseName = "startlister_test_release_" + std::to_string(GetCurrentProcessId());
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str());
+    ASSERT_NE(release, nullptr);
+    SetEnvironmentVariableA(kReleaseVariable, releaseName.c_str());
+    std::atomic<bool> returned{false};
+    bool started = false;
+    bool returnedWhileRunning = false;
+    std::thread holder([&] {
+      const ULONGLONG end = GetTickCount64() + kHoldDeadlineMs;
+      while (!(started = Slurp(record_).find("inherited\n") != std::string::npos) && GetTickCount64() < end) {
+        Sleep(kLookMs);
+      }
+      returnedWhileRunning = returned;
+      SetEvent(release);
+    });
     const std::string commandLine = ListerCommandLine(OwnPath(), argument);
     EXPECT_TRUE(SysRunProgramAndWait(commandLine, argument));  // its exit code 3 is not looked at
+    returned = true;
+    holder.join();
+    CloseHandle(release);
+    EXPECT_TRUE(started) << argument;
+    EXPECT_FALSE(returnedWhileRunning) << argument;
     const std::string seen = commandLine.substr(0, commandLine.size() - 1);  // without the zero byte
     EXPECT_EQ(Slurp(record_), seen + "\nnot inherited\nended\n") << argument;
   }

@@ -134,6 +134,8 @@ void UseTheConsole();
 
 // The exit code of a child whose break did not end it.
 constexpr int kNotEndedByBreak = 42;
+// How long a child waits for its break to end it: far longer than a loaded machine needs.
+constexpr DWORD kBreakDeadlineMs = 60000;
 
 // BreakWithHiddenCursor hides the cursor, then presses Ctrl+Break on its own
 // process group (Ctrl+C where the system cannot send a Ctrl+Break, as Wine).
@@ -145,7 +147,7 @@ void BreakWithHiddenCursor() {
   if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, GetCurrentProcessId())) {
     GenerateConsoleCtrlEvent(CTRL_C_EVENT, GetCurrentProcessId());
   }
-  Sleep(5000);  // the system's break handling ends the process meanwhile
+  Sleep(kBreakDeadlineMs);  // the system's break handling ends the process meanwhile
   ExitProcess(kNotEndedByBreak);
 }
 
