@@ -64,6 +64,13 @@ TEST(TermKeys, TableOfSequences) {
       {"\x1b[1;5D", {0, 115}},
       {"\x1b[1;2P", {0, 84}},
       {"\x1b[5;5~", {0, 132}},
+      // F1 to F10 with Shift, Ctrl and Alt: each modifier has codes of its own.
+      {"\x1b[1;2P\x1b[1;2Q\x1b[1;2R\x1b[1;2S\x1b[15;2~\x1b[17;2~\x1b[18;2~\x1b[19;2~\x1b[20;2~\x1b[21;2~",
+       {0, 84, 0, 85, 0, 86, 0, 87, 0, 88, 0, 89, 0, 90, 0, 91, 0, 92, 0, 93}},
+      {"\x1b[1;5P\x1b[1;5Q\x1b[1;5R\x1b[1;5S\x1b[15;5~\x1b[17;5~\x1b[18;5~\x1b[19;5~\x1b[20;5~\x1b[21;5~",
+       {0, 94, 0, 95, 0, 96, 0, 97, 0, 98, 0, 99, 0, 100, 0, 101, 0, 102, 0, 103}},
+      {"\x1b[1;3P\x1b[1;3Q\x1b[1;3R\x1b[1;3S\x1b[15;3~\x1b[17;3~\x1b[18;3~\x1b[19;3~\x1b[20;3~\x1b[21;3~",
+       {0, 104, 0, 105, 0, 106, 0, 107, 0, 108, 0, 109, 0, 110, 0, 111, 0, 112, 0, 113}},
       {"\x1bx", {0, 45}},
       {"\x1b\r", {0, 28}},
       // Alt with a key at a keypad digit position types into the Alt number,
@@ -94,6 +101,8 @@ TEST(TermKeys, TableOfSequences) {
       {"\xC3\xB6\xC5\x91\xC5\xB1\xC3\xA1", {148, 139, 251, 160}},
       {"\xE2\x82\xAC\xF0\x9F\x98\x80x", {120}},
       {"\xFF" "a\xC3" "b", {97, 98}},
+      // An overlong form is no letter: C1 A1 would be "a" in two bytes.
+      {"\xC1\xA1\xC0\x80x", {120}},
       {"\x1b\xC3\xB6", {148}},
       // Malformed UTF-8 gives nothing and keeps what follows: overlong forms,
       // surrogates, numbers past Unicode, characters cut short.

@@ -172,6 +172,31 @@ TEST(Viewer, SearchScrollsATallPageToItsMatch) {
   CloseViewer(v);
 }
 
+// Five screen rows show four of the page: rows 1 to 4 at first, the rest
+// only after scrolling. Whatever row holds the match, it ends up on screen.
+TEST(Viewer, SearchMatchOnTheRowsAroundTheScreensEdgeIsShown) {
+  std::string tall;
+  for (int i = 1; i <= 10; ++i) tall += "row 0" + std::to_string(i) + "\r\n";
+  struct Case {
+    std::string Text;
+    std::string FirstShown;
+  };
+  const Case cases[] = {
+      {"row 04", "row 01"},  // the last row on screen: no scrolling
+      {"row 05", "row 05"},  // the first row below the screen
+      {"row 06", "row 06"},
+  };
+  for (const Case& c : cases) {
+    TViewer v = Viewer({{"edge.page", PageFile({"start\r\n", tall})}}, 80, 5);
+    for (char ch : "/" + c.Text + "\r") ApplyKey(v, Char(ch));
+    EXPECT_EQ(v.Page, 2) << c.Text;
+    const std::vector<std::string> shown = Texts(v);
+    ASSERT_FALSE(shown.empty()) << c.Text;
+    EXPECT_EQ(shown.front(), c.FirstShown) << c.Text;
+    CloseViewer(v);
+  }
+}
+
 TEST(Viewer, LongLinesWrapAtTheScreensWidth) {
   EXPECT_EQ(LayOutRows("", 5).size(), 0u);
   const std::vector<TRowSpan> rows = LayOutRows("abcdefghijkl\n\nxy", 5);
