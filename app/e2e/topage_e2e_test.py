@@ -172,21 +172,20 @@ class Road(FolderFiles, unittest.TestCase):
         found = self.add_stand_in_lister("absolute/found")
         self.add_stand_in_lister("absolute/later")
         absolute = lambda name: os.path.join(self.dir, "absolute", name)  # noqa: E731
-        cases = {
-            "skipped relative and unusable entries": ":.:rel::" + ":".join(
-                ["/no/such/folder", absolute("not-runnable"), absolute("folder-named-lister"),
-                 absolute("found"), absolute("later"), "/usr/bin:/bin"]),
-            "only relative entries": ":.:rel:bin:",
-        }
-        for name, path in cases.items():
-            with self.subTest(name):
+        cases = (  # PATH, the lister that runs (None: none)
+            (":.:rel::" + ":".join(["/no/such/folder", absolute("not-runnable"), absolute("folder-named-lister"),
+                                     absolute("found"), absolute("later"), "/usr/bin:/bin"]), found),
+            (":.:rel:bin:", None),
+        )
+        for path, lister in cases:
+            with self.subTest(path=path):
                 if os.path.exists(self.log):
                     os.remove(self.log)
                 self.env["PATH"] = path
                 t = self.start(argv=[os.path.join(self.dir, "bin", "topage")])
                 self.convert_and_pass_the_notices(t, "")
-                if "found" in path:
-                    self.assertEqual(self.lister_record(), [found, "1", "[Proba.page]"])
+                if lister:
+                    self.assertEqual(self.lister_record(), [lister, "1", "[Proba.page]"])
                 else:
                     self.assertFalse(os.path.exists(self.log), "a lister from a relative entry ran")
                 t.send("c")
