@@ -127,7 +127,11 @@ class Terminal:
         """Waits until the program sleeps in a key wait on its raw terminal. Use it
         where the screen already shows that the last key was taken; after a key
         that draws nothing, use send_taken."""
-        self.wait_for(self.in_key_wait, what)
+        self.wait_for_key_wait(self.in_key_wait, what)
+
+    def wait_for_key_wait(self, predicate, what):
+        """Waits until predicate() holds, failing at once when the program has ended."""
+        wait_until(predicate, what, self.report, lambda: self.pump() and self.child.isalive())
 
     def send(self, data):
         """Sends bytes as typed keys."""
@@ -139,7 +143,7 @@ class Terminal:
         keys were taken where nothing on the screen shows it."""
         before = bytes_read(self.child.pid)
         self.child.send(data)
-        self.wait_for(lambda: self.in_key_wait() and bytes_read(self.child.pid) - before >= len(data), what)
+        self.wait_for_key_wait(lambda: self.in_key_wait() and bytes_read(self.child.pid) - before >= len(data), what)
 
     def wait_exit(self, deadline=DEADLINE):
         """Waits until the program has ended and its terminal has given all its
