@@ -27,15 +27,29 @@ struct TRect {
 // The outcome of asking for the next key event.
 enum class TKeyPoll : std::uint8_t { Event, Empty, Ended };
 
-// BackendStart takes the console over (raw input on a terminal, signal
-// handlers); BackendEnd gives it back as it was found. Both may be called again.
-void BackendStart();
+// BackendStart takes the console over (raw input and the program's own screen
+// on a terminal, signal handlers); BackendEnd gives it back as it was found.
+// Both may be called again. ctrlZSuspends: on a terminal Ctrl+Z suspends the
+// program instead of arriving as a key.
+void BackendStart(bool ctrlZSuspends);
 void BackendEnd();
 
 // BackendLeave gives the console back for a child program; BackendReenter takes
-// it again and forgets what the screen shows.
+// it again and forgets what the screen shows, or ends the program by a signal
+// that came while the child ran.
 void BackendLeave();
 void BackendReenter();
+
+// BackendWatchChild names the child program that has the console (0: none).
+void BackendWatchChild(long child);
+
+// BackendTakeRepaint returns true once after the console was taken back from a
+// stop (Ctrl+Z and fg): what it shows is then lost and must be drawn whole.
+bool BackendTakeRepaint();
+
+// BackendForgetScreen takes what the console shows as lost: it is erased, and
+// the next drawing sends every cell it touches.
+void BackendForgetScreen();
 
 // BackendScreenSize sets the screen's columns and rows; false when it cannot tell.
 bool BackendScreenSize(int& columns, int& rows);

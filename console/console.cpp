@@ -30,6 +30,7 @@ struct TConsole {
   std::size_t InPos = 0;
   bool Open = false;      // both streams open (between StartConsole and EndConsole)
   bool StopCleanupRegistered = false;
+  TConsoleSize Seen;      // the console's size when the screen was last drawn whole or resized
   IoError Error = 0;
   std::uint8_t StartAttribute = 0x07;  // what the console gives to new cells
 };
@@ -57,6 +58,7 @@ TConsoleSize AskScreenSize() {
 void SyncScreenSize() {
   const TConsoleSize size = AskScreenSize();
   ResizeScreen(Con().Screen, size.Columns, size.Rows, TCell{32, Con().StartAttribute});
+  Con().Seen = size;
 }
 
 // ScreenSizeChanged returns true when the console's size differs from the
@@ -66,8 +68,17 @@ bool ScreenSizeChanged() {
   return size.Columns != Con().Screen.Columns || size.Rows != Con().Screen.Rows;
 }
 
-// Present sends the changed cells and the cursor to the console, in one write.
+// ForgetShown takes what the console shows as lost, so that the next Present
+// draws the whole screen from the model.
+void ForgetShown() {
+  BackendForgetScreen();
+  MarkAllChanged(Con().Screen);
+}
+
+// Present sends the changed cells and the cursor to the console, in one write;
+// the whole screen when the console lost what it showed (a stop and continue).
 void Present() {
+  if (BackendTakeRepaint()) ForgetShown();
   TScreen& s = Con().Screen;
   for (int row = 1; row <= s.Rows; ++row) {
     int& from = s.DirtyFrom[row - 1];
@@ -78,6 +89,19 @@ void Present() {
   }
   BackendPlaceCursor(s.CursorCol, s.CursorRow);
   BackendFlush();
+}
+
+// FollowConsole draws the whole screen again when the console was taken back
+// from a stop or its size changed since the screen was last drawn whole. The
+// model keeps its size until the next write, so a screen made smaller and
+// then larger again shows all it held.
+void FollowConsole() {
+  const TConsoleSize size = AskScreenSize();
+  if (size.Columns != Con().Seen.Columns || size.Rows != Con().Seen.Rows) {
+    Con().Seen = size;
+    ForgetShown();
+  }
+  Present();
 }
 
 // ForgetChanges marks every cell of the model as shown.
@@ -127,7 +151,10 @@ std::uint8_t NextKeyCode(bool& ended) {
     switch (BackendNextKeyEvent(event)) {
       case TKeyPoll::Event: ApplyKeyEvent(keys, event); break;
       case TKeyPoll::Ended: ended = true; return kKeyEsc;
-      case TKeyPoll::Empty: BackendWaitForInput(kKeyLookMs); break;
+      case TKeyPoll::Empty:
+        BackendWaitForInput(kKeyLookMs);
+        FollowConsole();
+        break;
     }
   }
 }
@@ -196,8 +223,8 @@ void StartWindowAndCursor() {
 // StartConsole sets up the console state: ColourAttribute becomes the
 // attribute the console gives to new text, the window becomes the part of the
 // screen in view, the key state is empty, and both console streams are open.
-void StartConsole() {
-  BackendStart();
+void StartConsole(TCtrlZ ctrlZ) {
+  BackendStart(ctrlZ == TCtrlZ::Suspends);
   if (!Con().StopCleanupRegistered) {
     RegisterStopCleanup(&StopCleanup);
     Con().StopCleanupRegistered = true;
@@ -237,18 +264,17 @@ void LeaveConsole() {
   BackendLeave();
 }
 
-// ReenterConsole takes the terminal again after LeaveConsole. The screen is
-// taken to hold unknown content: the next drawing sends every cell it touches.
+// WatchConsoleChild names the child program that has the terminal, 0 once it
+// has ended.
+void WatchConsoleChild(long child) { BackendWatchChild(child); }
+
+// ReenterConsole takes the terminal again and draws the whole screen at once,
+// or ends the program by a signal that came while the child ran.
 void ReenterConsole() {
   BackendReenter();
   SyncScreenSize();
-  TScreen& s = Con().Screen;
-  int col = s.CursorCol;
-  int row = s.CursorRow;
-  if (BackendCursorAt(col, row)) {
-    s.CursorCol = std::clamp(col, 1, s.Columns);
-    s.CursorRow = std::clamp(row, 1, s.Rows);
-  }
+  ForgetShown();
+  Present();
 }
 
 // SetTextWindow makes the rectangle the text window and moves the cursor to its
@@ -317,6 +343,7 @@ bool ReadKeyCharWithin(int ms, std::uint8_t& code) {
     const std::int64_t left = deadline - BackendNowMs();
     if (left <= 0 || ScreenSizeChanged()) return false;
     BackendWaitForInput(static_cast<int>(std::min<std::int64_t>(left, kKeyLookMs)));
+    Present();
   }
 }
 

@@ -47,24 +47,42 @@ inline constexpr std::uint8_t kScanF12 = 134;
 
 // ---- Start and end -------------------------------------------------------
 
+// What Ctrl+Z does on a terminal: arrive as the key 26, or suspend the
+// program as in a shell job (the terminal is given back until fg).
+enum class TCtrlZ : std::uint8_t { Key, Suspends };
+
 // StartConsole sets up the console state: ColourAttribute becomes the
 // attribute the console gives to new text, the window becomes the part of the
 // screen in view, the key state is empty, and both console streams are open.
-// On a terminal it switches the input to raw mode and arranges that the
-// terminal is restored on every way out (EndConsole, RunTimeStop, SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, exit). Calling it again starts afresh.
-void StartConsole();
+// On a terminal it switches the input to raw mode, draws on the terminal's
+// alternate screen (blank, cursor home), and arranges that the terminal and
+// the user's screen are given back on every way out (EndConsole, RunTimeStop,
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, exit); a job-control stop gives
+// them back until the program continues, when the whole screen is drawn
+// again. A signal ignored at the start stays ignored. Calling it again starts
+// afresh.
+void StartConsole(TCtrlZ ctrlZ = TCtrlZ::Key);
 
 // EndConsole hands buffered output to the screen, closes both console streams
-// and restores the terminal's settings. What is on the screen stays.
+// and gives the terminal back: its settings, and on a terminal the user's
+// screen.
 void EndConsole();
 
 // LeaveConsole hands buffered output to the screen and gives the terminal
-// back in its normal mode, for the time a child program runs on it.
+// back in its normal mode, with the user's screen, for the time a child
+// program runs on it.
 void LeaveConsole();
 
-// ReenterConsole takes the terminal again after LeaveConsole. The screen is
-// taken to hold unknown content: the next drawing sends every cell it touches.
+// WatchConsoleChild names the child program (its process id) that has the
+// terminal between LeaveConsole and ReenterConsole, 0 once it has ended. While
+// it runs, a signal that would end this program is passed on to it and kept,
+// and a job-control stop or continue is passed on to it first.
+void WatchConsoleChild(long child);
+
+// ReenterConsole takes the terminal again after LeaveConsole and draws the
+// whole screen again at once. When a signal that ends the program came while
+// the child ran, it gives the terminal back instead and ends the program by
+// that signal.
 void ReenterConsole();
 
 // ---- The console operations ----------------------------------------------

@@ -29,6 +29,9 @@ struct TMemoryConsole {
   bool Pending = false;  // something was shown since the last flush
   int Flushes = 0;
   bool Started = false;
+  long Child = 0;
+  bool RepaintDue = false;  // the screen was lost: the next look at it says so once
+  int Erases = 0;
 };
 
 // Mem returns the in-memory console.
@@ -141,12 +144,25 @@ int MemoryQueuedEvents() { return static_cast<int>(Mem().Queue.size()); }
 // MemoryFlushes returns how many flushes sent something.
 int MemoryFlushes() { return Mem().Flushes; }
 
+// LoseMemoryScreen fills the memory screen with fill and marks it lost, as a
+// terminal's screen is after a stop and continue.
+void LoseMemoryScreen(TCell fill) {
+  std::fill(Mem().Cells.begin(), Mem().Cells.end(), fill);
+  Mem().RepaintDue = true;
+}
+
+// MemoryErases returns how often the console erased the screen to draw it whole.
+int MemoryErases() { return Mem().Erases; }
+
+// MemoryChild returns the child program the console was told of last.
+long MemoryChild() { return Mem().Child; }
+
 // MemoryStarted returns whether the console is taken (started and not left or ended).
 bool MemoryStarted() { return Mem().Started; }
 
 // ---- The backend functions ----
 
-void BackendStart() { Mem().Started = true; }
+void BackendStart(bool /*ctrlZSuspends*/) { Mem().Started = true; }
 
 // BackendEnd gives the console back.
 void BackendEnd() {
@@ -163,6 +179,22 @@ void BackendLeave() {
 
 // BackendReenter takes the console again.
 void BackendReenter() { Mem().Started = true; }
+
+// BackendWatchChild notes the child program that has the console.
+void BackendWatchChild(long child) { Mem().Child = child; }
+
+// BackendTakeRepaint returns true once after a test took the screen as lost.
+bool BackendTakeRepaint() {
+  const bool due = Mem().RepaintDue;
+  Mem().RepaintDue = false;
+  return due;
+}
+
+// BackendForgetScreen blanks the memory screen, as a terminal erases its own.
+void BackendForgetScreen() {
+  std::fill(Mem().Cells.begin(), Mem().Cells.end(), Mem().Setup.Fill);
+  ++Mem().Erases;
+}
 
 // BackendScreenSize sets the screen's columns and rows; false when it cannot tell.
 bool BackendScreenSize(int& columns, int& rows) {

@@ -69,5 +69,15 @@ int MemoryQueuedEvents();
 // MemoryFlushes returns how many flushes sent something.
 int MemoryFlushes();
 
+// LoseMemoryScreen fills the memory screen with fill and marks it lost, as a
+// terminal's screen is after a stop and continue.
+void LoseMemoryScreen(TCell fill);
+
+// MemoryErases returns how often the console erased the screen to draw it whole.
+int MemoryErases();
+
+// MemoryChild returns the child program the console was told of last.
+long MemoryChild();
+
 // MemoryStarted returns whether the console is taken (started and not left or ended).
 bool MemoryStarted();

@@ -20,6 +20,7 @@ import unittest
 import pyte
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app", "e2e"))
+from terminal import AltScreen  # noqa: E402
 from waiting import DEADLINE, POLL, describe_process, wait_until  # noqa: E402
 
 DEMO = None
@@ -36,7 +37,7 @@ class Terminal:
     def __init__(self, cols=80, rows=25, answers=True):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
-        self.screen = pyte.Screen(cols, rows)
+        self.screen = AltScreen(cols, rows)
         if answers:
             # The terminal answers "where is the cursor" as a real one does.
             self.screen.write_process_input = lambda data: os.write(self.master, data.encode())
@@ -223,7 +224,9 @@ class ConsoleOnATerminal(unittest.TestCase):
         self.assertTrue(is_raw(t.settings()))
         t.send(b" ")
         self.assertEqual(t.finish(), 101)
-        self.assertRegex(t.output, rb"\x1b\[0m\x1b\[\?25hRuntime error 101 at \$[0-9A-F]{8}\r")
+        self.assertRegex(t.output, rb"\x1b\[0m\x1b\[\?25h\x1b\[\?1049lRuntime error 101 at \$[0-9A-F]{8}\r")
+        self.assertFalse(t.screen.alternate)
+        self.assertTrue(t.line(0).startswith("Runtime error 101"), "the message stays on the user's screen")
         self.assert_restored()
 
     def test_child_program_gets_the_terminal_in_its_normal_mode(self):
@@ -233,11 +236,13 @@ class ConsoleOnATerminal(unittest.TestCase):
         t.wait_text(0, TITLE)
         self.assertTrue(is_raw(t.settings()))
         t.send(b" ")
-        # The child writes its settings from row 2; the program goes on below them.
-        t.wait_for(lambda: "back" in t.dump(), "'back'")
-        shown = t.dump().split("\n")
-        at = next(i for i, line in enumerate(shown) if line.startswith("back"))
-        self.assertEqual("".join(line.strip() for line in shown[1:at]), cooked, "the child saw other settings")
+        # The child writes its settings on the user's screen; the program then
+        # draws its own screen again at once and goes on at its cursor.
+        t.wait_for(lambda: t.screen.alternate and t.line(1).startswith("back"), "'back'")
+        self.assertEqual(t.line(0), " " * 23 + TITLE + " " * 24)
+        left = t.output.index(b"\x1b[?1049l")
+        child = t.output[left:t.output.index(b"\x1b[?1049h", left)].decode()
+        self.assertIn(cooked, child.replace("\r", "").replace("\n", ""), "the child saw other settings")
         self.assertTrue(is_raw(t.settings()))
         t.send(b" ")
         self.assertEqual(t.finish(), 0)
@@ -253,9 +258,10 @@ class ConsoleOnATerminal(unittest.TestCase):
         t.send(b"\x1bOP\x1b[?1;2c\x1b[24~")
         t.send(b"\x1c\x1a")  # Ctrl+\ and Ctrl+Z are keys, not signals
         t.wait_text(1, "0 72 148 0 82 97 98 0 59 0 134 28 26")
-        t.send(b"\x1b")  # a lone Esc, after its 50 ms
-        t.wait_text(1, " 27")
+        t.send(b"\x1b")  # a lone Esc, after its 50 ms, which ends the demo
         self.assertEqual(t.finish(), 0)
+        shown = t.screen.left_behind[1]
+        self.assertIn(" 134 28 26 27 ", "".join(shown[x].data for x in range(t.screen.columns)))
         self.assert_restored()
 
 

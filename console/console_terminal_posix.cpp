@@ -1,8 +1,13 @@
 // The console backend on a POSIX terminal: raw input through termios, the
-// screen through escape sequences (one write per update), keys through the
-// terminal key decoder. When standard input or output is not a terminal it
-// works as a plain stream instead.
+// screen through escape sequences on the terminal's alternate screen (one
+// write per update), keys through the terminal key decoder, read no further
+// than the key at hand. Signals find the terminal restored: an ending signal
+// gives it back before the program ends (or, while a child program has it,
+// is passed on to the child), a job-control stop gives it back and SIGCONT
+// takes it again. When standard input or output is not a terminal it works as
+// a plain stream instead.
 #include <csignal>
+#include <iterator>
 #include <cstdlib>
 #include <ctime>
 #include <cerrno>
@@ -11,6 +16,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,22 +28,173 @@ namespace {
 
 constexpr int kInputFd = 0;
 constexpr int kOutputFd = 1;
-constexpr std::size_t kReadChunk = 256;
-constexpr int kCursorReportWaitMs = 300;  // how long a terminal may take to say where its cursor is
 
-// The sequence that gives the terminal its default colours and its cursor back.
-constexpr char kRestoreSequence[] = "\x1b[0m\x1b[?25h";
+// What gives the terminal back to the user: default colours, the cursor shown,
+// and the user's own screen (this program draws on the alternate screen).
+constexpr char kRestoreSequence[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+// What takes it: the alternate screen, blank in the default colours, cursor home.
+constexpr char kTakeSequence[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J";
+constexpr char kHideCursor[] = "\x1b[?25l";
+constexpr char kShowCursor[] = "\x1b[?25h";
+// The attribute of new text, which is what the terminal's default colours stand for.
+constexpr std::uint8_t kStartAttribute = 0x07;
 
-// The signals that end the program and must find the terminal restored.
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-constexpr int kStopSignalCount = sizeof kStopSignals / sizeof kStopSignals[0];
-
-// What the signal handlers and the exit handler restore; written only while
-// no signal handler can run in between (before the handlers go in, or with
-// the flags cleared first).
+// What the signal handlers read. The main flow writes a flag only when what it
+// guards is in place (the termios copies before the flags that use them).
 struct termios gSavedTermios;
-volatile std::sig_atomic_t gRawModeOn = 0;
-volatile std::sig_atomic_t gScreenTaken = 0;
+struct termios gRawTermios;
+volatile std::sig_atomic_t gInTty = 0;
+volatile std::sig_atomic_t gOutTty = 0;
+volatile std::sig_atomic_t gTaken = 0;          // the program has the terminal (raw mode, its screen)
+volatile std::sig_atomic_t gCursorHidden = 0;
+volatile std::sig_atomic_t gRepaintDue = 0;     // taken back after a stop: its screen is blank
+volatile std::sig_atomic_t gChild = 0;          // the child program that has the terminal, 0 for none
+volatile std::sig_atomic_t gChildSignal = 0;    // an ending signal that came while the child ran
+
+// WriteRaw writes bytes to the output, passing over failures; async-signal-safe.
+void WriteRaw(const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(kOutputFd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// SetModes applies terminal settings, through interruptions; async-signal-safe.
+void SetModes(const struct termios& modes) {
+  while (tcsetattr(kInputFd, TCSANOW, &modes) != 0 && errno == EINTR) {
+  }
+}
+
+// InForeground returns true when this process group owns the terminal, so
+// that changing its modes or screen cannot disturb the shell; async-signal-safe.
+bool InForeground() {
+  const int fd = gInTty ? kInputFd : kOutputFd;
+  return tcgetpgrp(fd) == getpgrp();
+}
+
+// GiveBackSignalSafe gives the terminal its settings, colours, cursor and the
+// user's screen back, with async-signal-safe calls only. The flags stay.
+void GiveBackSignalSafe() {
+  if (!gTaken || !InForeground()) return;
+  if (gOutTty) WriteRaw(kRestoreSequence, sizeof kRestoreSequence - 1);
+  if (gInTty) SetModes(gSavedTermios);
+}
+
+// TakeSignalSafe puts the terminal into raw mode on the program's own screen,
+// with async-signal-safe calls only. Its screen is blank afterwards.
+void TakeSignalSafe() {
+  if (gInTty) SetModes(gRawTermios);
+  if (gOutTty) {
+    WriteRaw(kTakeSequence, sizeof kTakeSequence - 1);
+    if (gCursorHidden) WriteRaw(kHideCursor, sizeof kHideCursor - 1);
+  }
+}
+
+// PutHandler makes handler the action of sig, with no other signal blocked.
+void PutHandler(int sig, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+// RaiseWithDefault lets sig take its default action (end or stop the process)
+// from inside its own handler or from the main flow.
+void RaiseWithDefault(int sig) {
+  PutHandler(sig, SIG_DFL, 0);
+  raise(sig);  // inside the handler the signal is blocked: it waits for the unblock below
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, sig);
+  sigprocmask(SIG_UNBLOCK, &one, nullptr);
+}
+
+// EndBySignal gives the terminal back and ends the program by sig, with the
+// status the signal gives.
+[[noreturn]] void EndBySignal(int sig) {
+  GiveBackSignalSafe();
+  gTaken = 0;
+  RaiseWithDefault(sig);
+  _exit(128 + sig);  // not reached: the default action of every such signal ends the process
+}
+
+// OnEndSignal ends the program with the terminal restored; while a child
+// program has the terminal, it passes the signal on and lets the main flow end
+// once the child has ended.
+void OnEndSignal(int sig) {
+  if (gChild > 0) {
+    const int savedErrno = errno;
+    kill(static_cast<pid_t>(gChild), sig);
+    gChildSignal = sig;
+    errno = savedErrno;
+    return;
+  }
+  EndBySignal(sig);
+}
+
+// OnJobStop gives the terminal back and stops; a child program that has the
+// terminal is stopped first. On SIGCONT the terminal is taken again and the
+// main flow draws the screen again.
+void OnJobStop(int sig) {
+  const int savedErrno = errno;
+  if (gChild > 0) {
+    const pid_t child = static_cast<pid_t>(gChild);
+    kill(child, sig);
+    siginfo_t info {};
+    waitid(P_PID, static_cast<id_t>(child), &info, WSTOPPED | WEXITED | WNOWAIT);
+  }
+  GiveBackSignalSafe();
+  RaiseWithDefault(sig);
+  // Continued: the handler goes back in, and the terminal is taken again
+  // (also when SIGCONT is ignored and its own handler never runs).
+  PutHandler(sig, &OnJobStop, SA_RESTART);
+  if (gTaken && gChild == 0 && !gRepaintDue) {  // not already taken by OnContinue
+    TakeSignalSafe();
+    gRepaintDue = 1;
+  }
+  errno = savedErrno;
+}
+
+// OnContinue takes the terminal again after any stop (SIGSTOP included) and
+// has the screen drawn again; a child program that has the terminal is
+// continued too.
+void OnContinue(int) {
+  const int savedErrno = errno;
+  if (gChild > 0) {
+    kill(static_cast<pid_t>(gChild), SIGCONT);
+  } else if (gTaken) {
+    TakeSignalSafe();
+    gRepaintDue = 1;
+  }
+  errno = savedErrno;
+}
+
+// OnResize does nothing: its arrival alone wakes a key wait, which then sees
+// the new size.
+void OnResize(int) {}
+
+// What the program does on each signal it handles.
+struct TSignalRole {
+  int Signal;
+  void (*Handler)(int);
+  int Flags;
+};
+
+// Ending signals and a resize must wake a key wait (no SA_RESTART); the job
+// control handlers return to whatever the program was doing.
+const TSignalRole kSignalRoles[] = {
+    {SIGINT, &OnEndSignal, 0},      {SIGTERM, &OnEndSignal, 0},
+    {SIGHUP, &OnEndSignal, 0},      {SIGQUIT, &OnEndSignal, 0},
+    {SIGPIPE, &OnEndSignal, 0},     {SIGTSTP, &OnJobStop, SA_RESTART},
+    {SIGTTIN, &OnJobStop, SA_RESTART}, {SIGTTOU, &OnJobStop, SA_RESTART},
+    {SIGCONT, &OnContinue, SA_RESTART}, {SIGWINCH, &OnResize, 0},
+};
+
+constexpr int kSignalCount = static_cast<int>(std::size(kSignalRoles));
 
 // TTerminal is the backend's state.
 struct TTerminal {
@@ -48,9 +205,8 @@ struct TTerminal {
   bool ExitHandlerIn = false;
   bool CursorHidden = false;
   bool InputEnded = false;
-  struct sigaction OldActions[kStopSignalCount];
-  struct sigaction OldWinch;
-  struct termios Raw;
+  bool Installed[kSignalCount] = {};  // our handler went in (the signal was not ignored)
+  struct sigaction OldActions[kSignalCount];
   TTermFrame Frame;
   std::string Plain;  // text for an output that is not a terminal
   TTermKeyParser Parser;
@@ -64,45 +220,23 @@ TTerminal& Term() {
   return terminal;
 }
 
-// RestoreSignalSafe gives the terminal its settings, colours and cursor back,
-// with async-signal-safe calls only.
-void RestoreSignalSafe() {
-  if (gScreenTaken) {
-    [[maybe_unused]] ssize_t n = write(kOutputFd, kRestoreSequence, sizeof kRestoreSequence - 1);
-  }
-  if (gRawModeOn) tcsetattr(kInputFd, TCSANOW, &gSavedTermios);
-}
-
-// OnStopSignal restores the terminal, then lets the signal end the program.
-void OnStopSignal(int sig) {
-  RestoreSignalSafe();
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-// OnResize does nothing: its arrival alone wakes a key wait, which then sees
-// the new size.
-void OnResize(int) {}
-
 // OnExit restores the terminal when the program ends through exit().
 void OnExit() {
-  RestoreSignalSafe();
-  gRawModeOn = 0;
-  gScreenTaken = 0;
+  GiveBackSignalSafe();
+  gTaken = 0;
 }
 
-// InstallHandlers puts in the signal handlers, keeping the old ones.
+// InstallHandlers puts in the signal handlers, keeping the old ones. A signal
+// ignored when the program started stays ignored (as nohup expects).
 void InstallHandlers() {
   TTerminal& t = Term();
   if (t.HandlersIn) return;
-  struct sigaction action {};
-  action.sa_handler = &OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  for (int i = 0; i < kStopSignalCount; ++i) sigaction(kStopSignals[i], &action, &t.OldActions[i]);
-  struct sigaction winch {};
-  winch.sa_handler = &OnResize;  // no SA_RESTART: a resize wakes a key wait
-  sigemptyset(&winch.sa_mask);
-  sigaction(SIGWINCH, &winch, &t.OldWinch);
+  for (int i = 0; i < kSignalCount; ++i) {
+    const TSignalRole& role = kSignalRoles[i];
+    sigaction(role.Signal, nullptr, &t.OldActions[i]);
+    t.Installed[i] = t.OldActions[i].sa_handler != SIG_IGN;
+    if (t.Installed[i]) PutHandler(role.Signal, role.Handler, role.Flags);
+  }
   t.HandlersIn = true;
   if (!t.ExitHandlerIn) std::atexit(&OnExit);
   t.ExitHandlerIn = true;
@@ -112,35 +246,24 @@ void InstallHandlers() {
 void RemoveHandlers() {
   TTerminal& t = Term();
   if (!t.HandlersIn) return;
-  for (int i = 0; i < kStopSignalCount; ++i) sigaction(kStopSignals[i], &t.OldActions[i], nullptr);
-  sigaction(SIGWINCH, &t.OldWinch, nullptr);
+  for (int i = 0; i < kSignalCount; ++i) {
+    if (t.Installed[i]) sigaction(kSignalRoles[i].Signal, &t.OldActions[i], nullptr);
+  }
   t.HandlersIn = false;
 }
 
 // MakeRaw returns the settings for raw input: no echo, no line editing, no
-// flow control, CR as itself; Ctrl+C still interrupts, Ctrl+Z and Ctrl+\ are
-// keys.
-struct termios MakeRaw(const struct termios& saved) {
+// flow control, CR as itself; Ctrl+C still interrupts, Ctrl+\ is a key.
+// Ctrl+Z is a key too, or suspends the program when ctrlZSuspends.
+struct termios MakeRaw(const struct termios& saved, bool ctrlZSuspends) {
   struct termios raw = saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  if (!ctrlZSuspends) raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   return raw;
-}
-
-// WriteAll sends bytes to the output, passing over failures (the console
-// reports none).
-void WriteAll(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(kOutputFd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
 }
 
 // SendPending writes what was shown since the last flush, in one write.
@@ -148,25 +271,26 @@ void SendPending() {
   TTerminal& t = Term();
   std::string& out = t.OutTty ? t.Frame.Out : t.Plain;
   if (out.empty()) return;
-  WriteAll(out);
+  WriteRaw(out.data(), out.size());
   out.clear();
 }
 
-// EnterRawMode switches the input terminal to raw mode.
-void EnterRawMode() {
+// TakeTerminal switches to raw mode and the program's own screen, which is
+// then blank.
+void TakeTerminal() {
   TTerminal& t = Term();
-  if (!t.InTty) return;
-  tcsetattr(kInputFd, TCSANOW, &t.Raw);
-  gRawModeOn = 1;
+  gTaken = 1;
+  TakeSignalSafe();
+  if (t.OutTty) EraseFrame(t.Frame, TCell{32, kStartAttribute});
 }
 
-// LeaveRawMode gives the terminal its settings, colours and cursor back.
-void LeaveRawMode() {
+// GiveTerminal gives the terminal its settings, colours, cursor and the
+// user's screen back.
+void GiveTerminal() {
   TTerminal& t = Term();
   SendPending();
-  if (t.OutTty) WriteAll(kRestoreSequence);
-  if (gRawModeOn) tcsetattr(kInputFd, TCSANOW, &gSavedTermios);
-  gRawModeOn = 0;
+  GiveBackSignalSafe();
+  gTaken = 0;
   ForgetFrame(t.Frame);
 }
 
@@ -177,33 +301,40 @@ std::int64_t NowMs() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// FeedBytes hands bytes read from the input to the key decoder.
-void FeedBytes(const unsigned char* bytes, std::size_t n) {
+// FeedByte hands one byte read from the input to the key decoder.
+void FeedByte(unsigned char b) {
   TTerminal& t = Term();
   std::vector<TKeyEvent> events;
-  const std::int64_t now = NowMs();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (t.InTty) {
-      FeedTermByte(t.Parser, bytes[i], now, events);
-    } else {
-      FeedStreamByte(t.StreamKeys, bytes[i], events);
-    }
+  if (t.InTty) {
+    FeedTermByte(t.Parser, b, NowMs(), events);
+  } else {
+    FeedStreamByte(t.StreamKeys, b, events);
   }
   t.Queue.insert(t.Queue.end(), events.begin(), events.end());
 }
 
-// ReadAvailable reads what the input holds now, without waiting.
-void ReadAvailable() {
+// ReadOneByte reads one byte when the input holds one now, without waiting;
+// returns false when there was none.
+bool ReadOneByte() {
   TTerminal& t = Term();
-  if (t.InputEnded) return;
+  if (t.InputEnded) return false;
   struct pollfd pfd {kInputFd, POLLIN, 0};
-  if (poll(&pfd, 1, 0) <= 0) return;
-  unsigned char buffer[kReadChunk];
-  const ssize_t n = read(kInputFd, buffer, sizeof buffer);
-  if (n > 0) {
-    FeedBytes(buffer, static_cast<std::size_t>(n));
-  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-    t.InputEnded = true;
+  if (poll(&pfd, 1, 0) <= 0) return false;
+  unsigned char b = 0;
+  const ssize_t n = read(kInputFd, &b, 1);
+  if (n == 1) {
+    FeedByte(b);
+    return true;
+  }
+  if (n == 0 || (errno != EINTR && errno != EAGAIN)) t.InputEnded = true;
+  return false;
+}
+
+// ReadKeyBytes reads the input a byte at a time until a key is complete or
+// nothing more is there: the bytes after that key stay in the input for
+// whoever reads next (a child program, or the shell).
+void ReadKeyBytes() {
+  while (Term().Queue.empty() && ReadOneByte()) {
   }
 }
 
@@ -216,51 +347,35 @@ void TickParser() {
   t.Queue.insert(t.Queue.end(), events.begin(), events.end());
 }
 
-// AskCursorPosition asks the terminal where its cursor is and waits a little
-// for the answer; keys typed meanwhile stay queued. False when no answer came.
-bool AskCursorPosition(int& col, int& row) {
-  TTerminal& t = Term();
-  if (!t.InTty || !t.OutTty || t.InputEnded) return false;
-  SendPending();
-  WriteAll("\x1b[6n");
-  t.Parser.ExpectReport = true;
-  const std::int64_t deadline = NowMs() + kCursorReportWaitMs;
-  for (std::int64_t now = NowMs(); now < deadline && !t.InputEnded; now = NowMs()) {
-    if (TakeCursorReport(t.Parser, col, row)) return true;
-    struct pollfd pfd {kInputFd, POLLIN, 0};
-    if (poll(&pfd, 1, static_cast<int>(deadline - now)) > 0) ReadAvailable();
-  }
-  // A late answer is still taken as one when it comes, never as a key.
-  return TakeCursorReport(t.Parser, col, row);
-}
-
 }  // namespace
 
 // BackendStart takes the console over (raw input on a terminal, signal
 // handlers); BackendEnd gives it back as it was found. Both may be called again.
-void BackendStart() {
+void BackendStart(bool ctrlZSuspends) {
   TTerminal& t = Term();
   if (t.Started) BackendEnd();
   t.InTty = isatty(kInputFd) == 1;
   t.OutTty = isatty(kOutputFd) == 1;
   t.InputEnded = false;
   t.CursorHidden = false;
+  gCursorHidden = 0;
   t.Queue.clear();
   t.Parser = TTermKeyParser{};
   t.StreamKeys = TStreamKeyDecoder{};
   t.Plain.clear();
   t.Frame = TTermFrame{};
   if (t.InTty && tcgetattr(kInputFd, &gSavedTermios) == 0) {
-    t.Raw = MakeRaw(gSavedTermios);
+    gRawTermios = MakeRaw(gSavedTermios, ctrlZSuspends);
   } else {
     t.InTty = false;
   }
+  gInTty = t.InTty ? 1 : 0;
+  gOutTty = t.OutTty ? 1 : 0;
   InstallHandlers();
-  gScreenTaken = t.OutTty ? 1 : 0;
-  EnterRawMode();
   int columns = 0;
   int rows = 0;
   BackendScreenSize(columns, rows);
+  TakeTerminal();
   t.Started = true;
 }
 
@@ -268,26 +383,49 @@ void BackendStart() {
 void BackendEnd() {
   TTerminal& t = Term();
   if (!t.Started) return;
-  LeaveRawMode();
-  gScreenTaken = 0;
+  GiveTerminal();
   RemoveHandlers();
   t.Started = false;
 }
 
-// BackendLeave gives the console back for a child program; BackendReenter takes
-// it again and forgets what the screen shows.
+// BackendLeave gives the console back for a child program.
 void BackendLeave() {
-  if (!Term().Started) return;
-  LeaveRawMode();
+  if (!Term().Started || !gTaken) return;
+  GiveTerminal();
 }
 
-// BackendReenter takes the terminal again and forgets what it shows.
+// BackendReenter takes the terminal again, or ends the program by a signal
+// that came while the child program ran.
 void BackendReenter() {
+  if (!Term().Started || gTaken) return;
+  const int sig = gChildSignal;
+  if (sig != 0) {
+    // The child may have ended without giving the terminal back.
+    if (gInTty && InForeground()) SetModes(gSavedTermios);
+    if (gOutTty) WriteRaw(kShowCursor, sizeof kShowCursor - 1);
+    EndBySignal(sig);
+  }
+  TakeTerminal();
+}
+
+// BackendWatchChild names the child program that has the terminal, 0 for none.
+void BackendWatchChild(long child) {
+  gChild = static_cast<std::sig_atomic_t>(child);
+  if (child != 0) gChildSignal = 0;
+}
+
+// BackendTakeRepaint returns true once after the terminal was taken back from
+// a stop: its screen is blank and must be drawn whole.
+bool BackendTakeRepaint() {
+  if (!gRepaintDue) return false;
+  gRepaintDue = 0;
+  return true;
+}
+
+// BackendForgetScreen erases the screen: what it showed is lost.
+void BackendForgetScreen() {
   TTerminal& t = Term();
-  if (!t.Started) return;
-  EnterRawMode();
-  ForgetFrame(t.Frame);
-  if (t.OutTty && t.CursorHidden) t.Frame.Out += "\x1b[?25l";
+  if (t.Started && t.OutTty) EraseFrame(t.Frame, TCell{32, kStartAttribute});
 }
 
 // BackendScreenSize sets the screen's columns and rows; false when it cannot tell.
@@ -298,7 +436,7 @@ bool BackendScreenSize(int& columns, int& rows) {
   if (!outTty || ioctl(kOutputFd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
   columns = ws.ws_col;
   rows = ws.ws_row;
-  if (t.Started && (columns != t.Frame.Columns || rows != t.Frame.Rows)) ResizeFrame(t.Frame, columns, rows);
+  if (columns != t.Frame.Columns || rows != t.Frame.Rows) ResizeFrame(t.Frame, columns, rows);
   return true;
 }
 
@@ -311,10 +449,16 @@ TRect BackendViewPart() {
 }
 
 // BackendStartAttribute returns the attribute the console gives to new text.
-std::uint8_t BackendStartAttribute() { return 0x07; }
+std::uint8_t BackendStartAttribute() { return kStartAttribute; }
 
-// BackendCursorAt sets where the console's cursor is; false when it cannot tell.
-bool BackendCursorAt(int& col, int& row) { return Term().Started && AskCursorPosition(col, row); }
+// BackendCursorAt sets where the console's cursor is; false when it cannot
+// tell. On a terminal the program's own screen starts with the cursor home.
+bool BackendCursorAt(int& col, int& row) {
+  if (!Term().Started || !Term().OutTty) return false;
+  col = 1;
+  row = 1;
+  return true;
+}
 
 // BackendShowCells shows count cells from (col, row) rightwards.
 void BackendShowCells(int col, int row, const TCell* cells, int count) {
@@ -340,7 +484,8 @@ void BackendShowCursor(bool visible) {
   TTerminal& t = Term();
   if (!t.Started || !t.OutTty || t.CursorHidden == !visible) return;
   t.CursorHidden = !visible;
-  t.Frame.Out += visible ? "\x1b[?25h" : "\x1b[?25l";
+  gCursorHidden = t.CursorHidden ? 1 : 0;
+  t.Frame.Out += visible ? kShowCursor : kHideCursor;
 }
 
 // BackendFlush sends everything shown since the last flush (one write).
@@ -352,7 +497,7 @@ void BackendFlush() {
 TKeyPoll BackendNextKeyEvent(TKeyEvent& event) {
   TTerminal& t = Term();
   if (t.Queue.empty()) {
-    ReadAvailable();
+    ReadKeyBytes();
     TickParser();
   }
   if (!t.Queue.empty()) {
@@ -367,7 +512,7 @@ TKeyPoll BackendNextKeyEvent(TKeyEvent& event) {
 // input arrives.
 void BackendWaitForInput(int ms) {
   TTerminal& t = Term();
-  if (!t.Queue.empty() || t.InputEnded) return;
+  if (!t.Queue.empty() || t.InputEnded || gRepaintDue) return;
   const int parserWait = t.InTty ? TermParserWaitMs(t.Parser, NowMs()) : -1;
   if (parserWait >= 0 && parserWait < ms) ms = parserWait;
   struct pollfd pfd {kInputFd, POLLIN, 0};

@@ -189,7 +189,7 @@ TKeyPoll NextStreamEvent(TKeyEvent& event) {
 }  // namespace
 
 // BackendStart takes the standard handles and installs the restore handlers.
-void BackendStart() {
+void BackendStart(bool /*ctrlZSuspends*/) {
   TWin32Console& c = Con();
   if (c.Started) BackendEnd();
   const bool exitHandlerIn = c.ExitHandlerIn;
@@ -234,6 +234,16 @@ void BackendReenter() {
   c.Runs.clear();
   if (c.OutConsole && c.CursorHidden) HideCursor();
 }
+
+// BackendWatchChild: the console sends Ctrl+C to the child program too, and
+// there is no job control to pass on.
+void BackendWatchChild(long /*child*/) {}
+
+// BackendTakeRepaint: a console keeps its cells through everything.
+bool BackendTakeRepaint() { return false; }
+
+// BackendForgetScreen: every cell handed over is written, so nothing is to forget.
+void BackendForgetScreen() {}
 
 // BackendScreenSize returns the console's screen buffer size.
 bool BackendScreenSize(int& columns, int& rows) {

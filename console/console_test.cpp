@@ -290,6 +290,68 @@ TEST_F(Console, LeaveAndReenterFlushFirstAndKeepTheKeyState) {
   EXPECT_EQ(ReadKeyChar(), 80);
 }
 
+// StartGrey starts a console whose keys are still to come, on a screen
+// cleared to black on light grey.
+void StartGrey() {
+  TMemoryConsoleSetup setup;
+  setup.InputEndsWhenEmpty = false;
+  Start(setup);
+  ColourAttribute = 0x70;
+  ClearTextWindow();
+}
+
+TEST_F(Console, AScreenLostToAStopIsDrawnWholeAtTheNextLook) {
+  StartGrey();
+  WriteConsoleText(0, "title");
+  FlushConsoleOutput();
+  const int erases = MemoryErases();
+  LoseMemoryScreen(TCell{'#', 0x4F});
+  QueueKeyText("k", 30);
+  EXPECT_EQ(ReadKeyChar(), 'k');
+  EXPECT_EQ(MemoryErases(), erases + 1);
+  EXPECT_EQ(MemoryRowText(1).substr(0, 6), "title ");
+  EXPECT_EQ(MemoryCell(80, 25), (TCell{32, 0x70}));
+  EXPECT_EQ(MemoryCursorCol(), 6);
+  // Also while a key wait with a time limit waits.
+  LoseMemoryScreen(TCell{'#', 0x4F});
+  std::uint8_t code = 0;
+  EXPECT_FALSE(ReadKeyCharWithin(50, code));
+  EXPECT_EQ(MemoryRowText(1).substr(0, 6), "title ");
+}
+
+TEST_F(Console, AKeyWaitDrawsTheScreenAgainAfterAResizeFromWhatItHeld) {
+  StartGrey();
+  WriteConsoleText(40, "centre");
+  WriteConsoleLineEnd();
+  WriteConsoleText(0, "prompt:");
+  FlushConsoleOutput();
+  ResizeMemoryScreen(20, 5);
+  QueueKeyText("a", 100);
+  EXPECT_EQ(ReadKeyChar(), 'a');
+  EXPECT_EQ(MemoryRowText(2), "prompt:" + std::string(13, ' '));
+  // Made larger again, the screen shows all it held, the cursor where it was.
+  ResizeMemoryScreen(80, 25);
+  QueueKeyText("b", 200);
+  EXPECT_EQ(ReadKeyChar(), 'b');
+  EXPECT_EQ(MemoryRowText(1).substr(34, 6), "centre");
+  EXPECT_EQ(MemoryCell(80, 25), (TCell{32, 0x70}));
+  EXPECT_EQ(MemoryCursorCol(), 8);
+  EXPECT_EQ(MemoryCursorRow(), 2);
+}
+
+TEST_F(Console, ReenterDrawsTheWholeScreenAtOnce) {
+  Start();
+  WriteConsoleText(0, "notice");
+  LeaveConsole();
+  WatchConsoleChild(42);
+  EXPECT_EQ(MemoryChild(), 42);
+  LoseMemoryScreen(TCell{'c', 0x07});  // what the child left
+  WatchConsoleChild(0);
+  ReenterConsole();
+  EXPECT_EQ(MemoryRowText(1).substr(0, 7), "notice ");
+  EXPECT_EQ(MemoryRowText(2), std::string(80, ' '));
+}
+
 TEST_F(Console, AFrameDrawnWithDrawTextAtGoesOutInOneFlush) {
   Start();
   ShowConsoleCursor(false);

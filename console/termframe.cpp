@@ -51,6 +51,15 @@ void ForgetFrame(TTermFrame& frame) {
   frame.Attr = -1;
 }
 
+// EraseFrame erases the terminal's screen in its default colours and takes
+// every cell to show blank.
+void EraseFrame(TTermFrame& frame, TCell blank) {
+  ForgetFrame(frame);
+  frame.Out += "\x1b[0m\x1b[2J";
+  std::fill(frame.Shown.begin(), frame.Shown.end(), blank);
+  std::fill(frame.Known.begin(), frame.Known.end(), 1);
+}
+
 // FrameCells sends count cells from (col, row) rightwards, those that differ
 // from what the terminal shows; cells off the terminal are passed over.
 void FrameCells(TTermFrame& frame, int col, int row, const TCell* cells, int count) {

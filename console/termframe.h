@@ -30,6 +30,11 @@ void ResizeFrame(TTermFrame& frame, int columns, int rows);
 // ForgetFrame forgets what the terminal shows, its colours and its cursor.
 void ForgetFrame(TTermFrame& frame);
 
+// EraseFrame erases the terminal's screen in its default colours and takes
+// every cell to show blank: a blank cell in blank's attribute (the one the
+// console gives to new text) is then not sent again.
+void EraseFrame(TTermFrame& frame, TCell blank);
+
 // FrameCells sends count cells from (col, row) rightwards, those that differ
 // from what the terminal shows; cells off the terminal are passed over.
 void FrameCells(TTermFrame& frame, int col, int row, const TCell* cells, int count);

@@ -106,6 +106,18 @@ TEST(TermFrame, ForgottenScreenIsPaintedAgain) {
   EXPECT_EQ(Send(frame, 1, 1, "abc", 0x07), "\x1b[1;1H\x1b[0;37;40mabc");
 }
 
+TEST(TermFrame, AnErasedScreenTakesBlanksOfTheStartColoursAsShown) {
+  TTermFrame frame;
+  ResizeFrame(frame, 5, 2);
+  Send(frame, 1, 1, "abc", 0x70);
+  EraseFrame(frame, TCell{32, 0x07});
+  // Blanks of the default colours stay unsent, so no black block covers a
+  // light terminal; any other cell goes out, colours and place given afresh.
+  EXPECT_EQ(Send(frame, 1, 1, "  ", 0x07), "\x1b[0m\x1b[2J");
+  EXPECT_EQ(Send(frame, 1, 2, " a ", 0x07), "\x1b[2;2H\x1b[0;37;40ma");
+  EXPECT_EQ(Send(frame, 1, 1, "  ", 0x70), "\x1b[1;1H\x1b[0;30;47m  ");
+}
+
 TEST(TermFrame, AfterTheLastColumnTheCursorIsPlacedAgain) {
   TTermFrame frame;
   ResizeFrame(frame, 3, 2);

@@ -3,6 +3,7 @@
 Every wait waits for a condition (waiting.py): a screen row, a file, the
 program's end, or the program asleep in its key wait on a raw terminal.
 """
+import copy
 import os
 
 import pexpect
@@ -14,12 +15,48 @@ from waiting import DEADLINE, POLL, bytes_read, describe_process, is_raw, wait_u
 SYNC_MARK = b"<terminal.py: all output up to here>"
 
 
+ALTERNATE_SCREEN = 1049
+
+
+class AltScreen(pyte.Screen):
+    """A pyte screen with xterm's alternate screen (private mode 1049), which
+    pyte lacks: the user's screen is kept while a program draws on the other
+    one, and comes back when the program leaves it."""
+
+    def __init__(self, columns, lines):
+        super().__init__(columns, lines)
+        self.saved = None  # the user's screen and cursor while the alternate one shows
+        self.left_behind = None  # the alternate screen as it was when last left
+
+    @property
+    def alternate(self):
+        return self.saved is not None
+
+    def set_mode(self, *modes, **kwargs):
+        if kwargs.get("private") and ALTERNATE_SCREEN in modes:
+            if self.saved is None:
+                self.saved = (copy.deepcopy(self.buffer), copy.copy(self.cursor))
+                self.erase_in_display(2)
+            modes = tuple(m for m in modes if m != ALTERNATE_SCREEN)
+        super().set_mode(*modes, **kwargs)
+
+    def reset_mode(self, *modes, **kwargs):
+        if kwargs.get("private") and ALTERNATE_SCREEN in modes:
+            if self.saved is not None:
+                self.left_behind = self.buffer
+                self.buffer, self.cursor = self.saved
+                self.saved = None
+                self.dirty.update(range(self.lines))
+            modes = tuple(m for m in modes if m != ALTERNATE_SCREEN)
+        super().reset_mode(*modes, **kwargs)
+
+
 class Terminal:
     """One program in a pseudo-terminal of the given size, with a pyte screen."""
 
     def __init__(self, argv, cwd, cols=80, rows=25, env=None):
         self.cols, self.rows = cols, rows
-        self.screen = pyte.Screen(cols, rows)
+        self.screen = AltScreen(cols, rows)
         self.stream = pyte.ByteStream(self.screen)
         self.raw = b""
         self.ended = False  # the pseudo-terminal has reached its end of file
