@@ -17,6 +17,9 @@ if(TOPAGE_TESTS AND NOT WIN32)
   add_test(NAME topage_e2e
            COMMAND ${TOPAGE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/topage_e2e_test.py ${TOPAGE_BIN_DIR})
   set_tests_properties(topage_e2e PROPERTIES TIMEOUT 300)
+  add_test(NAME handover_e2e
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/handover_e2e_test.py ${TOPAGE_BIN_DIR})
+  set_tests_properties(handover_e2e PROPERTIES TIMEOUT 900)
 endif()
 
 if(WIN32)

@@ -29,11 +29,22 @@ std::string ListerCommandLine(std::string_view programName, std::string_view arg
   return line;
 }
 
-// StartLister hands the terminal over, runs the lister, and takes the terminal back.
+// ListerNotStartedText composes: A lapozott listázó program nem indítható: name
+std::string ListerNotStartedText(std::string_view programFile) {
+  std::string text = "A lapozott list\xA0z\xA2 program nem ind\xA1that\xA2: ";
+  text.append(programFile);
+  return text;
+}
+
+// StartLister hands the terminal over, runs the lister, and takes the terminal
+// back; a lister that could not be started is named on the line under the notice.
 void StartLister(std::string_view argument) {
   const std::string cut = ListerArgument(argument);
   const std::string commandLine = ListerCommandLine(ListerProgramName, cut);
   LeaveConsole();
-  (void)SysRunProgramAndWait(commandLine, cut);
+  const bool started = SysRunProgramAndWait(commandLine, cut);
   ReenterConsole();
+  if (started) return;
+  WriteConsoleText(0, ListerNotStartedText(SysListerFile));
+  WriteConsoleLineEnd();
 }

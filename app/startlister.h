@@ -15,6 +15,12 @@ std::string ListerArgument(std::string_view argument);
 // argument (in double quotes when it holds a blank), and a zero byte.
 std::string ListerCommandLine(std::string_view programName, std::string_view argument);
 
+// ListerNotStartedText returns the line that says the lister programFile could
+// not be started (code page 852).
+std::string ListerNotStartedText(std::string_view programFile);
+
 // StartLister runs the lister on argument in this terminal and returns when it
-// has ended, or at once when it cannot be started. Its outcome is not looked at.
+// has ended; the console's screen is then drawn again. When the lister cannot
+// be started, one line under the notice says so, naming it. Its exit code is
+// not looked at.
 void StartLister(std::string_view argument);

@@ -1,6 +1,8 @@
 // Starting the lister on POSIX: an argument vector, never a shell; the program
 // is looked for beside the running executable, then along PATH (absolute
-// entries only, so a file in the current folder is never run).
+// entries only, so a file in the current folder is never run). While it runs
+// the console passes signals on to it (WatchConsoleChild).
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,13 +14,14 @@
 
 #include "app/startlister.h"
 #include "app/startlister_sys.h"
+#include "console/console.h"
 
 extern char** environ;
 
-namespace {
-
 // The lister's name on a system whose programs carry no extension.
-constexpr std::string_view kListerFile = "Morvelin";
+const std::string_view SysListerFile = "Morvelin";
+
+namespace {
 
 // IsProgram returns true when path is a regular file this process may run.
 bool IsProgram(const std::string& path) {
@@ -38,7 +41,7 @@ std::string OwnDirectory() {
 // FindLister returns the lister's path, or "" when there is none to run.
 std::string FindLister() {
   const std::string own = OwnDirectory();
-  if (!own.empty() && IsProgram(own + "/" + std::string(kListerFile))) return own + "/" + std::string(kListerFile);
+  if (!own.empty() && IsProgram(own + "/" + std::string(SysListerFile))) return own + "/" + std::string(SysListerFile);
   const char* pathVariable = std::getenv("PATH");
   std::string_view rest = pathVariable != nullptr ? pathVariable : "";
   while (!rest.empty()) {
@@ -46,14 +49,40 @@ std::string FindLister() {
     const std::string_view entry = rest.substr(0, colon);
     rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
     if (entry.empty() || entry.front() != '/') continue;  // relative entries mean the current folder
-    const std::string candidate = std::string(entry) + "/" + std::string(kListerFile);
+    const std::string candidate = std::string(entry) + "/" + std::string(SysListerFile);
     if (IsProgram(candidate)) return candidate;
   }
   return {};
 }
 
-// WaitFor waits until child has ended, through interruptions.
+// Spawn starts program with argv, its signal mask the one this process had;
+// the console knows the child before any signal can be taken, so none is lost
+// between the start and the watch. Returns 0 when it could not start.
+pid_t Spawn(const std::string& program, char* const argv[]) {
+  sigset_t all;
+  sigset_t old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setsigmask(&attributes, &old);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  pid_t child = 0;
+  if (posix_spawn(&child, program.c_str(), nullptr, &attributes, argv, environ) != 0) child = 0;
+  posix_spawnattr_destroy(&attributes);
+  if (child != 0) WatchConsoleChild(child);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  return child;
+}
+
+// WaitFor waits until child has ended, through interruptions. The child is
+// not released before the console stops watching it, so its process id
+// cannot pass to another process while a signal may still be sent to it.
 void WaitFor(pid_t child) {
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  WatchConsoleChild(0);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
@@ -67,8 +96,8 @@ bool SysRunProgramAndWait(const std::string& /*commandLine*/, std::string_view a
   if (program.empty()) return false;
   std::string arg(argument);
   char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(arg.c_str()), nullptr};
-  pid_t child = 0;
-  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+  const pid_t child = Spawn(program, argv);
+  if (child == 0) return false;
   WaitFor(child);
   return true;
 }

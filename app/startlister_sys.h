@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+// SysListerFile is the lister's file name as this system looks for it.
+extern const std::string_view SysListerFile;
+
 // SysRunProgramAndWait starts the lister with the composed command line (Windows)
 // or with the argument vector {program, argument} (POSIX), waits until it has
 // ended, and releases everything it held. Returns false when it could not start.

@@ -4,7 +4,11 @@
 
 #include <string>
 
+#include "app/startlister.h"
 #include "app/startlister_sys.h"
+
+// The lister's name as the command line names it.
+const std::string_view SysListerFile = ListerProgramName;
 
 // SysRunProgramAndWait starts the program named by the command line's first
 // token, waits until it ends, and closes its process and thread handles.

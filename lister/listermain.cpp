@@ -80,7 +80,7 @@ void ClearOnLeaving(std::uint8_t startAttribute) {
 
 // ListOnTerminal shows the files on the console; returns false when none opened.
 bool ListOnTerminal(const std::vector<std::string>& names) {
-  StartConsole();
+  StartConsole(TCtrlZ::Suspends);  // as in less: Ctrl+Z suspends, fg goes on
   const std::uint8_t startAttribute = ColourAttribute;
   TViewer v;
   v.Names = names;
