@@ -45,20 +45,39 @@ def process_state(pid):
         return None
 
 
+def descendants(pid):
+    """Returns the process ids of every descendant of process pid."""
+    found, parents = [], [pid]
+    while parents:
+        kin = [child for parent in parents for child in children(parent)]
+        found += kin
+        parents = kin
+    return found
+
+
+def process_name(pid):
+    """Returns the command name of process pid, or None when it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            stat = f.read()
+    except OSError:
+        return None
+    return stat[stat.index("(") + 1:stat.rindex(")")]
+
+
 def children(pid):
-    """Returns {process id: command name} of the children of process pid."""
-    found = {}
+    """Returns the process ids of the children of process pid."""
+    found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
             with open("/proc/%s/stat" % entry) as f:
-                stat = f.read()
-        except OSError:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
             continue
-        name = stat[stat.index("(") + 1:stat.rindex(")")]
-        if int(stat.rsplit(")", 1)[1].split()[1]) == pid:
-            found[int(entry)] = name
+        if parent == pid:
+            found.append(int(entry))
     return found
 
 
@@ -73,9 +92,20 @@ class Handover(FolderFiles, unittest.TestCase):
         self.term = None
 
     def tearDown(self):
-        if self.term:
-            self.term.close()
+        self.close()
         shutil.rmtree(self.dir, ignore_errors=True)
+
+    def close(self):
+        """Ends the shell and everything under it, also a job left stopped by a failed test."""
+        if not self.term:
+            return
+        for pid in descendants(self.term.child.pid):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        self.term.close()
+        self.term = None
 
     # ---- The shell around a program ----
 
@@ -101,14 +131,7 @@ class Handover(FolderFiles, unittest.TestCase):
         found = []
 
         def there():
-            found[:] = []
-            parents = [ancestor]
-            while parents and not found:
-                kin = {}
-                for parent in parents:
-                    kin.update(children(parent))
-                found[:] = [pid for pid, comm in kin.items() if comm == name]
-                parents = list(kin)
+            found[:] = [pid for pid in descendants(ancestor) if process_name(pid) == name]
             return bool(found)
 
         self.wait(there, "%s started under %d" % (name, ancestor))
@@ -185,7 +208,7 @@ class Handover(FolderFiles, unittest.TestCase):
         self.wait(lambda: LISTER_NOTICE in self.term.row(1), "topage's notice again")
         self.term.send(b"c")
         self.assert_given_back(0)
-        self.term.close()
+        self.close()
 
     # ---- The tests ----
 
@@ -203,7 +226,7 @@ class Handover(FolderFiles, unittest.TestCase):
                 self.assertIsNone(process_state(lister), "the lister outlived topage")
                 self.assertIsNone(process_state(topage))
                 self.assert_given_back(128 + sig)
-                self.term.close()
+                self.close()
 
     def stop_and_continue(self, stopped, signalled, sig, send_stop, redrawn):
         """Stops the road with send_stop, sees the terminal given back while the
@@ -270,7 +293,7 @@ class Handover(FolderFiles, unittest.TestCase):
                 self.next_page()
                 t.send(b"q")
                 self.assert_given_back(0)
-                t.close()
+                self.close()
 
     def test_signals_ignored_at_the_start_stay_ignored(self):
         for sig in (signal.SIGHUP, signal.SIGINT):
@@ -302,12 +325,12 @@ class Handover(FolderFiles, unittest.TestCase):
                 self.assertEqual(self.term.cell(1, 1).bg, "white")
                 self.term.send(b"c")
                 self.assert_given_back(0)
-                self.term.close()
+                self.close()
         with self.subTest(way="Ctrl+C at the prompt"):
             self.to_prompt()
             self.term.send(b"abc\x03")
             self.assert_given_back(130)
-            self.term.close()
+            self.close()
         with self.subTest(way="runtime stop"):
             page = os.path.join(self.dir, "Proba.page")
             if os.path.exists(page):
@@ -318,7 +341,7 @@ class Handover(FolderFiles, unittest.TestCase):
             self.wait_text("DONE")
             self.assertTrue(self.term.row(4).startswith("Runtime error 5 at $"), self.term.dump())
             os.rmdir(page)
-            self.term.close()
+            self.close()
         with self.subTest(way="Morvelin alone"):
             subprocess.run([os.path.join(self.dir, "topage")], input=b"\n\n\n\n", cwd=self.dir,
                            capture_output=True, timeout=WAIT, check=True)
@@ -327,7 +350,7 @@ class Handover(FolderFiles, unittest.TestCase):
             self.assertTrue(self.term.screen.alternate)
             self.term.send(b"q")
             self.assert_given_back(0)
-            self.term.close()
+            self.close()
 
     def test_keys_typed_ahead_stay_for_the_lister(self):
         self.to_lister_notice()
