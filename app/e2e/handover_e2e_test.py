@@ -20,10 +20,10 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from folder_files import FolderFiles  # noqa: E402
 from terminal import Terminal  # noqa: E402
+from waiting import DEADLINE, process_state  # noqa: E402
 
 BIN_DIR = None
 FOREGROUND = os.path.join(os.path.dirname(os.path.abspath(__file__)), "foreground.py")
-WAIT = 60  # seconds: generous for a loaded machine; every wait ends on its condition
 
 PROMPT = "Listázandó fájl (Proba):"
 TITLE = "Szövegfájl -> lapozott szövegfájl"
@@ -34,15 +34,6 @@ USER_LINES = ["USER SCREEN %d" % i for i in (1, 2, 3)]
 PAGE_DOWN = b"\x1b[6~"
 # 50 lines: three pages of the .page file.
 SOURCE = "".join("sor %d\n" % i for i in range(1, 51)).encode()
-
-
-def process_state(pid):
-    """Returns the state letter of process pid (R, S, T, Z...), or None when it is gone."""
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0]
-    except (FileNotFoundError, ProcessLookupError):
-        return None
 
 
 def descendants(pid):
@@ -121,10 +112,10 @@ class Handover(FolderFiles, unittest.TestCase):
         return self.term
 
     def wait(self, predicate, what):
-        self.term.wait_for(predicate, WAIT, what)
+        self.term.wait_for(predicate, what, deadline=DEADLINE)
 
     def wait_text(self, text):
-        self.term.wait_text(text, WAIT)
+        self.term.wait_text(text, deadline=DEADLINE)
 
     def program_pid(self, ancestor, name):
         """Waits until a descendant of ancestor is called name; returns its process id."""
@@ -143,7 +134,7 @@ class Handover(FolderFiles, unittest.TestCase):
         fd = os.open(pts, os.O_RDWR | os.O_NOCTTY)
         try:
             return subprocess.run(["stty", "-g"], stdin=fd, capture_output=True, text=True,
-                                  timeout=WAIT, check=True).stdout.strip()
+                                  timeout=DEADLINE, check=True).stdout.strip()
         finally:
             os.close(fd)
 
@@ -223,8 +214,8 @@ class Handover(FolderFiles, unittest.TestCase):
                 else:
                     os.kill(topage, sig)
                 self.wait_text("EXIT=")
-                self.assertIsNone(process_state(lister), "the lister outlived topage")
-                self.assertIsNone(process_state(topage))
+                self.assertEqual(process_state(lister), "gone", "the lister outlived topage")
+                self.assertEqual(process_state(topage), "gone")
                 self.assert_given_back(128 + sig)
                 self.close()
 
@@ -281,7 +272,7 @@ class Handover(FolderFiles, unittest.TestCase):
 
     def test_morvelin_alone_suspends_on_ctrl_z(self):
         subprocess.run([os.path.join(self.dir, "topage")], input=b"\n\n\n\n", cwd=self.dir,
-                       capture_output=True, timeout=WAIT, check=True)
+                       capture_output=True, timeout=DEADLINE, check=True)
         for how in ("Ctrl+Z", "kill"):
             with self.subTest(how=how):
                 t = self.start("./Morvelin Proba.page")
@@ -344,7 +335,7 @@ class Handover(FolderFiles, unittest.TestCase):
             self.close()
         with self.subTest(way="Morvelin alone"):
             subprocess.run([os.path.join(self.dir, "topage")], input=b"\n\n\n\n", cwd=self.dir,
-                           capture_output=True, timeout=WAIT, check=True)
+                           capture_output=True, timeout=DEADLINE, check=True)
             self.start("./Morvelin Proba.page")
             self.wait_text("1/3. lap")
             self.assertTrue(self.term.screen.alternate)
