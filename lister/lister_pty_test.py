@@ -157,15 +157,128 @@ class Lister(unittest.TestCase):
         self.assertEqual(r.stdout, page + data)
 
     def test_usage_and_missing_files_end_with_2(self):
-        r = subprocess.run([MORVELIN], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=DEADLINE)
-        self.assertEqual((r.returncode, r.stdout), (2, b""))
-        self.assertEqual(r.stderr, b"Haszn\xa0lat: Morvelin F\xb5JL [F\xb5JL...]\n")
+        t = self.start()  # no name, and standard input is the terminal
+        self.assertEqual(t.wait_exit(), 2)
+        self.assertIn("Használat: Morvelin [-i] [+N] [--] FÁJL... (súgó: Morvelin --help)", t.raw.decode())
         r = subprocess.run([MORVELIN, "nincs.page", self.page], cwd=self.dir, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, timeout=DEADLINE)
+                           stderr=subprocess.PIPE, timeout=DEADLINE, env=dict(os.environ, LC_ALL="C"))
         self.assertEqual(r.returncode, 2)
         self.assertEqual(r.stderr, b"Morvelin: nincs.page: a f\xa0jl nem nyithat\xa2 meg (nincs ilyen f\xa0jl)\n")
         with open(self.page, "rb") as f:
             self.assertEqual(r.stdout, f.read(), "the files that open are still copied")
+
+    def test_standard_input_is_paged_with_keys_from_the_terminal(self):
+        path = self.write("lines.txt", "".join("sor %d\n" % i for i in range(1, 101)).encode())
+        for how in ("cat lines.txt | exec %s", "exec %s - < lines.txt", "cat lines.txt | exec %s -i -- -"):
+            t = Terminal(["/bin/sh", "-c", how % MORVELIN], cwd=self.dir)
+            self.addCleanup(t.close)
+            t.wait_text("1/5. lap  (szabványos bemenet)")
+            self.assertEqual(t.row(1).rstrip(), "sor 1")
+            t.send(PAGE_DOWN)
+            t.wait_text("2/5. lap")
+            self.assertEqual(t.row(1).rstrip(), "sor 25")
+            t.send(b"q")
+            self.assertEqual(t.wait_exit(), 0, how)
+        r = subprocess.run(["/bin/sh", "-c", "cat %s | %s" % (path, MORVELIN)], stdout=subprocess.PIPE, timeout=DEADLINE)
+        with open(path, "rb") as f:
+            self.assertEqual((r.returncode, r.stdout), (0, f.read()), "copied through when not on a terminal")
+
+    def test_fifo_opens_at_once_and_is_read_as_its_writer_sends(self):
+        fifo = os.path.join(self.dir, "cso")
+        os.mkfifo(fifo)
+        self.addCleanup(os.unlink, fifo)
+        t = self.start("cso")
+        t.wait_text("1/?. lap  cso")  # drawn with no writer: the open did not wait
+        with open(fifo, "wb", buffering=0) as w:
+            w.write(b"first\nline\n\x0c\n")
+            t.wait_for(lambda: t.row(2).rstrip() == "line", what="the first writer's lines")
+            w.write(b"second\n")
+        t.wait_text("1/2. lap")
+        t.send(PAGE_DOWN)
+        t.wait_text("2/2. lap")
+        self.assertEqual(t.row(1).rstrip(), "second")
+        t.send(PAGE_UP)
+        t.wait_text("1/2. lap")
+        self.assertEqual(t.row(1).rstrip(), "first", "what was read is kept, not read again")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_long_commands_on_an_endless_input_stop_at_once(self):
+        t = self.start("/dev/zero")
+        t.wait_text("1/?. lap")
+        for start, shown, stop in ((b"\x1b[F", "Számolás: ", b"q"), (b"/x\r", "Keresés folyik: ", b"\x1b"),
+                                   (b"99999\r", "Számolás: ", b"\x03")):
+            t.send(start)
+            t.wait_text(shown)
+            self.assertIn("(q, Esc: megszakítás)", t.row(25))
+            t.send(stop)
+            t.wait_text("Megszakítva.")
+            self.assertTrue(t.child.isalive(), repr(stop))
+            t.send(b"1\r")  # the first page: the status line shows the keys again
+            t.wait_for(lambda: "PgDn: tovább" in t.row(25), what="the status line with the keys")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_open_errors_stay_readable_after_the_end(self):
+        t = self.start("minta.page", "nincs.page")
+        t.wait_text("1/3. lap")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 2)
+        self.assertTrue(any("Morvelin: nincs.page: a fájl nem nyitható meg (nincs ilyen fájl)" in t.row(y)
+                            for y in range(1, 26)), "the message is on the screen at the end:\n" + t.dump())
+
+    def test_messages_are_utf8_under_a_utf8_locale(self):
+        env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
+        for locale, expected in (({"LANG": "C.UTF-8"}, "nincs ilyen fájl".encode()),
+                                 ({"LC_ALL": "C.UTF-8"}, "nincs ilyen fájl".encode()),
+                                 ({"LANG": "C"}, b"nincs ilyen f\xa0jl")):
+            r = subprocess.run([MORVELIN, "nincs.page"], cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               timeout=DEADLINE, env=dict(env, **locale))
+            self.assertEqual(r.returncode, 2)
+            self.assertIn(expected, r.stderr, locale)
+
+    def test_command_line(self):
+        r = subprocess.run([MORVELIN, "--help"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=DEADLINE,
+                           env=dict(os.environ, LC_ALL="C.UTF-8"))
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        self.assertIn("Billentyűk:", r.stdout.decode())
+        self.assertIn("--version", r.stdout.decode())
+        r = subprocess.run([MORVELIN, "--version"], stdout=subprocess.PIPE, timeout=DEADLINE)
+        self.assertEqual((r.returncode, r.stdout), (0, b"Morvelin 1.0\n"))
+        r = subprocess.run([MORVELIN, "-x", "minta.page"], cwd=self.dir, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=DEADLINE, env=dict(os.environ, LC_ALL="C.UTF-8"))
+        self.assertEqual((r.returncode, r.stdout), (2, b""))
+        self.assertEqual(r.stderr.decode(), "Morvelin: ismeretlen kapcsoló: -x (súgó: Morvelin --help)\n")
+        self.write("-lap", b"dash\n")
+        t = self.start("+2", "minta.page", "--", "-lap")
+        t.wait_text("2/3. lap  (1/2. fájl)")
+        self.assertEqual(t.row(1).rstrip(), "Sor 21: árvíztűrő tükörfúrógép.")
+        t.send(b"\x1b[6~\x1b[6~")
+        t.wait_text("1/1. lap  (2/2. fájl)  -lap")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_reload_shows_a_shrunk_file_and_follow_shows_new_pages(self):
+        path = self.write("naplo.txt", b"one\n\x0c\ntwo\n\x0c\nthree\n")
+        t = self.start("naplo.txt")
+        t.wait_text("1/3. lap")
+        t.send(b"3\r")
+        t.wait_text("3/3. lap")
+        with open(path, "wb") as f:
+            f.write(b"new\n")
+        t.send(b"R")
+        t.wait_text("1/1. lap")
+        self.assertEqual(t.row(1).rstrip(), "new", "no stale page after a reload")
+        t.send(b"F")
+        t.wait_text("Követés")
+        with open(path, "ab") as f:
+            f.write(b"\x0c\nappended\n")
+        t.wait_text("2/2. lap")
+        self.assertEqual(t.row(1).rstrip(), "appended")
+        t.send(b"x")  # any key stops following
+        t.wait_for(lambda: "Követés" not in t.row(25), what="following stopped")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
 
     def test_whole_road_from_topage(self):
         t = Terminal([os.path.join(BIN_DIR, "topage")], cwd=self.dir)

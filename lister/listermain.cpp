@@ -1,27 +1,49 @@
-// The lister's run: arguments, the pipe copy, and the key loop on the console.
+// The lister's run: the command line, the pipe copy, and the key loop on the console.
 #include "lister/listermain.h"
 
+#include <chrono>
+#include <deque>
+
 #include "console/console.h"
+#include "lister/cmdline.h"
 #include "lister/drawview.h"
+#include "lister/interrupt.h"
 #include "lister/messages.h"
 #include "lister/pipecopy.h"
 #include "lister/stdstreams.h"
+#include "lister/texts.h"
 #include "lister/viewer.h"
 
 namespace {
 
-constexpr int kKeyTickMs = 50;                       // how often the screen's size is looked at
+constexpr int kKeyTickMs = 50;                      // the longest time between two looks at the keys
+constexpr int kQuickLookMs = 1;                     // the next look at a stream that is sending
+constexpr int kIdleWaitMs = 1000;                   // a key wait with nothing else to do (a key or a resize ends it)
+constexpr int kSliceMs = 20;                        // a job's work between two looks at the keys
+constexpr std::uint64_t kSliceBytes = 1u << 20;     // a job's work between two looks at the clock
 constexpr std::uint64_t kIdleFindBytes = 1u << 22;  // pages found between two looks at the keys
+constexpr std::size_t kMaxTypedAhead = 16;          // keys kept while a job runs
+constexpr std::uint64_t kStreamAheadBytes = 1u << 24;  // a stream read ahead of the page on screen
+constexpr std::uint8_t kKeyCtrlC = 3;
+
+// ErrorInUtf8 returns true when standard error takes UTF-8 text.
+bool ErrorInUtf8() { return SysErrorIsTerminal() || SysTextIsUtf8(); }
 
 // SayError writes one of the lister's lines to standard error.
 void SayError(const std::string& line) { SysWriteError(line); }
 
-// CopyAll copies every file to standard output; returns the exit code.
+// SayFailures writes the line of every input that did not open.
+void SayFailures(const std::vector<TFailure>& failures) {
+  const bool utf8 = ErrorInUtf8();
+  for (const TFailure& f : failures) SayError(OpenFailureLine(f.Name, f.Error, utf8));
+}
+
+// CopyAll copies every input to standard output; returns the exit code.
 int CopyAll(const std::vector<std::string>& names) {
-  const bool utf8 = SysErrorIsTerminal();
+  const bool utf8 = ErrorInUtf8();
   int code = 0;
   for (const std::string& name : names) {
-    const TCopyResult r = CopyFileTo(name, SysStandardOutput());
+    const TCopyResult r = CopyInputTo(name, StandardOutput());
     if (r.Step == TCopyStep::Done) continue;
     code = 2;
     if (r.Step == TCopyStep::Open) SayError(OpenFailureLine(name, r.Error, utf8));
@@ -31,23 +53,25 @@ int CopyAll(const std::vector<std::string>& names) {
   return code;
 }
 
-// OpenableNames returns the names of the files that open, and says which do
-// not; failed is set when one does not.
-std::vector<std::string> OpenableNames(const std::vector<std::string>& names, bool& failed) {
-  const bool utf8 = SysErrorIsTerminal();
-  std::vector<std::string> kept;
+// OpenInputs opens every named input once: streams and standard input (taken
+// once) are kept open for the run, other files are only tried; the names
+// that open go to v.Names, the others to v.Failures.
+void OpenInputs(TViewer& v, const std::vector<std::string>& names) {
+  bool standardInputTaken = false;
   for (const std::string& name : names) {
-    SysHandle h = -1;
-    const IoError e = SysOpenForReading(name, h);
-    if (e == 0) {
-      SysClose(h);
-      kept.push_back(name);
-    } else {
-      SayError(OpenFailureLine(name, e, utf8));
-      failed = true;
+    const bool standardInput = name == kStandardInputName;
+    if (standardInput && standardInputTaken) continue;
+    TSource s;
+    const IoError e = standardInput ? TakeStandardInput(s) : OpenSource(s, name);
+    standardInputTaken |= standardInput;
+    if (e != 0) {
+      v.Failures.push_back({name, e});
+      continue;
     }
+    if (s.Kind == TSourceKind::File && !standardInput) CloseSource(s);
+    v.Names.push_back(name);
+    v.Streams.push_back(s);
   }
-  return kept;
 }
 
 // FollowScreenSize takes the screen's size now; returns true when it changed.
@@ -67,6 +91,42 @@ bool NextKey(int ms, TKey& key) {
   return true;
 }
 
+// IsStopKey returns true for the keys that stop a job: q, Esc, Ctrl+C.
+bool IsStopKey(TKey key) {
+  return key.Code == 'q' || key.Code == 'Q' || key.Code == kKeyEsc || key.Code == kKeyCtrlC;
+}
+
+// Draw draws the screen, with the job's progress on the status line while one runs.
+void Draw(TViewer& v) {
+  if (v.Job.Kind == TJobKind::None) {
+    DrawViewer(v);
+    return;
+  }
+  const std::string message = v.Message;
+  v.Message = JobMessage(v);
+  DrawViewer(v);
+  v.Message = message;
+}
+
+// FindsAhead returns true when pages are to be found while no key comes: to
+// the end of a file, and no further than kStreamAheadBytes past the page on
+// screen in a stream (an endless one must not fill the spool's disk unasked).
+bool FindsAhead(TViewer& v) {
+  if (v.Index.Source.Input.Kind == TSourceKind::File) return true;
+  return v.Index.LastStart - PageStart(v.Index, v.Page) < kStreamAheadBytes;
+}
+
+// RunSlice carries the job on for about kSliceMs; an interrupt stops it.
+TJobState RunSlice(TViewer& v) {
+  CatchInterrupts(true);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSliceMs);
+  TJobState state = TJobState::Busy;
+  while (state == TJobState::Busy && std::chrono::steady_clock::now() < until) state = StepJob(v, kSliceBytes);
+  if (TakeInterrupt()) StopJob(v);
+  if (v.Job.Kind == TJobKind::None) CatchInterrupts(false);
+  return v.Job.Kind == TJobKind::None ? TJobState::Done : state;
+}
+
 // ClearOnLeaving leaves the screen blank in the colours the console had at the start.
 void ClearOnLeaving(std::uint8_t startAttribute) {
   const TConsoleSize size = ConsoleScreenSize();
@@ -78,56 +138,103 @@ void ClearOnLeaving(std::uint8_t startAttribute) {
   FlushConsoleOutput();
 }
 
-// ListOnTerminal shows the files on the console; returns false when none opened.
-bool ListOnTerminal(const std::vector<std::string>& names) {
-  StartConsole(TCtrlZ::Suspends);  // as in less: Ctrl+Z suspends, fg goes on
-  const std::uint8_t startAttribute = ColourAttribute;
+// ListOnTerminal shows the inputs on the console; returns the exit code. The
+// lines for inputs that did not open are written after the screen is given
+// back, where they stay readable.
+int ListOnTerminal(const std::vector<std::string>& names, const TCommandLine& line) {
   TViewer v;
-  v.Names = names;
-  const TConsoleSize size = ConsoleScreenSize();
-  v.Columns = size.Columns;
-  v.Rows = size.Rows;
+  v.IgnoreCase = line.IgnoreCase;
+  OpenInputs(v, names);
   bool opened = false;
-  for (std::int32_t k = 1; k <= static_cast<std::int32_t>(names.size()) && !opened; ++k) {
-    opened = OpenListedFile(v, k, false) == 0;
+  if (!v.Names.empty()) {
+    StartConsole(TCtrlZ::Suspends);  // as in less: Ctrl+Z suspends, fg goes on
+    const std::uint8_t startAttribute = ColourAttribute;
+    const TConsoleSize size = ConsoleScreenSize();
+    v.Columns = size.Columns;
+    v.Rows = size.Rows;
+    for (std::int32_t k = 1; k <= static_cast<std::int32_t>(v.Names.size()) && !opened; ++k) {
+      opened = OpenListedFile(v, k, false) == 0;
+    }
+    if (opened && line.StartPage > 1) v.Job = {TJobKind::GoToPage, line.StartPage, false};
+    if (opened) RunViewerLoop(v);
+    CatchInterrupts(false);
+    CloseAllInputs(v);
+    ClearOnLeaving(startAttribute);
+    EndConsole();
   }
-  if (opened) RunViewerLoop(v);
-  CloseViewer(v);
-  ClearOnLeaving(startAttribute);
-  EndConsole();
-  return opened;
+  SayFailures(v.Failures);
+  return opened && v.Failures.empty() ? 0 : 2;
 }
 
 }  // namespace
 
-// RunViewerLoop draws, then takes keys; between keys it follows resizes and
-// finds more pages so that the page count shows.
+// RunViewerLoop draws, then takes keys. A job runs a slice between two looks
+// at the keys; q, Esc or Ctrl+C stop it (any key stops following), and other
+// keys wait until it is done. With no job, pages are found between keys.
 void RunViewerLoop(TViewer& v) {
+  std::deque<TKey> typedAhead;
   FollowScreenSize(v);
-  DrawViewer(v);
+  Draw(v);
   while (!v.Quit) {
     bool redraw = FollowScreenSize(v);
-    if (!v.Index.Complete) redraw |= FindPages(v.Index, kIdleFindBytes);
-    if (redraw) DrawViewer(v);
+    int wait = v.Index.Complete && v.Job.Kind == TJobKind::None ? kIdleWaitMs : kKeyTickMs;
+    const std::uint64_t kept = v.Index.Source.Input.Kept;
+    if (v.Job.Kind != TJobKind::None) {
+      if (RunSlice(v) == TJobState::Busy) wait = 0;
+      redraw = true;
+    } else if (!typedAhead.empty()) {
+      StartKey(v, typedAhead.front());
+      typedAhead.pop_front();
+      if (v.Job.Kind != TJobKind::None) RunSlice(v);
+      Draw(v);
+      continue;
+    } else if (!v.Index.Complete) {
+      redraw |= TakeNewBytes(v);
+      if (FindsAhead(v)) {
+        const TPageNumber before = KnownPageCount(v.Index);
+        redraw |= FindPages(v.Index, kIdleFindBytes);
+        if (!v.Index.Complete && !IsWaiting(v.Index)) wait = 0;
+        if (v.Index.Source.Input.Kind == TSourceKind::Stream) redraw |= KnownPageCount(v.Index) != before;
+      }
+    }
+    // A stream that is sending is looked at again soon: a wait for the keys
+    // does not wake when its bytes come.
+    if (wait > kQuickLookMs && v.Index.Source.Input.Kept != kept) wait = kQuickLookMs;
+    if (redraw) Draw(v);
     TKey key;
-    if (!NextKey(v.Index.Complete ? kKeyTickMs : 0, key)) continue;
-    ApplyKey(v, key);
+    if (!NextKey(wait, key)) continue;
+    if (v.Job.Kind == TJobKind::None) {
+      StartKey(v, key);
+      // A job that ends in its first slice never shows its progress.
+      if (v.Job.Kind != TJobKind::None) RunSlice(v);
+    } else if (IsStopKey(key) || v.Job.Kind == TJobKind::Follow) {
+      StopJob(v);
+      CatchInterrupts(false);
+    } else if (typedAhead.size() < kMaxTypedAhead) {
+      typedAhead.push_back(key);
+    }
     if (v.Quit) break;
     FollowScreenSize(v);
-    DrawViewer(v);
+    Draw(v);
   }
 }
 
-// ListerMain picks the way of listing: usage, pipe copy, or the terminal.
-int ListerMain(const std::vector<std::string>& names) {
+// ListerMain reads the command line and picks the way of listing: help,
+// version, a refusal, usage, the pipe copy, or the terminal.
+int ListerMain(const std::vector<std::string>& args) {
+  const TCommandLine line = ParseCommandLine(args);
+  switch (line.Action) {
+    case TCommandAction::Help: SysWriteOutput(HelpText(SysOutputIsTerminal() || SysTextIsUtf8())); return 0;
+    case TCommandAction::Version: SysWriteOutput(kTextVersion); return 0;
+    case TCommandAction::Refuse: SayError(RefusedOptionLine(line.Refused, ErrorInUtf8())); return 2;
+    case TCommandAction::List: break;
+  }
+  std::vector<std::string> names = line.Names;
+  if (names.empty() && !SysInputIsTerminal()) names.emplace_back(kStandardInputName);
   if (names.empty()) {
-    SayError(UsageLine(SysErrorIsTerminal()));
+    SayError(UsageLine(ErrorInUtf8()));
     return 2;
   }
   if (!SysOutputIsTerminal()) return CopyAll(names);
-  bool failed = false;
-  const std::vector<std::string> kept = OpenableNames(names, failed);
-  if (kept.empty()) return 2;
-  if (!ListOnTerminal(kept)) failed = true;
-  return failed ? 2 : 0;
+  return ListOnTerminal(names, line);
 }

@@ -1,15 +1,18 @@
-// The lister's run: the files named on its command line shown page by page on
-// the terminal, or copied to standard output when that is not a terminal.
+// The lister's run: the inputs named on its command line shown page by page
+// on the terminal, or copied to standard output when that is not a terminal.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// ListerMain lists the files names; returns the exit code: 0, or 2 when no
-// file was named or one could not be opened, read or copied.
-int ListerMain(const std::vector<std::string>& names);
+// ListerMain reads the command line (the arguments after the program's name,
+// UTF-8 on every platform) and lists its inputs; returns the exit code: 0, or
+// 2 when the command line is wrong, no input was named, or one could not be
+// opened, read or copied.
+int ListerMain(const std::vector<std::string>& args);
 
 // RunViewerLoop draws the open file and takes keys until the viewer quits,
-// following the screen's size and finding pages while no key comes.
+// following the screen's size, finding pages while no key comes, and carrying
+// jobs on a slice at a time with a look at the keys at least every kKeyTickMs.
 struct TViewer;
 void RunViewerLoop(TViewer& v);

@@ -2,6 +2,7 @@
 #include "lister/messages.h"
 
 #include "console/glyphs.h"
+#include "lister/source.h"
 #include "lister/texts.h"
 
 namespace {
@@ -54,6 +55,8 @@ std::string ReasonText(IoError e) {
     case 3: return std::string(kTextNoSuchFolder);
     case 4: return std::string(kTextTooManyFiles);
     case 5: return std::string(kTextNoAccess);
+    case kErrorDevice: return std::string(kTextDevice);
+    case kErrorNoTerminal: return std::string(kTextNoTerminal);
     default: return std::string(kTextError) + std::to_string(e);
   }
 }
@@ -75,8 +78,18 @@ std::string CopyFailureLine(std::string_view name, bool readFailed, IoError e, b
   return Fixed(kTextProgram, utf8) + Name(name, utf8) + ": " + Fixed(what, utf8) + "\n";
 }
 
+// RefusedOptionLine names the option and where help is.
+std::string RefusedOptionLine(std::string_view arg, bool utf8) {
+  return Fixed(std::string(kTextProgram) + std::string(kTextUnknownOption), utf8) +
+         Name(arg, utf8) + Fixed(kTextSeeHelp, utf8) + "\n";
+}
+
+// HelpText returns the help in the form asked for.
+std::string HelpText(bool utf8) { return Fixed(kTextHelp, utf8); }
+
 // NameForScreen maps the characters of a UTF-8 name to code page 852.
 std::string NameForScreen(std::string_view name) {
+  if (name == kStandardInputName) return std::string(kTextStandardInput);
   if (!IsUtf8(name)) return std::string(name);
   std::string out;
   for (std::size_t i = 0; i < name.size();) {

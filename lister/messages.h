@@ -19,7 +19,14 @@ std::string OpenFailureLine(std::string_view name, IoError e, bool utf8);
 // copied to standard output whole.
 std::string CopyFailureLine(std::string_view name, bool readFailed, IoError e, bool utf8);
 
-// NameForScreen returns name as code page 852 bytes: the characters of a UTF-8
+// RefusedOptionLine returns the line saying that the option arg is not known.
+std::string RefusedOptionLine(std::string_view arg, bool utf8);
+
+// HelpText returns the usage with every option and key.
+std::string HelpText(bool utf8);
+
+// NameForScreen returns name as code page 852 bytes (standard input's name
+// becomes the words for it): the characters of a UTF-8
 // name that code page 852 has become its bytes, others '?'; a name that is not
 // UTF-8 stays as it is.
 std::string NameForScreen(std::string_view name);

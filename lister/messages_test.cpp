@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lister/sourcefile.h"
+
 namespace {
 
 TEST(Messages, OpenFailureNamesTheFileAndTheReason) {
@@ -9,8 +11,21 @@ TEST(Messages, OpenFailureNamesTheFileAndTheReason) {
   EXPECT_EQ(OpenFailureLine("x.page", 2, true), "Morvelin: x.page: a fájl nem nyitható meg (nincs ilyen fájl)\n");
   EXPECT_EQ(OpenFailureLine("d", 5, true), "Morvelin: d: a fájl nem nyitható meg (nincs hozzáférés)\n");
   EXPECT_EQ(OpenFailureLine("d", 123, true), "Morvelin: d: a fájl nem nyitható meg (hiba 123)\n");
-  EXPECT_EQ(UsageLine(true), "Használat: Morvelin FÁJL [FÁJL...]\n");
-  EXPECT_EQ(UsageLine(false), "Haszn\xA0lat: Morvelin F\xB5JL [F\xB5JL...]\n");
+  EXPECT_EQ(UsageLine(true), "Használat: Morvelin [-i] [+N] [--] FÁJL... (súgó: Morvelin --help)\n");
+  EXPECT_EQ(UsageLine(false), "Haszn\xA0lat: Morvelin [-i] [+N] [--] F\xB5JL... (s\xA3g\xA2: Morvelin --help)\n");
+  EXPECT_EQ(OpenFailureLine("CON", kErrorDevice, true), "Morvelin: CON: a fájl nem nyitható meg (eszköz, nem fájl)\n");
+  EXPECT_EQ(OpenFailureLine("-", kErrorNoTerminal, true),
+            "Morvelin: -: a fájl nem nyitható meg (nincs terminál a billentyűkhöz)\n");
+  EXPECT_EQ(RefusedOptionLine("-x\x1b", true), "Morvelin: ismeretlen kapcsoló: -x← (súgó: Morvelin --help)\n");
+}
+
+TEST(Messages, HelpNamesEveryOptionAndKey) {
+  const std::string help = HelpText(true);
+  for (const char* item : {"-i ", "+N ", "-- ", "--help", "--version", "PgDn", "PgUp", "Ctrl+F", "Ctrl+B", "Home g <",
+                           "End G >", "/SZÖVEG", "?SZÖVEG", ":n", ":p", "=", " e ", " R ", " F ", "h H F1", "q Q Esc F10"}) {
+    EXPECT_NE(help.find(item), std::string::npos) << item;
+  }
+  EXPECT_EQ(HelpText(false).find("\xC3"), std::string::npos) << "code page 852 when asked";
 }
 
 TEST(Messages, NamesReachATerminalWithoutControlBytes) {
@@ -29,6 +44,8 @@ TEST(Messages, NamesOnTheScreenAreCodePage852) {
   EXPECT_EQ(NameForScreen("日本.page"), "??.page");
   EXPECT_EQ(NameForScreen("\xA0x.page"), "\xA0x.page");  // not UTF-8: the bytes as they are
   EXPECT_EQ(NameForScreen("a\tb"), "a\tb");
+  EXPECT_EQ(NameForScreen("-"), "(szabv\xA0nyos bemenet)");
+  EXPECT_EQ(NameForScreen("./-"), "./-");
 }
 
 }  // namespace

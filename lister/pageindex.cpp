@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 
-#include "lister/sourcefile.h"
 
 namespace {
 
@@ -18,14 +18,18 @@ struct TLineEnd {
 };
 
 // ReadWindowAt reads the window at offset; returns the bytes it holds (0 at
-// the end of the data or after a read failure, which is kept).
+// the end of the data, after a read failure, which is kept, or where a
+// stream's bytes have not come, which sets Waiting).
 int ReadWindowAt(TSourceWindow& w, std::uint64_t offset) {
   if (w.Error != 0) return 0;
   if (w.Bytes.empty()) w.Bytes.resize(kWindowBytes);
   int got = 0;
-  w.Error = SysReadAt(w.Handle, offset, w.Bytes.data(), kWindowBytes, got);
+  IoError e = 0;
+  const TSourceRead r = ReadSourceAt(w.Input, offset, w.Bytes.data(), kWindowBytes, got, e);
+  if (r == TSourceRead::Failed) w.Error = e;
+  if (r == TSourceRead::Waiting) w.Waiting = true;
   w.Start = offset;
-  w.Length = w.Error == 0 ? got : 0;
+  w.Length = r == TSourceRead::Data ? got : 0;
   w.NextLf = kNotSearched;
   w.NextCr = kNotSearched;
   return w.Length;
@@ -147,47 +151,116 @@ std::uint64_t PageEndFrom(TPageIndex& index, std::uint64_t start) {
   return PageEndByLines(index, start);
 }
 
-// HasFormFeedLine returns true when a form-feed line starts before limit.
-bool HasFormFeedLine(TSourceWindow& w, std::uint64_t limit) {
-  std::uint64_t pos = 0;
-  while (pos < limit) {
+// Probe walks the lines from ProbeAt until a form-feed line decides that the
+// input is paged by form feeds, or kFormFeedProbeBytes or the data's end
+// decide that it is not; where a stream's bytes have not come it stops,
+// undecided, to go on from the same line later.
+void Probe(TPageIndex& index) {
+  TSourceWindow& w = index.Source;
+  std::uint64_t pos = index.ProbeAt;
+  bool formFeeds = false;
+  while (pos < kFormFeedProbeBytes) {
     const int first = ByteAt(w, pos);
-    if (first < 0) return false;
-    const TLineEnd end = FindLineEnd(w, pos, limit + 1);
-    if (first == 12 && end.At == pos + 1 && end.Kind != TLineEndKind::Limit) return true;
-    if (end.Kind != TLineEndKind::Found) return false;
-    pos = AfterLineEnd(w, end.At);
+    if (first < 0) break;
+    const TLineEnd end = FindLineEnd(w, pos, kFormFeedProbeBytes + 1);
+    const std::uint64_t next = end.Kind == TLineEndKind::Found ? AfterLineEnd(w, end.At) : end.At;
+    if (w.Waiting) return;
+    if (first == 12 && end.At == pos + 1 && end.Kind != TLineEndKind::Limit) {
+      formFeeds = true;
+      break;
+    }
+    if (end.Kind != TLineEndKind::Found) break;
+    pos = next;
+    index.ProbeAt = pos;
   }
-  return false;
+  if (w.Waiting) return;
+  index.ByFormFeeds = formFeeds;
+  index.Probed = true;
+}
+
+// ForgetPages keeps only page 1, at the input's start.
+void ForgetPages(TPageIndex& index) {
+  index.Checkpoints.assign(1, TCheckpoint{1, 0});
+  index.Found = 1;
+  index.LastStart = 0;
+  index.Stretch.assign(1, 0);
+  index.StretchFirst = 1;
+  index.Complete = false;
+  index.End = 0;
+}
+
+// StepPage walks the last page found to its end: the next page's start, or
+// the data's end. Adds the walked bytes to walked; returns true when a page
+// was added, false when the data ended or its bytes have not come (Waiting).
+bool StepPage(TPageIndex& index, std::uint64_t& walked) {
+  TSourceWindow& w = index.Source;
+  if (index.Complete) return false;
+  w.Waiting = false;
+  if (!index.Probed) Probe(index);
+  if (!index.Probed) return false;
+  const std::uint64_t start = index.LastStart;
+  const std::uint64_t end = PageEndFrom(index, start);
+  const bool more = ByteAt(w, end) >= 0;
+  if (w.Waiting) return false;
+  walked += end - start;
+  if (!more) {
+    index.Complete = true;
+    index.End = end;
+    return false;
+  }
+  ++index.Found;
+  index.LastStart = end;
+  const TCheckpoint& last = index.Checkpoints.back();
+  const auto stretchEnd = index.StretchFirst + static_cast<TPageNumber>(index.Stretch.size());
+  if (index.Found - last.Page >= kCheckpointPages || end - last.Offset >= kCheckpointBytes) {
+    index.Checkpoints.push_back({index.Found, end});
+    index.StretchFirst = index.Found;
+    index.Stretch.assign(1, end);
+  } else if (stretchEnd == index.Found && !index.Stretch.empty()) {
+    // The walk goes on from the stretch's last page: keep it going, so that
+    // a page just walked past is at hand.
+    index.Stretch.push_back(end);
+  }
+  return true;
 }
 
 }  // namespace
 
-// OpenPageIndex opens the file, probes it for form-feed lines and starts the index.
+// OpenPageIndex opens the input, then starts the index on it.
 IoError OpenPageIndex(TPageIndex& index, std::string_view name, std::int32_t linesPerPage) {
   ClosePageIndex(index);
-  SysHandle handle = -1;
-  const IoError e = SysOpenForReading(std::string(name), handle);
+  TSource s;
+  const IoError e = OpenSource(s, name);
   if (e != 0) return e;
-  index.Source.Handle = handle;
-  index.LinesPerPage = std::max<std::int32_t>(1, linesPerPage);
-  index.ByFormFeeds = HasFormFeedLine(index.Source, kFormFeedProbeBytes);
-  if (index.Source.Error != 0) {
-    const IoError readError = index.Source.Error;
-    ClosePageIndex(index);
-    return readError;
-  }
-  index.Starts.assign(1, 0);
-  return 0;
+  OpenPageIndexOn(index, std::move(s), linesPerPage);
+  const IoError readError = index.Source.Error;
+  if (readError != 0) ClosePageIndex(index);
+  return readError;
 }
 
-// ClosePageIndex closes the file (when open) and empties the index.
+// OpenPageIndexOn takes the input over and probes what of it is there.
+void OpenPageIndexOn(TPageIndex& index, TSource&& s, std::int32_t linesPerPage) {
+  ClosePageIndex(index);
+  index.Source.Input = s;
+  s = TSource{};
+  index.LinesPerPage = std::max<std::int32_t>(1, linesPerPage);
+  index.Probed = false;
+  index.ProbeAt = 0;
+  ForgetPages(index);
+  Probe(index);
+}
+
+// ClosePageIndex closes the input and empties the index.
 void ClosePageIndex(TPageIndex& index) {
-  if (index.Source.Handle != -1) SysClose(index.Source.Handle);
-  index.Source = TSourceWindow{};
-  index.Starts.clear();
-  index.Complete = false;
-  index.End = 0;
+  TSource s = TakeSource(index);
+  CloseSource(s);
+}
+
+// TakeSource moves the input out and empties the index.
+TSource TakeSource(TPageIndex& index) {
+  TSource s = index.Source.Input;
+  index = TPageIndex{};
+  return s;
 }
 
 // SetLinesPerPage takes the new page length and restarts the index when it matters.
@@ -195,69 +268,75 @@ bool SetLinesPerPage(TPageIndex& index, std::int32_t linesPerPage) {
   linesPerPage = std::max<std::int32_t>(1, linesPerPage);
   if (index.LinesPerPage == linesPerPage) return false;
   index.LinesPerPage = linesPerPage;
-  if (index.ByFormFeeds) return false;
-  index.Starts.assign(1, 0);
-  index.Complete = false;
-  index.End = 0;
+  if (index.ByFormFeeds || !IsOpen(index.Source.Input)) return false;
+  ForgetPages(index);
   return true;
 }
 
-namespace {
-
-// FindNextPage finds the end of the last page found: either the next page's
-// start or the end of the data. Returns the number of bytes walked.
-std::uint64_t FindNextPage(TPageIndex& index) {
-  const std::uint64_t start = index.Starts.back();
-  const std::uint64_t end = PageEndFrom(index, start);
-  if (ByteAt(index.Source, end) < 0) {
-    index.Complete = true;
-    index.End = end;
-  } else {
-    index.Starts.push_back(end);
-  }
-  return end - start;
-}
-
-}  // namespace
-
-// FindPage walks page by page until page k is found or the data ends.
-bool FindPage(TPageIndex& index, std::int32_t k) {
-  if (index.Starts.empty() || k < 1) return false;
-  while (static_cast<std::int32_t>(index.Starts.size()) < k && !index.Complete) FindNextPage(index);
-  return static_cast<std::int32_t>(index.Starts.size()) >= k;
-}
-
-// FindPages walks pages until the budget is spent or the data ends.
-bool FindPages(TPageIndex& index, std::uint64_t budget) {
-  if (index.Starts.empty()) return true;
+// FindPage walks page by page until page k is found, the data ends, or its
+// bytes have not come.
+bool FindPage(TPageIndex& index, TPageNumber k) {
+  if (!IsOpen(index.Source.Input) || k < 1) return false;
   std::uint64_t walked = 0;
-  while (!index.Complete && walked < budget) walked += FindNextPage(index);
+  while (index.Found < k && StepPage(index, walked)) {
+  }
+  return index.Found >= k;
+}
+
+// FindPages walks pages until the budget is spent.
+bool FindPages(TPageIndex& index, std::uint64_t budget, TPageNumber upTo) {
+  if (!IsOpen(index.Source.Input)) return true;
+  std::uint64_t walked = 0;
+  while (walked < budget && index.Found < upTo && StepPage(index, walked)) {
+  }
   return index.Complete;
 }
 
 // FindAllPages walks to the end of the data.
-std::int32_t FindAllPages(TPageIndex& index) {
-  if (index.Starts.empty()) return 0;
-  while (!index.Complete) FindNextPage(index);
-  return KnownPageCount(index);
+TPageNumber FindAllPages(TPageIndex& index) {
+  if (!IsOpen(index.Source.Input)) return 0;
+  std::uint64_t walked = 0;
+  while (StepPage(index, walked)) {
+  }
+  return index.Found;
 }
 
 // KnownPageCount returns how many page starts are known.
-std::int32_t KnownPageCount(const TPageIndex& index) {
-  return static_cast<std::int32_t>(index.Starts.size());
+TPageNumber KnownPageCount(const TPageIndex& index) { return index.Found; }
+
+// PageHolding finds pages past offset, then walks from the checkpoint before it.
+TPageNumber PageHolding(TPageIndex& index, std::uint64_t offset) {
+  if (!IsOpen(index.Source.Input)) return 0;
+  std::uint64_t walked = 0;
+  while (index.LastStart <= offset && StepPage(index, walked)) {
+  }
+  if (offset >= index.LastStart) return index.Found;
+  const auto after = std::upper_bound(index.Checkpoints.begin(), index.Checkpoints.end(), offset,
+                                      [](std::uint64_t o, const TCheckpoint& c) { return o < c.Offset; });
+  TPageNumber k = std::prev(after)->Page;
+  while (k < index.Found && PageStart(index, k + 1) <= offset) ++k;
+  return k;
 }
 
-// PageHolding finds pages past offset, then looks the offset up among the starts.
-std::int32_t PageHolding(TPageIndex& index, std::uint64_t offset) {
-  if (index.Starts.empty()) return 0;
-  while (!index.Complete && index.Starts.back() <= offset) FindNextPage(index);
-  const auto after = std::upper_bound(index.Starts.begin(), index.Starts.end(), offset);
-  return static_cast<std::int32_t>(after - index.Starts.begin());
-}
-
-// PageStart returns the start offset of page k.
-std::uint64_t PageStart(const TPageIndex& index, std::int32_t k) {
-  return index.Starts[static_cast<std::size_t>(k - 1)];
+// PageStart looks in the stretch, or walks from the stretch's last page or
+// from the checkpoint before page k, keeping what it walks past.
+std::uint64_t PageStart(TPageIndex& index, TPageNumber k) {
+  if (k == index.Found) return index.LastStart;
+  const auto size = static_cast<TPageNumber>(index.Stretch.size());
+  if (k >= index.StretchFirst && k < index.StretchFirst + size) {
+    return index.Stretch[static_cast<std::size_t>(k - index.StretchFirst)];
+  }
+  const auto after = std::upper_bound(index.Checkpoints.begin(), index.Checkpoints.end(), k,
+                                      [](TPageNumber p, const TCheckpoint& c) { return p < c.Page; });
+  const TCheckpoint& from = *std::prev(after);
+  if (size == 0 || index.StretchFirst != from.Page || k < index.StretchFirst) {
+    index.StretchFirst = from.Page;
+    index.Stretch.assign(1, from.Offset);
+  }
+  while (index.StretchFirst + static_cast<TPageNumber>(index.Stretch.size()) <= k) {
+    index.Stretch.push_back(PageEndFrom(index, index.Stretch.back()));
+  }
+  return index.Stretch.back();
 }
 
 namespace {
@@ -275,11 +354,14 @@ void DropClosingFormFeed(std::string& text) {
 }  // namespace
 
 // ReadPageText finds the page's end, reads the page's bytes and drops its form-feed line.
-std::string ReadPageText(TPageIndex& index, std::int32_t k) {
+std::string ReadPageText(TPageIndex& index, TPageNumber k) {
   if (!FindPage(index, k)) return {};
   FindPage(index, k + 1);
   const std::uint64_t start = PageStart(index, k);
-  const std::uint64_t end = k < KnownPageCount(index) ? PageStart(index, k + 1) : index.End;
+  std::uint64_t end = 0;
+  if (k < index.Found) end = PageStart(index, k + 1);
+  else if (index.Complete) end = index.End;
+  else end = PageEndFrom(index, start);
   std::string text;
   for (std::uint64_t pos = start; pos < end;) {
     const int held = Available(index.Source, pos);
@@ -290,6 +372,41 @@ std::string ReadPageText(TPageIndex& index, std::int32_t k) {
   }
   DropClosingFormFeed(text);
   return text;
+}
+
+// FindBytes searches window by window; a window that holds less than the
+// pattern from the scan's place is read again from there, so a match across
+// two windows is found.
+TScanEnd FindBytes(TPageIndex& index, std::string_view pattern, std::uint64_t& at, std::uint64_t budget) {
+  TSourceWindow& w = index.Source;
+  const auto m = static_cast<std::uint64_t>(pattern.size());
+  const std::boyer_moore_horspool_searcher searcher(pattern.begin(), pattern.end());
+  w.Waiting = false;
+  for (std::uint64_t scanned = 0; scanned < budget;) {
+    auto held = static_cast<std::uint64_t>(Available(w, at));
+    if (held < m && held > 0) held = static_cast<std::uint64_t>(ReadWindowAt(w, at));
+    const bool more = w.Waiting || (w.Input.Kind == TSourceKind::Stream && !w.Input.Ended);
+    if (held < m) return more ? TScanEnd::Waiting : TScanEnd::DataEnd;
+    const auto* first = reinterpret_cast<const char*>(BytesAt(w, at));
+    const char* hit = std::search(first, first + held, searcher);
+    if (hit != first + held) {
+      at += static_cast<std::uint64_t>(hit - first);
+      return TScanEnd::Found;
+    }
+    at += held - m + 1;
+    scanned += held;
+  }
+  return TScanEnd::Spent;
+}
+
+// ReopenEnd forgets the end found and the window that showed it.
+void ReopenEnd(TPageIndex& index) {
+  ReopenEnd(index.Source.Input);
+  index.Source.Length = 0;
+  index.Source.NextLf = kNotSearched;
+  index.Source.NextCr = kNotSearched;
+  index.Complete = false;
+  index.End = 0;
 }
 
 // SplitLines cuts text at LF, CR and CR LF.

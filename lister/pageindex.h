@@ -1,11 +1,20 @@
-// The page index of a listed file: the start offsets of its pages, found as
-// they are needed by reading the file through a window, never all at once.
+// The page index of a listed input: where its pages start, found as they are
+// needed by reading the input through a window, never all at once.
 //
-// A page ends after a form-feed line (a line whose only byte is 12). A file
+// A page ends after a form-feed line (a line whose only byte is 12). An input
 // with no form-feed line among its first kFormFeedProbeBytes is cut into pages
 // of LinesPerPage lines instead (a form-feed line still ends a page early).
 // No page holds more than kMaxPageBytes, so showing or searching one page
 // never reads much. Lines end at LF, CR, or CR LF taken as one line end.
+//
+// Memory does not grow with the number of pages: the index keeps a sparse
+// list of checkpoints (a page start at least every kCheckpointPages pages and
+// every kCheckpointBytes bytes) and walks to any other page from the nearest
+// one before it, keeping the starts it walked past (at most one stretch
+// between two checkpoints) for the next look-up nearby.
+//
+// A stream's bytes may not have come yet: a walk that meets such a gap stops,
+// finds nothing, and sets Waiting; it is taken up again later.
 #pragma once
 
 #include <cstdint>
@@ -13,20 +22,26 @@
 #include <string_view>
 #include <vector>
 
-#include "textbasics/textfile.h"
+#include "lister/source.h"
 
 inline constexpr int kWindowBytes = 1 << 18;
 inline constexpr std::uint64_t kMaxPageBytes = 1 << 20;
 inline constexpr std::uint64_t kFormFeedProbeBytes = 1 << 20;
 inline constexpr std::uint64_t kNotSearched = UINT64_MAX;
+inline constexpr std::int64_t kCheckpointPages = 1024;
+inline constexpr std::uint64_t kCheckpointBytes = 1 << 20;
 
-// TSourceWindow is an open file and the part of it last read.
+// Page numbers count from 1.
+using TPageNumber = std::int64_t;
+
+// TSourceWindow is an open input and the part of it last read.
 struct TSourceWindow {
-  SysHandle Handle = -1;
+  TSource Input;
   std::vector<unsigned char> Bytes;  // the window, kWindowBytes long once used
-  std::uint64_t Start = 0;           // file offset of Bytes[0]
+  std::uint64_t Start = 0;           // offset of Bytes[0]
   int Length = 0;                    // bytes of the window that hold data
   IoError Error = 0;                 // the first read failure, kept
+  bool Waiting = false;              // a read met bytes of a stream that have not come yet
   // The next LF and CR found in the window by a search that began at
   // NextLfFrom / NextCrFrom (the window's end when there is none);
   // kNotSearched until searched, and again after every read.
@@ -36,50 +51,87 @@ struct TSourceWindow {
   std::uint64_t NextCrFrom = 0;
 };
 
-// TPageIndex is the index of one open file.
+// TCheckpoint is a page's number and start.
+struct TCheckpoint {
+  TPageNumber Page;
+  std::uint64_t Offset;
+};
+
+// TPageIndex is the index of one open input.
 struct TPageIndex {
   TSourceWindow Source;
-  bool ByFormFeeds = false;           // pages end at form-feed lines only
-  std::int32_t LinesPerPage = 24;     // page length when not ByFormFeeds
-  std::vector<std::uint64_t> Starts;  // Starts[k - 1] is the offset of page k
-  bool Complete = false;              // every page is found; End is the file's end
+  bool Probed = false;                   // ByFormFeeds is decided
+  std::uint64_t ProbeAt = 0;             // the next line the probe looks at
+  bool ByFormFeeds = false;              // pages end at form-feed lines only
+  std::int32_t LinesPerPage = 24;        // page length when not ByFormFeeds
+  std::vector<TCheckpoint> Checkpoints;  // page 1 first, in order
+  TPageNumber Found = 0;                 // pages found so far
+  std::uint64_t LastStart = 0;           // where page Found starts
+  TPageNumber StretchFirst = 0;          // Stretch[i] is the start of page StretchFirst + i
+  std::vector<std::uint64_t> Stretch;
+  bool Complete = false;                 // every page is found; End is the data's end
   std::uint64_t End = 0;
 };
 
-// OpenPageIndex opens name and finds out how its pages end; returns the I/O
-// error number (0 when index is open). Only the first page's start is known.
+// OpenPageIndex opens name (kStandardInputName is not opened here) and starts
+// its index; returns the I/O error number (0 when index is open).
 IoError OpenPageIndex(TPageIndex& index, std::string_view name, std::int32_t linesPerPage);
 
-// ClosePageIndex closes the file and forgets its pages.
+// OpenPageIndexOn starts an index on the open input s, which it takes over.
+void OpenPageIndexOn(TPageIndex& index, TSource&& s, std::int32_t linesPerPage);
+
+// ClosePageIndex closes the input and forgets its pages.
 void ClosePageIndex(TPageIndex& index);
 
-// SetLinesPerPage changes the page length of a file cut by lines, which
+// TakeSource hands the index's input back open, and forgets its pages.
+TSource TakeSource(TPageIndex& index);
+
+// SetLinesPerPage changes the page length of an input cut by lines, which
 // forgets the pages found so far; returns true when the pages changed.
 bool SetLinesPerPage(TPageIndex& index, std::int32_t linesPerPage);
 
-// FindPage finds pages up to page k (1-based); returns true when the file has one.
-bool FindPage(TPageIndex& index, std::int32_t k);
+// FindPage finds pages up to page k; returns true when the input has one
+// (false also while the bytes to tell have not come: then Waiting is set).
+bool FindPage(TPageIndex& index, TPageNumber k);
 
-// FindPages finds pages until about budget more bytes have been read or all
-// pages are found; returns true when all are found.
-bool FindPages(TPageIndex& index, std::uint64_t budget);
+// FindPages finds pages until about budget more bytes have been walked, page
+// upTo is found, all pages are found, or a stream's bytes have not come;
+// returns Complete.
+bool FindPages(TPageIndex& index, std::uint64_t budget, TPageNumber upTo = INT64_MAX);
 
-// FindAllPages finds every page and returns their number.
-std::int32_t FindAllPages(TPageIndex& index);
+// FindAllPages finds every page and returns their number (while a stream's
+// bytes have not come, the number found so far).
+TPageNumber FindAllPages(TPageIndex& index);
 
 // KnownPageCount returns the number of pages found so far (at least 1).
-std::int32_t KnownPageCount(const TPageIndex& index);
+TPageNumber KnownPageCount(const TPageIndex& index);
+
+// IsWaiting returns true when the last walk stopped at bytes that have not come.
+inline bool IsWaiting(const TPageIndex& index) { return index.Source.Waiting; }
 
 // PageHolding returns the number of the page that holds the byte at offset
 // (the last page for an offset past the end), finding pages up to it.
-std::int32_t PageHolding(TPageIndex& index, std::uint64_t offset);
+TPageNumber PageHolding(TPageIndex& index, std::uint64_t offset);
 
 // PageStart returns the offset of page k, which FindPage has found.
-std::uint64_t PageStart(const TPageIndex& index, std::int32_t k);
+std::uint64_t PageStart(TPageIndex& index, TPageNumber k);
 
 // ReadPageText returns the bytes of page k (found by FindPage) without the
-// form-feed line that closes it.
-std::string ReadPageText(TPageIndex& index, std::int32_t k);
+// form-feed line that closes it; the last page of a stream whose next bytes
+// have not come holds what has come.
+std::string ReadPageText(TPageIndex& index, TPageNumber k);
+
+// How a scan of the input's bytes ended.
+enum class TScanEnd : std::uint8_t { Found, DataEnd, Waiting, Spent };
+
+// FindBytes looks for pattern (not empty) in the input's bytes from offset at
+// on, until about budget bytes are scanned; at becomes the match's offset
+// (Found), or where to go on from (Spent, Waiting), or the data's end.
+TScanEnd FindBytes(TPageIndex& index, std::string_view pattern, std::uint64_t& at, std::uint64_t budget);
+
+// ReopenEnd lets the index look past the end it found, for an input that has
+// grown: the last page is walked again from its start.
+void ReopenEnd(TPageIndex& index);
 
 // SplitLines returns the lines of text, without their line ends; a last line
 // with no line end counts, an empty text has no lines.

@@ -213,10 +213,37 @@ TEST(PageIndex, FindPagesStopsAfterItsBudget) {
   ClosePageIndex(index);
 }
 
+TEST(PageIndex, CheckpointsStaySparseAndEveryPageIsFoundAgain) {
+  // Many tiny pages (the page rule sets checkpoints) and a few tall ones
+  // (the byte rule does): each page found from its checkpoint is the page
+  // a plain reading gives.
+  std::string bytes;
+  for (int k = 0; k < 5000; ++k) bytes += "p" + std::to_string(k) + "\n\f\n";
+  for (int k = 0; k < 6; ++k) bytes += std::string(400000, static_cast<char>('a' + k)) + "\n\f\n";
+  for (int k = 0; k < 3000; ++k) bytes += "\f\n";
+  const std::vector<std::string> simple = SimplePages(bytes, 24);
+  TPageIndex index;
+  ASSERT_EQ(OpenPageIndex(index, WriteTestFile("sparse.page", bytes), 24), 0);
+  ASSERT_EQ(FindAllPages(index), static_cast<TPageNumber>(simple.size()));
+  EXPECT_LE(index.Checkpoints.size(), simple.size() / kCheckpointPages + bytes.size() / kCheckpointBytes + 2);
+  EXPECT_LE(index.Stretch.size(), static_cast<std::size_t>(kCheckpointPages) + 1);
+  std::mt19937 random(99);
+  for (int round = 0; round < 300; ++round) {
+    const TPageNumber k = 1 + static_cast<TPageNumber>(random() % simple.size());
+    ASSERT_EQ(ReadPageText(index, k), simple[static_cast<std::size_t>(k - 1)]) << "page " << k;
+  }
+  for (TPageNumber k = static_cast<TPageNumber>(simple.size()); k >= 1; --k) {
+    ASSERT_EQ(ReadPageText(index, k), simple[static_cast<std::size_t>(k - 1)]) << "page " << k << " going back";
+  }
+  EXPECT_LE(index.Stretch.size(), static_cast<std::size_t>(kCheckpointPages) + 1);
+  EXPECT_EQ(PageHolding(index, bytes.size() - 1), static_cast<TPageNumber>(simple.size()));
+  ClosePageIndex(index);
+}
+
 TEST(PageIndex, MissingFileIsReported) {
   TPageIndex index;
   EXPECT_EQ(OpenPageIndex(index, TestFilePath("no such file"), 24), 2);
-  EXPECT_EQ(index.Source.Handle, -1);
+  EXPECT_EQ(index.Source.Input.Handle, -1);
 }
 
 TEST(SplitLines, CutsAtEveryLineEnd) {

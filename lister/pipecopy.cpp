@@ -1,21 +1,29 @@
-// The pipe copy: read a block, write it, until the end of the file.
+// The pipe copy: read a block, write it, until the end of the input.
 #include "lister/pipecopy.h"
 
 #include <string>
 #include <vector>
 
+#include "lister/source.h"
+#include "textbasics/textfile_sys.h"
+
 namespace {
 
 constexpr int kCopyBlock = 1 << 16;
+constexpr int kWaitAsLongAsItTakes = -1;
 
-// CopyOpenFile copies from the open handle in to out, block by block.
-TCopyResult CopyOpenFile(SysHandle in, SysHandle out) {
+// CopyOpenInput copies from the open handle in to out, block by block.
+TCopyResult CopyOpenInput(SysHandle in, SysHandle out) {
   std::vector<unsigned char> block(kCopyBlock);
   for (;;) {
     int got = 0;
-    const IoError readError = SysRead(in, block.data(), kCopyBlock, got);
-    if (readError != 0) return {TCopyStep::Read, readError};
-    if (got == 0) return {};
+    IoError readError = 0;
+    switch (SysReadStream(in, block.data(), kCopyBlock, kWaitAsLongAsItTakes, got, readError)) {
+      case TStreamStep::Waiting: continue;
+      case TStreamStep::End: return {};
+      case TStreamStep::Failed: return {TCopyStep::Read, readError};
+      case TStreamStep::Data: break;
+    }
     const IoError writeError = SysWrite(out, block.data(), got);
     if (writeError != 0) return {TCopyStep::Write, writeError};
   }
@@ -23,12 +31,18 @@ TCopyResult CopyOpenFile(SysHandle in, SysHandle out) {
 
 }  // namespace
 
-// CopyFileTo opens name, copies it to out, and closes it.
-TCopyResult CopyFileTo(std::string_view name, SysHandle out) {
+// CopyInputTo opens name (standard input is there already), copies it to out,
+// and closes it.
+TCopyResult CopyInputTo(std::string_view name, SysHandle out) {
+  if (name == kStandardInputName) return CopyOpenInput(SysStandardInput(), out);
   SysHandle in = -1;
-  const IoError openError = SysOpenForReading(std::string(name), in);
+  TSourceKind kind = TSourceKind::File;
+  const IoError openError = SysOpenSource(std::string(name), in, kind);
   if (openError != 0) return {TCopyStep::Open, openError};
-  const TCopyResult result = CopyOpenFile(in, out);
-  SysClose(in);
+  const TCopyResult result = CopyOpenInput(in, out);
+  SysCloseSource(in);
   return result;
 }
+
+// StandardOutput returns the text files' standard output handle.
+SysHandle StandardOutput() { return SysStandardOutput(); }

@@ -1,10 +1,10 @@
-// The pipe copy: with standard output not a terminal, the listed files' bytes
-// go to it unchanged, as pagers do.
+// The pipe copy: with standard output not a terminal, the listed inputs'
+// bytes go to it unchanged, as pagers do.
 #pragma once
 
 #include <string_view>
 
-#include "textbasics/textfile_sys.h"
+#include "lister/sourcefile.h"
 
 enum class TCopyStep : std::uint8_t { Done, Open, Read, Write };
 
@@ -15,5 +15,9 @@ struct TCopyResult {
   IoError Error = 0;
 };
 
-// CopyFileTo copies every byte of the file name to out, in order.
-TCopyResult CopyFileTo(std::string_view name, SysHandle out);
+// CopyInputTo copies every byte of the input name (kStandardInputName for
+// standard input) to out, in order, waiting for a stream's bytes as they come.
+TCopyResult CopyInputTo(std::string_view name, SysHandle out);
+
+// StandardOutput returns the handle of standard output, where the copy goes.
+SysHandle StandardOutput();

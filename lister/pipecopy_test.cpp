@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "lister/testfiles.h"
+#include "textbasics/textfile_sys.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ TEST(PipeCopy, CopiesEveryByteUnchanged) {
   const std::string out = TestFilePath("copy-out.bin");
   SysHandle h = -1;
   ASSERT_EQ(SysCreateForWriting(out, h), 0);
-  const TCopyResult r = CopyFileTo(in, h);
+  const TCopyResult r = CopyInputTo(in, h);
   SysClose(h);
   EXPECT_EQ(r.Step, TCopyStep::Done);
   EXPECT_EQ(ReadTestFile(out), bytes);
@@ -24,12 +25,12 @@ TEST(PipeCopy, CopiesEveryByteUnchanged) {
 
 TEST(PipeCopy, ReportsWhichStepFailed) {
   const std::string in = WriteTestFile("copy-small.txt", "abc\n");
-  const TCopyResult missing = CopyFileTo(TestFilePath("copy-missing"), SysStandardOutput());
+  const TCopyResult missing = CopyInputTo(TestFilePath("copy-missing"), SysStandardOutput());
   EXPECT_EQ(missing.Step, TCopyStep::Open);
   EXPECT_EQ(missing.Error, 2);
   SysHandle readOnly = -1;
   ASSERT_EQ(SysOpenForReading(in, readOnly), 0);
-  const TCopyResult refused = CopyFileTo(in, readOnly);
+  const TCopyResult refused = CopyInputTo(in, readOnly);
   SysClose(readOnly);
   EXPECT_EQ(refused.Step, TCopyStep::Write);
 }

@@ -1,12 +1,49 @@
-// Reading a listed file at any offset: one implementation per platform
-// (sourcefile_posix.cpp, sourcefile_win32.cpp). Files are opened and closed
-// with SysOpenForReading and SysClose of the text-file layer.
+// The system's side of the lister's inputs: one implementation per platform
+// (sourcefile_posix.cpp, sourcefile_win32.cpp). A file is read at any offset;
+// a stream (a pipe, a FIFO, a character device, standard input that is not a
+// file) is read once, as its bytes come, and never waited on longer than asked.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-#include "textbasics/textfile_sys.h"
+#include "textbasics/runtimestop.h"
+#include "textbasics/textfile.h"
 
-// SysReadAt reads at most size bytes starting at offset; got is 0 at the end
-// of the data. Returns the I/O error number (0 on success).
+enum class TSourceKind : std::uint8_t { File, Stream };
+
+// How one read of a stream went.
+enum class TStreamStep : std::uint8_t { Data, Waiting, End, Failed };
+
+// The lister's own I/O error numbers, beside the text files' ones.
+inline constexpr IoError kErrorDevice = 1001;      // a terminal or other device that is no file
+inline constexpr IoError kErrorNoTerminal = 1002;  // keys cannot be read: no terminal to read them from
+inline constexpr IoError kErrorRead = 100;         // a read failed
+
+// SysOpenSource opens the existing file name for reading without waiting (a
+// FIFO with no writer opens at once) and tells its kind; a folder gives 5, a
+// terminal or console device kErrorDevice.
+IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& kind);
+
+// SysTakeStandardInput takes standard input as an input: its handle, kind and
+// the offset its data starts at (a file's current position). The terminal then
+// becomes standard input, so that keys come from it. A standard input that is
+// the terminal gives kErrorDevice; no terminal to take gives kErrorNoTerminal.
+IoError SysTakeStandardInput(SysHandle& handle, TSourceKind& kind, std::uint64_t& start);
+
+// SysReadAt reads at most size bytes of a file starting at offset; got is 0 at
+// the end of the data. Returns the I/O error number.
 IoError SysReadAt(SysHandle handle, std::uint64_t offset, unsigned char* buffer, int size, int& got);
+
+// SysReadStream reads at most size bytes of a stream, waiting at most waitMs
+// milliseconds for them (-1: as long as it takes); error is set on Failed.
+TStreamStep SysReadStream(SysHandle handle, unsigned char* buffer, int size, int waitMs, int& got, IoError& error);
+
+// SysCreateSpool creates a nameless temporary file, removed when it is closed.
+IoError SysCreateSpool(SysHandle& handle);
+
+// SysWriteAt writes size bytes at offset; any failure is 101.
+IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* buffer, int size);
+
+// SysCloseSource closes handle; a failure is ignored.
+void SysCloseSource(SysHandle handle);

@@ -1,19 +1,141 @@
-// Reading at an offset on POSIX: pread, retried after an interruption.
+// The lister's inputs on POSIX: opened with O_NONBLOCK so that a FIFO never
+// holds the open, streams polled before each read, the spool an unnamed file.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "lister/sourcefile.h"
 
-// SysReadAt reads with pread; a directory gives 5, any other failure 100.
+namespace {
+
+constexpr mode_t kSpoolMode = 0600;
+
+// ErrorOfFailedOpen returns the number the text files give for a name that
+// cannot be opened, so that both programs say the same of one name. Their
+// open blocks on nothing here: the name did not open as anything.
+IoError ErrorOfFailedOpen(const std::string& name, int e) {
+  if (e == ENAMETOOLONG || name.size() > static_cast<std::size_t>(kMaxFileNameLength)) return 3;
+  TextFile f;
+  const IoError error = OpenTextError(f, name);
+  if (error != 0) return error;
+  CloseTextFile(f);
+  return 162;
+}
+
+// Classify tells the kind of the open descriptor fd, or refuses it (and closes it).
+IoError Classify(int fd, TSourceKind& kind) {
+  struct stat info {};
+  IoError refused = 0;
+  if (fstat(fd, &info) != 0) refused = kErrorRead;
+  else if (S_ISDIR(info.st_mode)) refused = 5;
+  else if (isatty(fd) == 1) refused = kErrorDevice;
+  if (refused != 0) {
+    close(fd);
+    return refused;
+  }
+  kind = S_ISREG(info.st_mode) || S_ISBLK(info.st_mode) ? TSourceKind::File : TSourceKind::Stream;
+  return 0;
+}
+
+}  // namespace
+
+// SysOpenSource opens without waiting and sorts files from streams.
+IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& kind) {
+  int fd;
+  do fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return ErrorOfFailedOpen(name, errno);
+  const IoError e = Classify(fd, kind);
+  if (e == 0) handle = fd;
+  return e;
+}
+
+// SysTakeStandardInput moves the data to a descriptor of its own and puts
+// the controlling terminal on descriptor 0, where the console reads keys.
+IoError SysTakeStandardInput(SysHandle& handle, TSourceKind& kind, std::uint64_t& start) {
+  if (isatty(STDIN_FILENO) == 1) return kErrorDevice;
+  const int data = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (data < 0) return kErrorRead;
+  const IoError e = Classify(data, kind);
+  if (e != 0) return e;
+  int tty;
+  do tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  while (tty < 0 && errno == EINTR);
+  if (tty < 0 || dup2(tty, STDIN_FILENO) < 0) {
+    if (tty >= 0) close(tty);
+    close(data);
+    return kErrorNoTerminal;
+  }
+  close(tty);
+  const off_t at = kind == TSourceKind::File ? lseek(data, 0, SEEK_CUR) : 0;
+  start = at > 0 ? static_cast<std::uint64_t>(at) : 0;
+  handle = data;
+  return 0;
+}
+
+// SysReadAt reads with pread; a directory gives 5, any other failure kErrorRead.
 IoError SysReadAt(SysHandle handle, std::uint64_t offset, unsigned char* buffer, int size, int& got) {
   ssize_t n;
   do n = pread(static_cast<int>(handle), buffer, static_cast<std::size_t>(size), static_cast<off_t>(offset));
   while (n < 0 && errno == EINTR);
   if (n < 0) {
     got = 0;
-    return errno == EISDIR ? 5 : 100;
+    return errno == EISDIR ? 5 : kErrorRead;
   }
   got = static_cast<int>(n);
   return 0;
 }
+
+// SysReadStream polls first: a FIFO whose writer has not come yet reads as
+// its end, and only poll tells that it is still to come.
+TStreamStep SysReadStream(SysHandle handle, unsigned char* buffer, int size, int waitMs, int& got, IoError& error) {
+  got = 0;
+  struct pollfd pfd {static_cast<int>(handle), POLLIN, 0};
+  const int ready = poll(&pfd, 1, waitMs);
+  if (ready <= 0) return TStreamStep::Waiting;
+  const ssize_t n = read(static_cast<int>(handle), buffer, static_cast<std::size_t>(size));
+  if (n > 0) {
+    got = static_cast<int>(n);
+    return TStreamStep::Data;
+  }
+  if (n == 0) return TStreamStep::End;
+  if (errno == EINTR || errno == EAGAIN) return TStreamStep::Waiting;
+  error = kErrorRead;
+  return TStreamStep::Failed;
+}
+
+// SysCreateSpool makes an unnamed file in TMPDIR (or /tmp); where O_TMPFILE is
+// not there, a named one is removed at once.
+IoError SysCreateSpool(SysHandle& handle) {
+  const char* dir = std::getenv("TMPDIR");
+  const std::string folder = dir != nullptr && *dir != '\0' ? dir : "/tmp";
+  int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kSpoolMode);
+  if (fd < 0) {
+    std::string path = folder + "/Morvelin-XXXXXX";
+    fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd >= 0) unlink(path.c_str());
+  }
+  if (fd < 0) return errno == ENOSPC ? kErrWriteFailed : 5;
+  handle = fd;
+  return 0;
+}
+
+// SysWriteAt writes everything with pwrite.
+IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* buffer, int size) {
+  while (size > 0) {
+    const ssize_t n = pwrite(static_cast<int>(handle), buffer, static_cast<std::size_t>(size), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return kErrWriteFailed;
+    buffer += n;
+    offset += static_cast<std::uint64_t>(n);
+    size -= static_cast<int>(n);
+  }
+  return 0;
+}
+
+// SysCloseSource closes the descriptor.
+void SysCloseSource(SysHandle handle) { close(static_cast<int>(handle)); }

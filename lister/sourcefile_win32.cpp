@@ -1,8 +1,94 @@
-// Reading at an offset on Windows: ReadFile with the offset in an OVERLAPPED
-// record (the handle is synchronous, so the call returns when the data is in).
+// The lister's inputs on Windows: names are UTF-8 and reach the system as
+// UTF-16 through the wide calls; a disk file is read at offsets, a pipe as a
+// stream (peeked before each read), and a device such as CON is refused.
 #include <windows.h>
 
+#include <string>
+
 #include "lister/sourcefile.h"
+
+namespace {
+
+constexpr DWORD kPeekPauseMs = 10;  // how often a pipe is looked at while waiting
+
+// AsHandle returns the Win32 handle that handle holds.
+HANDLE AsHandle(SysHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// Wide returns the UTF-16 form of a UTF-8 name, slashes turned into backslashes.
+std::wstring Wide(const std::string& name) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L' ');
+  MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), wide.data(), n);
+  for (wchar_t& c : wide) {
+    if (c == L'/') c = L'\\';
+  }
+  return wide;
+}
+
+// IoErrorOf returns the I/O error number of a failed open, by the text files' table.
+IoError IoErrorOf(DWORD e) {
+  if (e >= 19 && e <= 31) return static_cast<IoError>(e + 131);
+  if (e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION) return 5;
+  if (e == 0 || e > 0xFFFF) return 162;
+  return static_cast<IoError>(e);
+}
+
+// Classify tells the kind of the open handle, or refuses it (and closes it).
+IoError Classify(HANDLE h, TSourceKind& kind) {
+  const DWORD type = GetFileType(h);
+  if (type == FILE_TYPE_DISK) {
+    kind = TSourceKind::File;
+    return 0;
+  }
+  if (type == FILE_TYPE_PIPE) {
+    kind = TSourceKind::Stream;
+    return 0;
+  }
+  CloseHandle(h);
+  return kErrorDevice;
+}
+
+}  // namespace
+
+// SysOpenSource opens with CreateFileW, letting others read and write meanwhile
+// (a log may grow while it is shown).
+IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& kind) {
+  const HANDLE h = CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return IoErrorOf(GetLastError());
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    CloseHandle(h);
+    return 5;
+  }
+  const IoError e = Classify(h, kind);
+  if (e == 0) handle = reinterpret_cast<SysHandle>(h);
+  return e;
+}
+
+// SysTakeStandardInput keeps the standard input's handle for the data and
+// makes the console's own input the standard input for keys.
+IoError SysTakeStandardInput(SysHandle& handle, TSourceKind& kind, std::uint64_t& start) {
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  if (in == nullptr || in == INVALID_HANDLE_VALUE) return kErrorRead;
+  HANDLE data = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), in, GetCurrentProcess(), &data, 0, FALSE, DUPLICATE_SAME_ACCESS)) return kErrorRead;
+  const IoError e = Classify(data, kind);
+  if (e != 0) return e;
+  const HANDLE keys = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  if (keys == INVALID_HANDLE_VALUE) {
+    CloseHandle(data);
+    return kErrorNoTerminal;
+  }
+  SetStdHandle(STD_INPUT_HANDLE, keys);
+  LARGE_INTEGER at{};
+  LARGE_INTEGER zero{};
+  start = kind == TSourceKind::File && SetFilePointerEx(data, zero, &at, FILE_CURRENT) ? static_cast<std::uint64_t>(at.QuadPart) : 0;
+  handle = reinterpret_cast<SysHandle>(data);
+  return 0;
+}
 
 // SysReadAt reads with ReadFile at offset; the end of the file gives got 0.
 IoError SysReadAt(SysHandle handle, std::uint64_t offset, unsigned char* buffer, int size, int& got) {
@@ -11,11 +97,73 @@ IoError SysReadAt(SysHandle handle, std::uint64_t offset, unsigned char* buffer,
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   DWORD n = 0;
   got = 0;
-  if (!ReadFile(reinterpret_cast<HANDLE>(handle), buffer, static_cast<DWORD>(size), &n, &at)) {
+  if (!ReadFile(AsHandle(handle), buffer, static_cast<DWORD>(size), &n, &at)) {
     const DWORD e = GetLastError();
     if (e == ERROR_HANDLE_EOF) return 0;
-    return e == ERROR_ACCESS_DENIED ? 5 : 100;
+    return e == ERROR_ACCESS_DENIED ? 5 : kErrorRead;
   }
   got = static_cast<int>(n);
   return 0;
 }
+
+// SysReadStream peeks at the pipe and reads only what is there; where a pipe
+// cannot be peeked (Wine's Unix pipes), it reads and waits as long as it takes.
+TStreamStep SysReadStream(SysHandle handle, unsigned char* buffer, int size, int waitMs, int& got, IoError& error) {
+  got = 0;
+  const HANDLE h = AsHandle(handle);
+  DWORD waited = 0;
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(h, nullptr, 0, nullptr, &available, nullptr)) {
+      if (GetLastError() == ERROR_BROKEN_PIPE) return TStreamStep::End;
+      break;
+    }
+    if (available > 0) {
+      if (available < static_cast<DWORD>(size)) size = static_cast<int>(available);
+      break;
+    }
+    if (waitMs >= 0 && waited >= static_cast<DWORD>(waitMs)) return TStreamStep::Waiting;
+    Sleep(kPeekPauseMs);
+    waited += kPeekPauseMs;
+  }
+  DWORD n = 0;
+  if (!ReadFile(h, buffer, static_cast<DWORD>(size), &n, nullptr)) {
+    const DWORD e = GetLastError();
+    if (e == ERROR_BROKEN_PIPE || e == ERROR_HANDLE_EOF) return TStreamStep::End;
+    error = kErrorRead;
+    return TStreamStep::Failed;
+  }
+  if (n == 0) return TStreamStep::End;
+  got = static_cast<int>(n);
+  return TStreamStep::Data;
+}
+
+// SysCreateSpool makes a temporary file that the system deletes when it is closed.
+IoError SysCreateSpool(SysHandle& handle) {
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t path[MAX_PATH + 1];
+  if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"Mvl", 0, path) == 0) return 5;
+  const HANDLE h = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DeleteFileW(path);
+    return 5;
+  }
+  handle = reinterpret_cast<SysHandle>(h);
+  return 0;
+}
+
+// SysWriteAt writes with WriteFile at offset.
+IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* buffer, int size) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD n = 0;
+  if (!WriteFile(AsHandle(handle), buffer, static_cast<DWORD>(size), &n, &at) || n != static_cast<DWORD>(size)) {
+    return kErrWriteFailed;
+  }
+  return 0;
+}
+
+// SysCloseSource closes the handle.
+void SysCloseSource(SysHandle handle) { CloseHandle(AsHandle(handle)); }

@@ -14,3 +14,14 @@ bool SysErrorIsTerminal();
 // SysWriteError writes bytes to standard error: UTF-8 text when it is a
 // terminal, the bytes as they are otherwise.
 void SysWriteError(std::string_view bytes);
+
+// SysWriteOutput writes bytes to standard output as SysWriteError does to
+// standard error.
+void SysWriteOutput(std::string_view bytes);
+
+// SysTextIsUtf8 returns true when the system's text is UTF-8: under a UTF-8
+// locale on POSIX (LC_ALL, LC_CTYPE, LANG), always on Windows.
+bool SysTextIsUtf8();
+
+// SysInputIsTerminal returns true when standard input is a terminal.
+bool SysInputIsTerminal();

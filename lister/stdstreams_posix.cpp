@@ -1,9 +1,27 @@
-// Standard streams on POSIX: isatty and write(2).
+// Standard streams on POSIX: isatty, write(2), and the locale's codeset.
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <string>
 
 #include "lister/stdstreams.h"
+
+namespace {
+
+// WriteAll writes all bytes to descriptor fd; a failure is passed over.
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
 
 // SysOutputIsTerminal asks isatty about descriptor 1.
 bool SysOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
@@ -11,12 +29,25 @@ bool SysOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 // SysErrorIsTerminal asks isatty about descriptor 2.
 bool SysErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
-// SysWriteError writes all bytes to descriptor 2; a failure is passed over.
-void SysWriteError(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(STDERR_FILENO, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+// SysWriteError writes to descriptor 2.
+void SysWriteError(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes); }
+
+// SysWriteOutput writes to descriptor 1.
+void SysWriteOutput(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
+
+// SysTextIsUtf8 takes the character type from the environment just long
+// enough to ask its codeset, then puts the program's own back.
+bool SysTextIsUtf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string before = current != nullptr ? current : "C";
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const char* codeset = nl_langinfo(CODESET);
+    utf8 = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
   }
+  std::setlocale(LC_CTYPE, before.c_str());
+  return utf8;
 }
+
+// SysInputIsTerminal asks isatty about descriptor 0.
+bool SysInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }

@@ -14,20 +14,12 @@ bool IsConsole(DWORD which) {
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
-}  // namespace
-
-// SysOutputIsTerminal returns true when standard output is a console.
-bool SysOutputIsTerminal() { return IsConsole(STD_OUTPUT_HANDLE); }
-
-// SysErrorIsTerminal returns true when standard error is a console.
-bool SysErrorIsTerminal() { return IsConsole(STD_ERROR_HANDLE); }
-
-// SysWriteError writes UTF-8 text as UTF-16 to a console, or the bytes to a
-// file or pipe; a failure is passed over.
-void SysWriteError(std::string_view bytes) {
-  const HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
+// WriteTo writes UTF-8 text as UTF-16 to a console, or the bytes to a file or
+// pipe; a failure is passed over.
+void WriteTo(DWORD which, std::string_view bytes) {
+  const HANDLE h = GetStdHandle(which);
   DWORD done = 0;
-  if (!SysErrorIsTerminal()) {
+  if (!IsConsole(which)) {
     WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
     return;
   }
@@ -36,3 +28,23 @@ void SysWriteError(std::string_view bytes) {
   MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
   WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
 }
+
+}  // namespace
+
+// SysOutputIsTerminal returns true when standard output is a console.
+bool SysOutputIsTerminal() { return IsConsole(STD_OUTPUT_HANDLE); }
+
+// SysErrorIsTerminal returns true when standard error is a console.
+bool SysErrorIsTerminal() { return IsConsole(STD_ERROR_HANDLE); }
+
+// SysWriteError writes to standard error.
+void SysWriteError(std::string_view bytes) { WriteTo(STD_ERROR_HANDLE, bytes); }
+
+// SysWriteOutput writes to standard output.
+void SysWriteOutput(std::string_view bytes) { WriteTo(STD_OUTPUT_HANDLE, bytes); }
+
+// SysTextIsUtf8 is always true: text for files and pipes is UTF-8, as the converter's.
+bool SysTextIsUtf8() { return true; }
+
+// SysInputIsTerminal returns true when standard input is a console.
+bool SysInputIsTerminal() { return IsConsole(STD_INPUT_HANDLE); }

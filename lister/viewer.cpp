@@ -24,15 +24,15 @@ void NoteReadError(TViewer& v) {
 }
 
 // ShowPage puts page k of the open file on screen from row top (clamped).
-void ShowPage(TViewer& v, std::int32_t k, std::int32_t top) {
+void ShowPage(TViewer& v, TPageNumber k, std::int32_t top) {
   v.Page = k;
   v.PageText = ReadPageText(v.Index, k);
   v.Top = std::clamp(top, 0, LowestTop(v));
   NoteReadError(v);
 }
 
-// ShowLastPage finds every page of the open file and shows the last one.
-void ShowLastPage(TViewer& v) { ShowPage(v, FindAllPages(v.Index), 0); }
+// StartJob makes job the one under way (in place of any other).
+void StartJob(TViewer& v, TJob job) { v.Job = job; }
 
 // OpenNeighbour opens the nearest file after (step 1) or before (step -1) the
 // open one that opens; returns false when there is none.
@@ -48,6 +48,7 @@ bool OpenNeighbour(TViewer& v, std::int32_t step) {
 // last page of the last file nothing moves.
 void GoToNextPage(TViewer& v) {
   if (FindPage(v.Index, v.Page + 1)) ShowPage(v, v.Page + 1, 0);
+  else if (IsWaiting(v.Index)) v.Message = kTextNotYet;
   else if (!OpenNeighbour(v, 1)) v.Message = kTextLastPage;
 }
 
@@ -72,14 +73,31 @@ void MoveUp(TViewer& v, std::int32_t rows) {
   else GoToPreviousPage(v);
 }
 
-// GoToPage shows page n, or says that there is none.
-void GoToPage(TViewer& v, std::int32_t n) {
-  if (n >= 1 && FindPage(v.Index, n)) {
+// StepGoToPage finds pages towards the one asked for, then shows it, or says
+// that there is none (the last page is shown instead when asked).
+TJobState StepGoToPage(TViewer& v, std::uint64_t budget) {
+  const TPageNumber n = v.Job.Page;
+  FindPages(v.Index, budget, std::max<TPageNumber>(n, 1));
+  if (v.Index.Found < n && !v.Index.Complete) return IsWaiting(v.Index) ? TJobState::Waiting : TJobState::Busy;
+  const bool orLast = v.Job.OrLast;
+  v.Job = {};
+  if (n >= 1 && v.Index.Found >= n) {
     ShowPage(v, n, 0);
-    return;
+  } else if (orLast) {
+    ShowPage(v, v.Index.Found, 0);
+  } else {
+    v.Message = std::string(kTextNoSuchPage) + std::to_string(n) + std::string(kTextPageCount) +
+                std::to_string(v.Index.Found);
   }
-  v.Message = std::string(kTextNoSuchPage) + std::to_string(n) + std::string(kTextPageCount) +
-              std::to_string(FindAllPages(v.Index));
+  return TJobState::Done;
+}
+
+// StepLastPage finds pages towards the end, then shows the last one.
+TJobState StepLastPage(TViewer& v, std::uint64_t budget) {
+  if (!FindPages(v.Index, budget)) return IsWaiting(v.Index) ? TJobState::Waiting : TJobState::Busy;
+  v.Job = {};
+  ShowPage(v, v.Index.Found, 0);
+  return TJobState::Done;
 }
 
 // RowOfOffset returns the row of the page that holds the byte at offset.
@@ -90,45 +108,149 @@ std::int32_t RowOfOffset(const TViewer& v, std::size_t offset) {
   return static_cast<std::int32_t>(after - rows.begin()) - 1;
 }
 
-// SearchFrom shows the first page from page first on that holds v.Found, with
-// its first match on screen; says so when no page does.
-void SearchFrom(TViewer& v, std::int32_t first) {
-  for (std::int32_t k = first; FindPage(v.Index, k); ++k) {
-    const std::string text = ReadPageText(v.Index, k);
-    const std::size_t at = text.find(v.Found);
-    if (at == std::string::npos) continue;
-    ShowPage(v, k, 0);
-    const std::int32_t row = RowOfOffset(v, at);
-    if (row >= TextRows(v)) v.Top = std::min(row, LowestTop(v));
-    return;
-  }
+// StartSearch starts the search for v.Found from the start of page first (a
+// page past the last known one: from the end of what is known).
+void StartSearch(TViewer& v, TPageNumber first) {
+  TJob job{TJobKind::Search, 0, false, 0, false};
+  if (FindPage(v.Index, first)) job.At = PageStart(v.Index, first);
+  else job.At = v.Index.Complete ? v.Index.End : v.Index.LastStart;
+  StartJob(v, job);
+}
+
+// NotFound ends the search and says so.
+TJobState NotFound(TViewer& v) {
+  v.Job = {};
   v.Message = std::string(kTextNotFound) + v.Found;
   NoteReadError(v);
+  return TJobState::Done;
+}
+
+// PlaceMatch finds the pages up to the match at v.Job.At, then shows the
+// match's page with the match on screen; a match that runs past its page's
+// text (into the form-feed line or the next page) is none, and the scan goes on.
+TJobState PlaceMatch(TViewer& v, std::uint64_t budget) {
+  const std::uint64_t at = v.Job.At;
+  if (v.Index.LastStart <= at && !v.Index.Complete) {
+    FindPages(v.Index, budget);
+    if (v.Index.LastStart <= at && !v.Index.Complete) return IsWaiting(v.Index) ? TJobState::Waiting : TJobState::Busy;
+  }
+  const TPageNumber k = PageHolding(v.Index, at);
+  const std::uint64_t inPage = at - PageStart(v.Index, k);
+  const std::string text = ReadPageText(v.Index, k);
+  if (inPage + v.Found.size() > text.size() || text.compare(inPage, v.Found.size(), v.Found) != 0) {
+    v.Job.At = at + 1;
+    v.Job.Placing = false;
+    return TJobState::Busy;
+  }
+  v.Job = {};
+  ShowPage(v, k, 0);
+  const std::int32_t row = RowOfOffset(v, static_cast<std::size_t>(inPage));
+  if (row >= TextRows(v)) v.Top = std::min(row, LowestTop(v));
+  return TJobState::Done;
+}
+
+// StepSearch scans the input's bytes for v.Found from v.Job.At on; a match
+// found is then placed on its page.
+TJobState StepSearch(TViewer& v, std::uint64_t budget) {
+  if (v.Job.Placing) return PlaceMatch(v, budget);
+  switch (FindBytes(v.Index, v.Found, v.Job.At, budget)) {
+    case TScanEnd::Found: v.Job.Placing = true; return TJobState::Busy;
+    case TScanEnd::Spent: return TJobState::Busy;
+    case TScanEnd::Waiting: return TJobState::Waiting;
+    case TScanEnd::DataEnd: break;
+  }
+  return NotFound(v);
 }
 
 // SearchAgain looks for the last text from the page after the one on screen.
 void SearchAgain(TViewer& v) {
   if (v.Found.empty()) v.Message = kTextNothingSearched;
-  else SearchFrom(v, v.Page + 1);
+  else StartSearch(v, v.Page + 1);
+}
+
+// Reload reads the open file again from its start and goes back to the page
+// on screen (the last one when the file has fewer now); a stream is read on.
+void Reload(TViewer& v) {
+  const std::string& name = v.Names[static_cast<std::size_t>(v.FileNumber - 1)];
+  if (v.Index.Source.Input.Kind == TSourceKind::Stream || name == kStandardInputName) {
+    ReopenEnd(v.Index);
+    ShowPage(v, std::min(v.Page, KnownPageCount(v.Index)), v.Top);
+    return;
+  }
+  TPageIndex fresh;
+  const IoError e = OpenPageIndex(fresh, name, TextRows(v));
+  if (e != 0) {
+    v.Message = std::string(kTextReadError) + std::to_string(e);
+    return;
+  }
+  const TPageNumber page = v.Page;
+  ClosePageIndex(v.Index);
+  v.Index = std::move(fresh);
+  ShowPage(v, 1, 0);
+  StartJob(v, {TJobKind::GoToPage, page, true});
+}
+
+// StepFollow takes up the input's end again, finds the pages that have come
+// and keeps the last one on screen; a file that has become shorter than its
+// end seen last is read again from its start. It ends only when stopped.
+TJobState StepFollow(TViewer& v, std::uint64_t budget) {
+  if (v.Index.Complete) ReopenEnd(v.Index);
+  FindPages(v.Index, budget);
+  if (!v.Index.Complete && !IsWaiting(v.Index)) return TJobState::Busy;
+  if (v.Index.Complete && v.Index.End < v.Job.At) {
+    Reload(v);
+    v.Job = {TJobKind::Follow, 0, false, 0, false};
+    return TJobState::Busy;
+  }
+  if (v.Index.Complete) v.Job.At = v.Index.End;
+  const std::string text = ReadPageText(v.Index, v.Index.Found);
+  if (v.Page != v.Index.Found || text != v.PageText) ShowPage(v, v.Index.Found, INT32_MAX);
+  return TJobState::Waiting;
 }
 
 }  // namespace
 
-// OpenListedFile opens the file's index for the screen's height, then swaps it in.
+// OpenListedFile opens the file's index for the screen's height (on the kept
+// stream, when there is one), then swaps it in.
 IoError OpenListedFile(TViewer& v, std::int32_t k, bool atEnd) {
+  const auto at = static_cast<std::size_t>(k - 1);
+  if (v.Streams.size() < v.Names.size()) v.Streams.resize(v.Names.size());
   TPageIndex index;
-  const IoError e = OpenPageIndex(index, v.Names[static_cast<std::size_t>(k - 1)], TextRows(v));
-  if (e != 0) return e;
+  if (IsOpen(v.Streams[at])) {
+    OpenPageIndexOn(index, std::move(v.Streams[at]), TextRows(v));
+  } else {
+    const IoError e = OpenPageIndex(index, v.Names[at], TextRows(v));
+    if (e != 0) {
+      v.Failures.push_back({v.Names[at], e});
+      return e;
+    }
+  }
   CloseViewer(v);
   v.Index = std::move(index);
   v.FileNumber = k;
-  if (atEnd) ShowLastPage(v);
-  else ShowPage(v, 1, 0);
+  v.Job = {};
+  ShowPage(v, 1, 0);
+  if (atEnd) StartJob(v, {TJobKind::LastPage, 0, false});
   return 0;
 }
 
-// CloseViewer closes the open file's index.
-void CloseViewer(TViewer& v) { ClosePageIndex(v.Index); }
+// CloseViewer hands an input that cannot be opened again by its name (a
+// stream, standard input) back to v.Streams, or closes the file.
+void CloseViewer(TViewer& v) {
+  const bool kept = v.FileNumber >= 1 && (v.Index.Source.Input.Kind == TSourceKind::Stream ||
+                                          v.Names[static_cast<std::size_t>(v.FileNumber - 1)] == kStandardInputName);
+  if (kept) {
+    if (v.Streams.size() < v.Names.size()) v.Streams.resize(v.Names.size());
+    v.Streams[static_cast<std::size_t>(v.FileNumber - 1)] = TakeSource(v.Index);
+  }
+  ClosePageIndex(v.Index);
+}
+
+// CloseAllInputs closes the open file, then the kept streams.
+void CloseAllInputs(TViewer& v) {
+  ClosePageIndex(v.Index);
+  for (TSource& s : v.Streams) CloseSource(s);
+}
 
 // TextRows returns the screen's height less the status line, at least 1.
 std::int32_t TextRows(const TViewer& v) { return std::max<std::int32_t>(1, v.Rows - 1); }
@@ -193,18 +315,77 @@ void ApplyCommand(TViewer& v, const TCommand& command) {
     case TCommandKind::RowDown: MoveDown(v, 1); break;
     case TCommandKind::RowUp: MoveUp(v, 1); break;
     case TCommandKind::FirstPage: ShowPage(v, 1, 0); break;
-    case TCommandKind::LastPage: ShowLastPage(v); break;
-    case TCommandKind::GoToPage: GoToPage(v, command.Number); break;
-    case TCommandKind::Search: v.Found = command.Text; SearchFrom(v, v.Page); break;
+    case TCommandKind::LastPage: StartJob(v, {TJobKind::LastPage, 0, false}); break;
+    case TCommandKind::GoToPage: StartJob(v, {TJobKind::GoToPage, command.Number, false}); break;
+    case TCommandKind::Search: v.Found = command.Text; StartSearch(v, v.Page); break;
     case TCommandKind::SearchAgain: SearchAgain(v); break;
+    case TCommandKind::Reload: Reload(v); break;
+    case TCommandKind::Follow: StartJob(v, {TJobKind::Follow, 0, false}); break;
     case TCommandKind::Quit: v.Quit = true; break;
   }
 }
 
-// ApplyKey clears the message, then decodes and carries out the key.
+// ApplyKey starts the key's command and finishes its job.
 void ApplyKey(TViewer& v, TKey key) {
+  StartKey(v, key);
+  FinishJob(v);
+}
+
+// StartKey clears the message, then decodes and carries out the key.
+void StartKey(TViewer& v, TKey key) {
   v.Message.clear();
   ApplyCommand(v, KeyCommand(v.Entry, key));
+}
+
+// StepJob hands the slice to the job's own step.
+TJobState StepJob(TViewer& v, std::uint64_t budget) {
+  switch (v.Job.Kind) {
+    case TJobKind::None: return TJobState::Done;
+    case TJobKind::LastPage: return StepLastPage(v, budget);
+    case TJobKind::GoToPage: return StepGoToPage(v, budget);
+    case TJobKind::Search: return StepSearch(v, budget);
+    case TJobKind::Follow: return StepFollow(v, budget);
+  }
+  return TJobState::Done;
+}
+
+// FinishJob steps without a budget until the job no longer has work to do now.
+void FinishJob(TViewer& v) {
+  while (StepJob(v, UINT64_MAX) == TJobState::Busy) {
+  }
+}
+
+// StopJob drops the job; following ends without a word.
+void StopJob(TViewer& v) {
+  if (v.Job.Kind != TJobKind::Follow && v.Job.Kind != TJobKind::None) v.Message = kTextInterrupted;
+  v.Job = {};
+}
+
+// JobMessage says what the job does and how far it got.
+std::string JobMessage(const TViewer& v) {
+  switch (v.Job.Kind) {
+    case TJobKind::None: return {};
+    case TJobKind::Follow: return std::string(kTextFollowing);
+    case TJobKind::Search:
+      return std::string(kTextSearching) + std::to_string(v.Job.At >> 20) + std::string(kTextMegabytes) +
+             std::string(kTextStopKeys);
+    case TJobKind::LastPage: case TJobKind::GoToPage: break;
+  }
+  if (IsWaiting(v.Index)) return std::string(kTextWaitingData);
+  return std::string(kTextCounting) + std::to_string(KnownPageCount(v.Index)) + std::string(kTextPage) +
+         std::string(kTextStopKeys);
+}
+
+// TakeNewBytes reads on past the page on screen when it is the last page
+// found, and shows it again when more of it has come.
+bool TakeNewBytes(TViewer& v) {
+  if (v.FileNumber < 1 || v.Index.Complete || v.Page != KnownPageCount(v.Index)) return false;
+  FindPage(v.Index, v.Page + 1);
+  const bool counted = v.Index.Complete || KnownPageCount(v.Index) != v.Page;
+  std::string text = ReadPageText(v.Index, v.Page);
+  if (text == v.PageText) return counted;
+  ShowPage(v, v.Page, v.Top);
+  return true;
 }
 
 // ResizeViewer re-cuts a file paged by the screen's height and keeps the place.
@@ -213,7 +394,7 @@ void ResizeViewer(TViewer& v, std::int32_t columns, std::int32_t rows) {
   v.Columns = std::max<std::int32_t>(1, columns);
   v.Rows = std::max<std::int32_t>(1, rows);
   if (v.FileNumber == 0) return;
-  const std::uint64_t start = PageStart(v.Index, v.Page);
+  const std::uint64_t start = PageStart(v.Index, std::min(v.Page, KnownPageCount(v.Index)));
   if (SetLinesPerPage(v.Index, TextRows(v))) ShowPage(v, PageHolding(v.Index, start), 0);
   else v.Top = std::clamp(v.Top, 0, LowestTop(v));
 }

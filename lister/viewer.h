@@ -11,14 +11,48 @@
 #include "lister/pageindex.h"
 #include "lister/viewkeys.h"
 
+// The commands that walk the input, and so may take long or wait for a
+// stream's bytes, are carried out a slice at a time as jobs, between which
+// the keys are looked at.
+enum class TJobKind : std::uint8_t {
+  None,
+  LastPage,  // find every page, then show the last
+  GoToPage,  // find page Page, then show it
+  Search,    // look for Found from byte At on
+  Follow,    // show the last page, and the new ones as the input grows
+};
+
+// TJob is the job under way.
+struct TJob {
+  TJobKind Kind = TJobKind::None;
+  TPageNumber Page = 0;   // GoToPage: the page asked for
+  bool OrLast = false;    // GoToPage: a page past the end shows the last one
+  std::uint64_t At = 0;   // Search: where the scan of the bytes goes on, or the match being placed;
+                          // Follow: the end seen last
+  bool Placing = false;   // Search: At is a match whose page is being found
+};
+
+// How far a job's slice got: done, more to do now, or waiting for a stream.
+enum class TJobState : std::uint8_t { Done, Busy, Waiting };
+
+// TFailure is an input that could not be opened, kept to be told at the end.
+struct TFailure {
+  std::string Name;
+  IoError Error;
+};
+
 // TViewer is the state of one run of the lister.
 struct TViewer {
   std::vector<std::string> Names;  // the files to list, in order
+  std::vector<TSource> Streams;    // Streams[k - 1]: file k when it is a stream or standard input, kept open for the run
+  std::vector<TFailure> Failures;  // inputs that did not open, in order
+  bool IgnoreCase = false;         // searches match regardless of case
+  TJob Job;                        // the job under way
   std::int32_t FileNumber = 0;     // 1-based number of the open file, 0 before the first
   TPageIndex Index;                // of the open file
   std::int32_t Columns = 80;       // the screen's size
   std::int32_t Rows = 25;
-  std::int32_t Page = 1;           // the page on screen
+  TPageNumber Page = 1;            // the page on screen
   std::int32_t Top = 0;            // the page's row shown first (pages taller than the screen)
   std::string PageText;            // the page on screen, without its form-feed line
   std::string Found;               // the text searched for last; highlighted where it stands
@@ -44,12 +78,16 @@ struct TScreenRow {
 };
 
 // OpenListedFile makes file k (1-based) of v.Names the open one and shows its
-// first page, or its last when atEnd; returns the I/O error number, with the
-// viewer unchanged on failure.
+// first page, or starts the job for its last when atEnd; returns the I/O
+// error number, with the viewer unchanged on failure. A stream kept in
+// v.Streams is taken up again where it was.
 IoError OpenListedFile(TViewer& v, std::int32_t k, bool atEnd);
 
-// CloseViewer closes the open file.
+// CloseViewer closes the open file (a stream stays kept in v.Streams).
 void CloseViewer(TViewer& v);
+
+// CloseAllInputs closes the open file and every kept stream.
+void CloseAllInputs(TViewer& v);
 
 // TextRows returns the number of rows for the page: all but the status line.
 std::int32_t TextRows(const TViewer& v);
@@ -64,8 +102,28 @@ std::vector<TScreenRow> VisibleRows(const TViewer& v);
 // ApplyCommand carries out command on v.
 void ApplyCommand(TViewer& v, const TCommand& command);
 
-// ApplyKey takes one key: clears the last message, then carries out its command.
+// ApplyKey takes one key: clears the last message, then carries out its
+// command, its job included (while a stream's bytes have come).
 void ApplyKey(TViewer& v, TKey key);
+
+// StartKey is ApplyKey that leaves a job under way in v.Job.
+void StartKey(TViewer& v, TKey key);
+
+// StepJob carries the job under way on by about budget bytes walked.
+TJobState StepJob(TViewer& v, std::uint64_t budget);
+
+// FinishJob carries the job on until it is done or waits for a stream.
+void FinishJob(TViewer& v);
+
+// StopJob ends the job under way where it is, and says so.
+void StopJob(TViewer& v);
+
+// JobMessage returns the status line's message while the job runs (code page 852).
+std::string JobMessage(const TViewer& v);
+
+// TakeNewBytes reads on a stream whose page on screen is not whole yet and
+// shows what has come; returns true when the screen changed.
+bool TakeNewBytes(TViewer& v);
 
 // ResizeViewer takes a new screen size; a file cut into pages of the screen's
 // height is cut again, and the page that holds the old page's start is shown.

@@ -298,4 +298,103 @@ TEST(Viewer, EmptyFileShowsOneEmptyPage) {
   CloseViewer(v);
 }
 
+// Typed returns the keys that type text.
+std::vector<TKey> Typed(std::string_view text) {
+  std::vector<TKey> keys;
+  for (char k : text) keys.push_back(Char(k));
+  return keys;
+}
+
+// ManyPages returns a .page file of n pages, page k holding "page k".
+std::string ManyPages(int n) {
+  std::vector<std::string> pages;
+  for (int k = 1; k <= n; ++k) pages.push_back("page " + std::to_string(k) + "\r\n");
+  return PageFile(pages);
+}
+
+TEST(Viewer, LongCommandsRunASliceAtATimeAndStop) {
+  TViewer v = Viewer({{"slices.page", ManyPages(3000)}});
+  struct Case {
+    std::vector<TKey> Keys;
+    std::string_view Shown;  // the status line's message while the job runs
+  };
+  const std::vector<Case> cases = {
+      {{Pair(kScanEnd)}, kTextCounting}, {Typed("/none\r"), kTextSearching}, {Typed("2999\r"), kTextCounting}};
+  for (const Case& c : cases) {
+    for (TKey key : c.Keys) StartKey(v, key);
+    ASSERT_NE(v.Job.Kind, TJobKind::None) << c.Shown;
+    EXPECT_EQ(StepJob(v, 100), TJobState::Busy) << c.Shown;
+    EXPECT_EQ(JobMessage(v).substr(0, c.Shown.size()), c.Shown) << c.Shown;
+    EXPECT_NE(JobMessage(v).find("Esc"), std::string::npos);
+    EXPECT_EQ(v.Page, 1);
+    StopJob(v);
+    EXPECT_EQ(v.Job.Kind, TJobKind::None);
+    EXPECT_EQ(v.Message, kTextInterrupted);
+    EXPECT_EQ(v.Page, 1) << "stopped where it was";
+  }
+  ApplyKey(v, Pair(kScanEnd));
+  EXPECT_EQ(v.Page, 3000);
+  EXPECT_EQ(Texts(v), std::vector<std::string>{"page 3000"});
+  ApplyKey(v, Pair(kScanHome));
+  for (char k : std::string("/page 2500\r")) ApplyKey(v, Char(k));
+  EXPECT_EQ(v.Page, 2500);
+  for (char k : std::string("4000\r")) ApplyKey(v, Char(k));
+  EXPECT_EQ(v.Message, std::string(kTextNoSuchPage) + "4000" + std::string(kTextPageCount) + "3000");
+  CloseViewer(v);
+}
+
+TEST(Viewer, SearchFindsBytesOnlyWithinOnePage) {
+  std::string big(kWindowBytes - 3, 'x');
+  TViewer v = Viewer({{"edges.page", PageFile({"ab\r\n", big + "cross\r\n", "tail\r\n"})}});
+  struct Case {
+    std::string Text;
+    TPageNumber Page;  // 0: not found
+  };
+  const std::vector<Case> cases = {
+      {"ab", 1}, {"b\r\n\f", 0}, {"\r\n\f\r\nx", 0}, {"cross", 2}, {"xxcr", 2}, {"tail", 3}, {"ss\r\n\f", 0}};
+  for (const Case& c : cases) {
+    ApplyKey(v, Pair(kScanHome));
+    ApplyCommand(v, {TCommandKind::Search, 0, c.Text});  // line ends cannot be typed
+    FinishJob(v);
+    if (c.Page == 0) {
+      EXPECT_EQ(v.Message, std::string(kTextNotFound) + c.Text) << c.Text;
+      EXPECT_EQ(v.Page, 1) << c.Text;
+    } else {
+      EXPECT_EQ(v.Page, c.Page) << c.Text;
+      EXPECT_TRUE(v.Message.empty()) << c.Text;
+    }
+  }
+  CloseViewer(v);
+}
+
+TEST(Viewer, ReloadDropsStalePagesAndFollowShowsNewOnes) {
+  TViewer v = Viewer({{"grows.page", ManyPages(5)}});
+  for (char k : std::string("4\r")) ApplyKey(v, Char(k));
+  WriteTestFile("grows.page", ManyPages(2));
+  ApplyKey(v, Char('R'));
+  EXPECT_EQ(v.Page, 2) << "the file has two pages now";
+  EXPECT_EQ(Texts(v), std::vector<std::string>{"page 2"});
+  EXPECT_TRUE(v.Index.Complete);
+  WriteTestFile("grows.page", ManyPages(3));
+  ApplyKey(v, Char('R'));
+  EXPECT_EQ(v.Page, 2) << "back on the page that was shown";
+  StartKey(v, Char('F'));
+  EXPECT_EQ(StepJob(v, UINT64_MAX), TJobState::Waiting);
+  EXPECT_EQ(v.Page, 3);
+  EXPECT_EQ(JobMessage(v), kTextFollowing);
+  WriteTestFile("grows.page", ManyPages(7));
+  EXPECT_EQ(StepJob(v, UINT64_MAX), TJobState::Waiting);
+  EXPECT_EQ(v.Page, 7);
+  EXPECT_EQ(Texts(v), std::vector<std::string>{"page 7"});
+  WriteTestFile("grows.page", ManyPages(4));  // shorter: no stale page stays
+  EXPECT_EQ(StepJob(v, UINT64_MAX), TJobState::Busy);
+  FinishJob(v);
+  EXPECT_EQ(v.Job.Kind, TJobKind::Follow);
+  EXPECT_EQ(v.Page, 4);
+  EXPECT_EQ(Texts(v), std::vector<std::string>{"page 4"});
+  StopJob(v);
+  EXPECT_TRUE(v.Message.empty()) << "following ends without a word";
+  CloseViewer(v);
+}
+
 }  // namespace

@@ -30,6 +30,8 @@ TCommand CharCommand(TEntry& entry, std::uint8_t code) {
     case kKeyBackspace: return Cmd(TCommandKind::PreviousPage);
     case kKeyEsc: case 'q': case 'Q': return Cmd(TCommandKind::Quit);
     case 'n': return Cmd(TCommandKind::SearchAgain);
+    case 'R': return Cmd(TCommandKind::Reload);
+    case 'F': return Cmd(TCommandKind::Follow);
     case '/': entry = {TEntryKind::SearchText, {}}; return {};
     default: break;
   }

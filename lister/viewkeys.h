@@ -17,6 +17,8 @@ enum class TCommandKind : std::uint8_t {
   GoToPage,      // Number
   Search,        // Text, from the page on screen
   SearchAgain,   // the last text, from the page after the one on screen
+  Reload,        // the open file read again from its start (a stream read on)
+  Follow,        // the last page, and new pages as the input grows
   Quit,
 };
 

@@ -33,6 +33,7 @@ TEST(ViewKeys, KeyTableOutsideAnEntry) {
       {Pair(kScanEnd), TCommandKind::LastPage},       {Char(kKeyEsc), TCommandKind::Quit},
       {Char('q'), TCommandKind::Quit},                {Pair(kScanF10), TCommandKind::Quit},
       {Char('n'), TCommandKind::SearchAgain},         {Char('x'), TCommandKind::None},
+      {Char('R'), TCommandKind::Reload},              {Char('F'), TCommandKind::Follow},
       {Pair(kScanF1), TCommandKind::None},            {Pair(kScanInsert), TCommandKind::None},
   };
   for (const Case& c : cases) {

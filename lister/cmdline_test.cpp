@@ -1,0 +1,52 @@
+#include "lister/cmdline.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLine, SortsOptionsFromNames) {
+  struct Case {
+    Args In;
+    TCommandAction Action;
+    Args Names;
+    std::int64_t StartPage;
+    bool IgnoreCase;
+    std::string Refused;
+  };
+  const std::vector<Case> cases = {
+      {{}, TCommandAction::List, {}, 1, false, ""},
+      {{"a.page", "b"}, TCommandAction::List, {"a.page", "b"}, 1, false, ""},
+      {{"-"}, TCommandAction::List, {"-"}, 1, false, ""},
+      {{"-i", "+12", "x"}, TCommandAction::List, {"x"}, 12, true, ""},
+      {{"x", "-i"}, TCommandAction::List, {"x"}, 1, true, ""},
+      {{"--", "-i", "+3", "--help", "-"}, TCommandAction::List, {"-i", "+3", "--help", "-"}, 1, false, ""},
+      {{"", "x"}, TCommandAction::List, {"", "x"}, 1, false, ""},
+      {{"x", "--help", "-z"}, TCommandAction::Help, {"x"}, 1, false, ""},
+      {{"--version"}, TCommandAction::Version, {}, 1, false, ""},
+      {{"-z", "--help"}, TCommandAction::Refuse, {}, 1, false, "-z"},
+      {{"--helpme"}, TCommandAction::Refuse, {}, 1, false, "--helpme"},
+      {{"-ii"}, TCommandAction::Refuse, {}, 1, false, "-ii"},
+      {{"+"}, TCommandAction::Refuse, {}, 1, false, "+"},
+      {{"+0"}, TCommandAction::Refuse, {}, 1, false, "+0"},
+      {{"+3x"}, TCommandAction::Refuse, {}, 1, false, "+3x"},
+      {{"+1234567890123456789"}, TCommandAction::Refuse, {}, 1, false, "+1234567890123456789"},
+      {{"+123456789012345678"}, TCommandAction::List, {}, 123456789012345678, false, ""},
+  };
+  for (const Case& c : cases) {
+    const TCommandLine line = ParseCommandLine(c.In);
+    std::string args;
+    for (const std::string& a : c.In) args += "[" + a + "]";
+    EXPECT_EQ(line.Action, c.Action) << args;
+    EXPECT_EQ(line.Names, c.Names) << args;
+    EXPECT_EQ(line.StartPage, c.StartPage) << args;
+    EXPECT_EQ(line.IgnoreCase, c.IgnoreCase) << args;
+    EXPECT_EQ(line.Refused, c.Refused) << args;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// Interrupts on POSIX: a SIGINT handler that sets a flag, put in front of the
+// console's own for the time of a long command.
+#include <csignal>
+
+#include "lister/interrupt.h"
+
+namespace {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+struct sigaction gBefore;
+bool gCatching = false;
+
+// OnInterrupt notes the interrupt.
+void OnInterrupt(int) { gInterrupted = 1; }
+
+}  // namespace
+
+// CatchInterrupts swaps the SIGINT handler in and out; one that the user's
+// shell had set to be ignored stays ignored.
+void CatchInterrupts(bool on) {
+  if (on == gCatching) return;
+  if (on) {
+    struct sigaction action {};
+    action.sa_handler = &OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &gBefore);
+    if (gBefore.sa_handler == SIG_IGN) sigaction(SIGINT, &gBefore, nullptr);
+  } else {
+    sigaction(SIGINT, &gBefore, nullptr);
+  }
+  gCatching = on;
+}
+
+// TakeInterrupt reads and clears the flag.
+bool TakeInterrupt() {
+  const bool interrupted = gInterrupted != 0;
+  gInterrupted = 0;
+  return interrupted;
+}

@@ -1,0 +1,77 @@
+// An input of the lister: files read in place, streams through their spool.
+#include "lister/source.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// PullStream reads what the stream has now (without waiting) into the spool,
+// using buffer; returns Data when bytes were kept.
+TSourceRead PullStream(TSource& s, unsigned char* buffer, int size, IoError& error) {
+  int got = 0;
+  switch (SysReadStream(s.Handle, buffer, size, 0, got, error)) {
+    case TStreamStep::Waiting: return TSourceRead::Waiting;
+    case TStreamStep::End: s.Ended = true; return TSourceRead::End;
+    case TStreamStep::Failed: return TSourceRead::Failed;
+    case TStreamStep::Data: break;
+  }
+  error = SysWriteAt(s.Spool, s.Kept, buffer, got);
+  if (error != 0) return TSourceRead::Failed;
+  s.Kept += static_cast<std::uint64_t>(got);
+  return TSourceRead::Data;
+}
+
+// Opened finishes an opening: a stream gets its spool.
+IoError Opened(TSource& s) {
+  if (s.Kind != TSourceKind::Stream) return 0;
+  const IoError e = SysCreateSpool(s.Spool);
+  if (e != 0) CloseSource(s);
+  return e;
+}
+
+}  // namespace
+
+// OpenSource opens the name and, for a stream, its spool.
+IoError OpenSource(TSource& s, std::string_view name) {
+  CloseSource(s);
+  const IoError e = SysOpenSource(std::string(name), s.Handle, s.Kind);
+  return e != 0 ? e : Opened(s);
+}
+
+// TakeStandardInput takes the handle from the system layer, then as OpenSource.
+IoError TakeStandardInput(TSource& s) {
+  CloseSource(s);
+  const IoError e = SysTakeStandardInput(s.Handle, s.Kind, s.Start);
+  return e != 0 ? e : Opened(s);
+}
+
+// CloseSource closes both handles.
+void CloseSource(TSource& s) {
+  if (s.Handle != -1) SysCloseSource(s.Handle);
+  if (s.Spool != -1) SysCloseSource(s.Spool);
+  s = TSource{};
+}
+
+// ReadSourceAt reads a file at its offset, or a stream's spool once it holds
+// offset (read on as far as the bytes asked for, while it has them now).
+TSourceRead ReadSourceAt(TSource& s, std::uint64_t offset, unsigned char* buffer, int size, int& got, IoError& error) {
+  got = 0;
+  if (s.Kind == TSourceKind::File) {
+    error = SysReadAt(s.Handle, s.Start + offset, buffer, size, got);
+    if (error != 0) return TSourceRead::Failed;
+    return got > 0 ? TSourceRead::Data : TSourceRead::End;
+  }
+  while (s.Kept < offset + static_cast<std::uint64_t>(size) && !s.Ended) {
+    const TSourceRead r = PullStream(s, buffer, size, error);
+    if (r == TSourceRead::Failed) return r;
+    if (r != TSourceRead::Data) break;
+  }
+  if (offset >= s.Kept) return s.Ended ? TSourceRead::End : TSourceRead::Waiting;
+  const int held = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size), s.Kept - offset));
+  error = SysReadAt(s.Spool, offset, buffer, held, got);
+  return error != 0 ? TSourceRead::Failed : TSourceRead::Data;
+}
+
+// ReopenEnd forgets that the stream's end was read.
+void ReopenEnd(TSource& s) { s.Ended = false; }

@@ -1,0 +1,50 @@
+// An input of the lister as the page index reads it. A file is read where it
+// lies. A stream is read once, as its bytes come and never waiting for them,
+// into a spool file, from which every later read takes them: nothing of it is
+// read twice or thrown away, and memory does not grow with it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "lister/sourcefile.h"
+
+// The name that stands for standard input.
+inline constexpr std::string_view kStandardInputName = "-";
+
+// TSource is one open input.
+struct TSource {
+  SysHandle Handle = -1;
+  TSourceKind Kind = TSourceKind::File;
+  std::uint64_t Start = 0;  // file: where its data starts (standard input's position)
+  SysHandle Spool = -1;     // stream: its bytes read so far
+  std::uint64_t Kept = 0;   // stream: how many there are
+  bool Ended = false;       // stream: its end has been read
+};
+
+// How a read of an input went: bytes, the end of the data, no bytes yet (a
+// stream that has not sent them), or a failure.
+enum class TSourceRead : std::uint8_t { Data, End, Waiting, Failed };
+
+// OpenSource opens the input name (not standard input); returns the I/O error
+// number, with s open on success.
+IoError OpenSource(TSource& s, std::string_view name);
+
+// TakeStandardInput opens standard input as s, and has the keys read from the
+// terminal from then on; returns the I/O error number.
+IoError TakeStandardInput(TSource& s);
+
+// CloseSource closes s (and its spool) and empties it.
+void CloseSource(TSource& s);
+
+// IsOpen returns true when s holds an open input.
+inline bool IsOpen(const TSource& s) { return s.Handle != -1; }
+
+// ReadSourceAt reads at most size bytes at offset into buffer; got is their
+// number when the result is Data, error the I/O error number when Failed. A
+// stream is first read on, without waiting, as far as it has the bytes asked for.
+TSourceRead ReadSourceAt(TSource& s, std::uint64_t offset, unsigned char* buffer, int size, int& got, IoError& error);
+
+// ReopenEnd lets a stream whose end was read be read on again (its writer may
+// send more, as when a growing input is followed).
+void ReopenEnd(TSource& s);

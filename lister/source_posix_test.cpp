@@ -1,0 +1,131 @@
+// Streams on POSIX: a FIFO read as its writer sends, through the spool.
+#include "lister/source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "lister/pageindex.h"
+#include "lister/testfiles.h"
+
+namespace {
+
+// MakeFifo makes a FIFO named name in the test folder and returns its path.
+std::string MakeFifo(const char* name) {
+  const std::string path = TestFilePath(name);
+  unlink(path.c_str());
+  EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+  return path;
+}
+
+// ReadAt returns what ReadSourceAt gives at offset, as text ("" unless Data).
+TSourceRead ReadAt(TSource& s, std::uint64_t offset, std::string& text) {
+  unsigned char buffer[64];
+  int got = 0;
+  IoError e = 0;
+  const TSourceRead r = ReadSourceAt(s, offset, buffer, sizeof buffer, got, e);
+  text.assign(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(got));
+  return r;
+}
+
+// Send writes text to fd whole.
+void Send(int fd, const std::string& text) { ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+
+TEST(Source, FifoOpensAtOnceAndIsReadOnceAsItsWriterSends) {
+  const std::string path = MakeFifo("fifo-once");
+  TSource s;
+  ASSERT_EQ(OpenSource(s, path), 0);  // no writer yet: must not block
+  EXPECT_EQ(s.Kind, TSourceKind::Stream);
+  std::string text;
+  EXPECT_EQ(ReadAt(s, 0, text), TSourceRead::Waiting) << "no writer is not the end";
+  const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  EXPECT_EQ(ReadAt(s, 0, text), TSourceRead::Waiting);
+  Send(writer, "one\n");
+  EXPECT_EQ(ReadAt(s, 0, text), TSourceRead::Data);
+  EXPECT_EQ(text, "one\n");
+  EXPECT_EQ(ReadAt(s, 4, text), TSourceRead::Waiting);
+  Send(writer, "two\n");
+  EXPECT_EQ(ReadAt(s, 4, text), TSourceRead::Data);
+  EXPECT_EQ(text, "two\n") << "the stream goes on where it was";
+  EXPECT_EQ(ReadAt(s, 2, text), TSourceRead::Data);
+  EXPECT_EQ(text, "e\ntwo\n") << "kept bytes come from the spool";
+  close(writer);
+  EXPECT_EQ(ReadAt(s, 8, text), TSourceRead::End);
+  EXPECT_EQ(ReadAt(s, 0, text), TSourceRead::Data);
+  EXPECT_EQ(text, "one\ntwo\n");
+  CloseSource(s);
+}
+
+TEST(Source, TerminalsAndFoldersAreRefused) {
+  TSource s;
+  EXPECT_EQ(OpenSource(s, TestFilePath("")), 5);
+  const int fd = open("/dev/tty", O_RDONLY | O_NOCTTY);
+  if (fd >= 0) {  // only where the test has a controlling terminal
+    close(fd);
+    EXPECT_EQ(OpenSource(s, "/dev/tty"), kErrorDevice);
+  }
+  EXPECT_EQ(OpenSource(s, TestFilePath("missing/x")), 3);
+  EXPECT_FALSE(IsOpen(s));
+}
+
+TEST(Source, PagesOfAStreamComeAsItsBytesDo) {
+  const std::string path = MakeFifo("fifo-pages");
+  TPageIndex index;
+  ASSERT_EQ(OpenPageIndex(index, path, 2), 0);
+  const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  Send(writer, "a1\na2\f");
+  EXPECT_FALSE(FindPage(index, 2));
+  EXPECT_TRUE(IsWaiting(index)) << "undecided whether the \\f starts a form-feed line";
+  EXPECT_EQ(ReadPageText(index, 1), "a1\na2\f") << "what has come shows, as lines";
+  Send(writer, "\n\f\nb1\nb2\nb3\n");
+  ASSERT_TRUE(FindPage(index, 2));
+  EXPECT_TRUE(index.ByFormFeeds);
+  EXPECT_EQ(ReadPageText(index, 1), "a1\na2\f\n");
+  EXPECT_EQ(ReadPageText(index, 2), "b1\nb2\nb3\n") << "the last page shows what has come";
+  EXPECT_FALSE(index.Complete);
+  Send(writer, "b4\n");
+  EXPECT_EQ(ReadPageText(index, 2), "b1\nb2\nb3\nb4\n");
+  close(writer);
+  EXPECT_EQ(FindAllPages(index), 2);
+  EXPECT_TRUE(index.Complete);
+  ClosePageIndex(index);
+}
+
+TEST(Source, ALargeStreamPagesAsTheSameBytesInAFile) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 3 * static_cast<std::size_t>(kWindowBytes) + 777; ++i) {
+    bytes += "line " + std::to_string(i) + "\r\n";
+    if (i % 23 == 0) bytes += "\f\r\n";
+  }
+  const std::string path = MakeFifo("fifo-large");
+  TPageIndex fromStream;
+  ASSERT_EQ(OpenPageIndex(fromStream, path, 24), 0);
+  std::thread writer([&] {
+    const int fd = open(path.c_str(), O_WRONLY);
+    for (std::size_t at = 0; at < bytes.size();) {
+      const ssize_t n = write(fd, bytes.data() + at, std::min<std::size_t>(5000, bytes.size() - at));
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    close(fd);
+  });
+  while (!fromStream.Complete) FindPages(fromStream, UINT64_MAX);
+  writer.join();
+  TPageIndex fromFile;
+  ASSERT_EQ(OpenPageIndex(fromFile, WriteTestFile("large.page", bytes), 24), 0);
+  ASSERT_EQ(FindAllPages(fromStream), FindAllPages(fromFile));
+  for (TPageNumber k = 1; k <= fromFile.Found; ++k) {
+    ASSERT_EQ(ReadPageText(fromStream, k), ReadPageText(fromFile, k)) << "page " << k;
+  }
+  ClosePageIndex(fromStream);
+  ClosePageIndex(fromFile);
+}
+
+}  // namespace
