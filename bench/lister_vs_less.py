@@ -72,7 +72,7 @@ class Program:
         return self.term.row(25)
 
     def wait(self, pattern):
-        self.term.wait_for(lambda: re.search(pattern, self.bottom()) is not None, timeout=DEADLINE, what=pattern)
+        self.term.wait_for(lambda: re.search(pattern, self.bottom()) is not None, what=pattern, deadline=DEADLINE)
 
     def start(self):
         began = time.perf_counter()
@@ -89,12 +89,14 @@ class Program:
 
     def idle_cpu_percent(self):
         before = cpu_seconds(self.term.child.pid)
-        self.term.settle(IDLE_SECONDS)
+        end = time.monotonic() + IDLE_SECONDS
+        while time.monotonic() < end:
+            self.term.pump()
         return 100 * (cpu_seconds(self.term.child.pid) - before) / IDLE_SECONDS
 
     def stop(self):
         self.term.send(b"q")
-        self.term.wait_exit(timeout=DEADLINE)
+        self.term.wait_exit(deadline=DEADLINE)
 
 
 def morvelin(path, pages):
