@@ -19,8 +19,9 @@ TEST(Source, DevicesAreRefused) {
     EXPECT_NE(e, 0) << name;
     EXPECT_FALSE(IsOpen(s)) << name;
   }
+  // CON opens only where the process has a console (the tests may have none);
+  // NUL opens everywhere, and is a device.
   TSource s;
-  EXPECT_EQ(OpenSource(s, "CON"), kErrorDevice);
   EXPECT_EQ(OpenSource(s, "NUL"), kErrorDevice);
 }
 
