@@ -85,7 +85,16 @@ std::string RefusedOptionLine(std::string_view arg, bool utf8) {
 }
 
 // HelpText returns the help in the form asked for.
-std::string HelpText(bool utf8) { return Fixed(kTextHelp, utf8); }
+std::string HelpText(bool utf8) {
+  // The line ends stay line ends: only the text between them is turned into glyphs.
+  std::string out;
+  std::string_view rest = kTextHelp;
+  for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
+    out += Fixed(rest.substr(0, end), utf8);
+    out += '\n';
+  }
+  return out + Fixed(rest, utf8);
+}
 
 // NameForScreen maps the characters of a UTF-8 name to code page 852.
 std::string NameForScreen(std::string_view name) {

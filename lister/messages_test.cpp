@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "lister/sourcefile.h"
 
 namespace {
@@ -26,6 +28,11 @@ TEST(Messages, HelpNamesEveryOptionAndKey) {
     EXPECT_NE(help.find(item), std::string::npos) << item;
   }
   EXPECT_EQ(HelpText(false).find("\xC3"), std::string::npos) << "code page 852 when asked";
+  for (const bool utf8 : {true, false}) {
+    const std::string text = HelpText(utf8);
+    EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 10) << "line ends stay line ends, utf8=" << utf8;
+    EXPECT_EQ(text.find("\xE2\x97\x99"), std::string::npos) << "no line end drawn as its glyph, utf8=" << utf8;
+  }
 }
 
 TEST(Messages, NamesReachATerminalWithoutControlBytes) {
