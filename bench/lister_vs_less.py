@@ -32,7 +32,6 @@ DEADLINE = 600  # seconds for any one step of a 1 GB file
 IDLE_SECONDS = 10
 MISSING = b"zqxjzqxj"
 LESS_PROMPT = "LESS ?eEND:MORE."  # "LESS END" at the end of the file, "LESS MORE" before it
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def write_file(path, block):
@@ -46,9 +45,9 @@ def write_file(path, block):
 
 
 def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+    """Processor time of pid so far, in nanosecond steps (schedstat), not clock ticks."""
+    with open("/proc/%d/schedstat" % pid) as f:
+        return int(f.read().split()[0]) / 1e9
 
 
 def peak_rss_mb(pid):
@@ -67,6 +66,7 @@ class Program:
         self.name, self.argv, self.ready, self.end_key = name, argv, ready, end_key
         self.at_end, self.not_found, self.home_key = at_end, not_found, home_key
         self.term = None
+        self.folder = "/"  # where it runs: the file is named without a folder, so the status line holds it
 
     def bottom(self):
         return self.term.row(25)
@@ -76,7 +76,7 @@ class Program:
 
     def start(self):
         began = time.perf_counter()
-        self.term = Terminal(self.argv, cwd="/", env={"LESS": ""})
+        self.term = Terminal(self.argv, cwd=self.folder, env={"LESS": ""})
         self.term.child.delaybeforesend = None  # keys and the answer to a cursor query go at once
         self.wait(self.ready)
         return time.perf_counter() - began
@@ -99,15 +99,21 @@ class Program:
         self.term.wait_exit(deadline=DEADLINE)
 
 
+def in_folder(path, program):
+    """Has program run in path's folder."""
+    program.folder = os.path.dirname(path)
+    return program
+
+
 def morvelin(path, pages):
-    return Program("Morvelin", [MORVELIN, path], r"^1/(\?|\d+)\. lap", b"\x1b[F", r"^%d/%d\. lap" % (pages, pages),
-                   "Nem található", b"\x1b[H")
+    return in_folder(path, Program("Morvelin", [MORVELIN, os.path.basename(path)], r"^1/(\?|\d+)\. lap", b"\x1b[F", r"^%d/%d\. lap" % (pages, pages),
+                   "Nem található", b"\x1b[H"))
 
 
 def less(path):
     # The prompt is set, so that each full screen ends with a mark of our own.
-    return Program("less", [LESS, "-Ps" + LESS_PROMPT, path], r"^LESS (END|MORE)", b"G", r"^LESS END",
-                   "Pattern not found", b"g")
+    return in_folder(path, Program("less", [LESS, "-Ps" + LESS_PROMPT, os.path.basename(path)], r"^LESS (END|MORE)", b"G", r"^LESS END",
+                   "Pattern not found", b"g"))
 
 
 def measure(program):
