@@ -377,8 +377,10 @@ class Handover(FolderFiles, unittest.TestCase):
         t.screen.resize(30, 100)
         self.wait(lambda: t.row(30).startswith("1/"), "the lister's status line on row 30")
         t.send(b"q")
-        self.wait(lambda: LISTER_NOTICE in t.row(1) and t.screen.alternate, "topage's notice again")
-        self.assertEqual((t.cell(80, 25).bg, t.cell(81, 1).bg, t.cell(1, 26).bg), ("white", "default", "default"))
+        # The notice's row may arrive before the rest of the frame: wait for the whole screen's colours.
+        self.wait(lambda: LISTER_NOTICE in t.row(1) and t.screen.alternate
+                  and (t.cell(80, 25).bg, t.cell(81, 1).bg, t.cell(1, 26).bg) == ("white", "default", "default"),
+                  "topage's notice again, light grey up to 80x25 only")
         t.send(b"c")
         self.assert_given_back(0)
 
