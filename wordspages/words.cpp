@@ -1,6 +1,8 @@
 // Words, gaps and trimming on byte strings.
 #include "wordspages/words.h"
 
+#include <algorithm>
+
 namespace {
 
 // RunLength returns how many bytes at the start of s are separators (want true)
@@ -35,10 +37,19 @@ void SplitOffWord(std::string_view& source, std::string& word, std::string& gap)
   gap.assign(g);
 }
 
-// AppendPair appends a and then b to s.
+// AppendPair appends a and then b to s. a and b may be views of s itself: they
+// are read before s's storage is given back, and are never written over.
 void AppendPair(std::string& s, std::string_view a, std::string_view b) {
-  s.append(a);
-  s.append(b);
+  const std::size_t total = s.size() + a.size() + b.size();
+  if (total <= s.capacity()) {  // no new storage: a and b stay where they are
+    s.append(a);
+    s.append(b);
+    return;
+  }
+  std::string grown;
+  grown.reserve(std::max(total, 2 * s.capacity()));
+  grown.append(s).append(a).append(b);
+  s.swap(grown);
 }
 
 // TrimmedView returns s without its leading and trailing blanks.

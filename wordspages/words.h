@@ -24,7 +24,7 @@ void SplitOffWordView(std::string_view& source, std::string_view& word, std::str
 // SplitOffWord is SplitOffWordView with the word and gap copied out.
 void SplitOffWord(std::string_view& source, std::string& word, std::string& gap);
 
-// AppendPair appends a and then b to s.
+// AppendPair appends a and then b to s; a and b may be views of s itself.
 void AppendPair(std::string& s, std::string_view a, std::string_view b);
 
 // TrimLeadingSpaces removes the blanks (32) at the start of s.

@@ -55,6 +55,22 @@ TEST(Words, AppendPair) {
   EXPECT_EQ(s, "ab  ");
 }
 
+TEST(Words, AppendPairTakesViewsOfItsOwnTarget) {
+  // Whether the target has room or must grow, the views are read whole.
+  for (const std::size_t room : {0u, 64u}) {
+    std::string s = "ab";
+    s.reserve(room);
+    const std::string_view whole(s);
+    AppendPair(s, whole, whole);
+    EXPECT_EQ(s, "ababab") << "room " << room;
+  }
+  std::string t = "0123456789" + std::string(90, 'x');
+  t.shrink_to_fit();
+  const std::string_view view(t);
+  AppendPair(t, view.substr(0, 3), view.substr(95));
+  EXPECT_EQ(t, "0123456789" + std::string(90, 'x') + "012xxxxx");
+}
+
 TEST(Words, TrimsRemoveBlanksOnly) {
   struct Row { std::string s, leading, trailing, both; };
   const Row rows[] = {
