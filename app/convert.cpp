@@ -134,15 +134,29 @@ void PlaceSourceLine(TextFile& InFile, TextFile& OutFile, TConversion& s) {
   }
 }
 
-// CanStillBeMarker returns true when more bytes could make line read "#12"
-// once trimmed: blanks, then a start of "#12", or "#12" and blanks.
-bool CanStillBeMarker(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos) return true;
-  const std::string_view rest = line.substr(first);
-  if (rest.size() <= PageMarker.size()) return PageMarker.substr(0, rest.size()) == rest;
-  return rest.substr(0, PageMarker.size()) == PageMarker &&
-         rest.find_first_not_of(' ', PageMarker.size()) == std::string_view::npos;
+// TMarkerMatch follows, byte by byte, how far the start of a source line can
+// still read "#12" once trimmed: Matched bytes of the marker have come after
+// the leading blanks, and only blanks may follow all three.
+struct TMarkerMatch {
+  std::size_t Matched = 0;
+  bool Lost = false;  // a byte has come that no marker holds there
+};
+
+// FollowMarker feeds the next bytes of the line to match; returns true while
+// more bytes could still make the line a marker. Each byte is looked at once,
+// however many pieces the line comes in.
+bool FollowMarker(TMarkerMatch& match, std::string_view bytes) {
+  for (const char c : bytes) {
+    if (match.Lost) break;
+    const bool blankAllowed = match.Matched == 0 || match.Matched == PageMarker.size();
+    if (c == ' ' && blankAllowed) continue;
+    if (match.Matched < PageMarker.size() && c == PageMarker[match.Matched]) {
+      ++match.Matched;
+    } else {
+      match.Lost = true;
+    }
+  }
+  return !match.Lost;
 }
 
 // StartSourceLine makes LineBuffer the start of the next source line, which
@@ -151,7 +165,12 @@ bool CanStillBeMarker(std::string_view line) {
 void StartSourceLine(TextFile& InFile, TConversion& s, std::string_view first) {
   s.LineBuffer.assign(first);
   ReadMore(InFile, s, 0);
-  while (!s.LineComplete && CanStillBeMarker(s.LineBuffer)) ReadMore(InFile, s, 0);
+  TMarkerMatch match;
+  std::size_t followed = 0;
+  while (!s.LineComplete && FollowMarker(match, std::string_view(s.LineBuffer).substr(followed))) {
+    followed = s.LineBuffer.size();
+    ReadMore(InFile, s, 0);
+  }
   s.OutLine = {};
 }
 

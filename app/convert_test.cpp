@@ -286,7 +286,8 @@ TEST_F(ConvertTest, LinesReadInPiecesGiveTheSamePages) {
       "      #12      \nnext", "   #1", "   #12x", "#12" + std::string(300, ' ') + "\nz",
       "a" + std::string(300, ' ') + "b", Digits(500) + "  " + Digits(80), NineByteWords(1, 40),
       std::string(300, ' '), "x\r\n\r\n" + Digits(77) + " " + Digits(76), Digits(100) + "\n",
-      NineByteWords(1, 8) + "\r\n",
+      NineByteWords(1, 8) + "\r\n", "#1" + std::string(300, ' ') + "2", std::string(300, ' ') + "#",
+      " #12" + std::string(300, ' ') + "x",
   };
   for (const std::size_t piece : {1u, 2u, 3u, 76u, 77u, 78u, 100u}) {
     for (const std::string& source : sources) {

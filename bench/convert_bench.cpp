@@ -1,5 +1,6 @@
-// The paging conversion, file to file, on 100 MB of prose and on a 20 MB single
-// line, against the floor of its 256-byte buffers (a plain copy through 256-byte
+// The paging conversion, file to file, on 100 MB of prose, on a 20 MB single
+// line of words, on a 20 MB line of blanks and on "#12" followed by 20 MB of
+// blanks (a line that stays a possible page marker to its end), against the floor of its 256-byte buffers (a plain copy through 256-byte
 // read() and write() calls on the same file), against a line-by-line copy
 // through the text files, and against fold -s -w 76; then the conversion's peak
 // memory, measured in a fresh child process. Each ratio uses the best of the
@@ -33,6 +34,9 @@ namespace {
 constexpr std::size_t kProseBytes = 100'000'000;
 constexpr std::size_t kLineBytes = 20'000'000;
 constexpr double kCopyRatioTarget = 1.25;
+// A line of blanks, or a marker with blanks, costs at most this many times
+// the conversion's time per byte of prose.
+constexpr double kPerByteToProseTarget = 2.0;
 constexpr std::string_view kPeakChildFlag = "--peak-memory-child";
 
 // TInput is one generated input file.
@@ -201,15 +205,33 @@ void RunRounds(benchmark::State& state, const TInput& input) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(input.Bytes));
 }
 
-// MakeInputs generates the two inputs in a new folder; returns them.
+// WriteBlankLine writes start and then count blanks, with no line end, as the
+// file path; returns false when it cannot.
+bool WriteBlankLine(const std::string& path, std::string_view start, std::size_t count) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const std::string blanks(1 << 16, ' ');
+  bool ok = std::fwrite(start.data(), 1, start.size(), f) == start.size();
+  for (std::size_t left = count; ok && left > 0;) {
+    const std::size_t n = left < blanks.size() ? left : blanks.size();
+    ok = std::fwrite(blanks.data(), 1, n, f) == n;
+    left -= n;
+  }
+  return std::fclose(f) == 0 && ok;
+}
+
+// MakeInputs generates the inputs in a new folder; returns them.
 std::vector<TInput> MakeInputs() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/convert_bench_XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) std::abort();
   workFolder = pattern;
   std::vector<TInput> inputs = {{"prose", workFolder + "/prose.txt", kProseBytes},
-                                {"line", workFolder + "/line.txt", kLineBytes}};
-  if (!prose_gen::WriteProse(inputs[0].Path, kProseBytes) || !prose_gen::WriteSingleLine(inputs[1].Path, kLineBytes)) {
+                                {"line", workFolder + "/line.txt", kLineBytes},
+                                {"blanks", workFolder + "/blanks.txt", kLineBytes},
+                                {"marker", workFolder + "/marker.txt", kLineBytes + 3}};
+  if (!prose_gen::WriteProse(inputs[0].Path, kProseBytes) || !prose_gen::WriteSingleLine(inputs[1].Path, kLineBytes) ||
+      !WriteBlankLine(inputs[2].Path, "", kLineBytes) || !WriteBlankLine(inputs[3].Path, "#12", kLineBytes)) {
     std::abort();
   }
   return inputs;
@@ -255,6 +277,14 @@ void PrintSummary(const std::vector<TInput>& inputs) {
   PrintRatios(inputs, "text files alone, line by line / 256-byte copy (for information):", "textlines", "copy256", 0);
   PrintRatios(inputs, "conversion / text files alone (for information):", "convert", "textlines", 0);
   PrintRatios(inputs, "conversion / fold -s -w 76 (for information):", "convert", "fold", 0);
+  std::printf("conversion time per byte, against prose (target for blank lines <= %.1f):\n", kPerByteToProseTarget);
+  const double prosePerByte = bestSeconds.at("convert/prose") / static_cast<double>(inputs[0].Bytes);
+  for (const TInput& input : inputs) {
+    const double perByte = bestSeconds.at("convert/" + input.Name) / static_cast<double>(input.Bytes);
+    const bool blank = input.Name == "blanks" || input.Name == "marker";
+    std::printf("  %-6s %.2f ns/byte   %.2f x prose%s\n", input.Name.c_str(), perByte * 1e9, perByte / prosePerByte,
+                blank ? (perByte / prosePerByte <= kPerByteToProseTarget ? "  met" : "  MISSED") : "");
+  }
   std::printf("peak memory of a process converting the input:\n");
   for (const TInput& input : inputs) {
     const double peak = PeakMemoryMB(input.Path, workFolder + "/peak.out");
@@ -282,7 +312,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("rounds/" + input.Name).c_str(),
                                  [&input](benchmark::State& state) { RunRounds(state, input); })
         ->UseManualTime()
-        ->Iterations(input.Name == "line" ? 25 : 9)
+        ->Iterations(input.Name == "prose" ? 9 : input.Name == "line" ? 25 : 5)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
