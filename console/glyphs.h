@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "textbasics/codepage.h"
+
 // ByteGlyph returns the UTF-8 bytes that show byte b in one column.
 std::string_view ByteGlyph(std::uint8_t b);
 
@@ -17,9 +19,6 @@ char32_t ByteCodePoint(std::uint8_t b);
 // cp: cp itself for 32-126, the code page 852 byte for the letters of its
 // upper half; 0 when there is none.
 std::uint8_t Cp852FromCodePoint(char32_t cp);
-
-// AppendUtf8 appends the UTF-8 form of cp to out.
-void AppendUtf8(std::string& out, char32_t cp);
 
 // BytesToUtf8 returns the glyphs of every byte of bytes, in order.
 std::string BytesToUtf8(std::string_view bytes);
