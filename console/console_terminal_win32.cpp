@@ -16,6 +16,7 @@
 #include "console/glyphs.h"
 #include "console/termframe.h"
 #include "console/termkeys.h"
+#include "textbasics/textfile.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void RestoreConsoleState() { RestoreCursor(); }
 // OnBreak restores the console on Ctrl+C, Ctrl+Break and closing, then lets
 // the system's own handling go on (it ends the process).
 BOOL WINAPI OnBreak(DWORD) {
+  RemovePendingTextFiles();
   RestoreConsoleState();
   return FALSE;
 }
@@ -157,11 +159,14 @@ void ReadAvailableStream() {
   if (c.InputEnded) return;
   if (GetFileType(c.In) == FILE_TYPE_PIPE) {
     DWORD available = 0;
-    if (!PeekNamedPipe(c.In, nullptr, 0, nullptr, &available, nullptr)) {
+    if (PeekNamedPipe(c.In, nullptr, 0, nullptr, &available, nullptr)) {
+      if (available == 0) return;
+    } else if (GetLastError() == ERROR_BROKEN_PIPE) {
       c.InputEnded = true;
       return;
     }
-    if (available == 0) return;
+    // Otherwise the pipe cannot be looked into (Wine, on a Unix pipe): a plain
+    // read waits for its bytes.
   }
   unsigned char buffer[kReadChunk];
   DWORD n = 0;

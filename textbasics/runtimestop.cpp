@@ -7,6 +7,7 @@
 #include <string>
 
 #include "textbasics/runtimestop_sys.h"
+#include "textbasics/textfile.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ void UnregisterStopCleanup(void (*cleanup)()) {
 [[noreturn]] __attribute__((noinline)) void RunTimeStop(IoError n) {
   std::array<std::uint32_t, 10> locations{};
   const int count = CodeLocations(__builtin_return_address(0), locations.data(), static_cast<int>(locations.size()));
+  RemovePendingTextFiles();  // a name keeps what it held before the file was written
   if (!stopping) {
     stopping = true;
     RunCleanups();

@@ -14,7 +14,8 @@ inline constexpr IoError kErrNotOpenForInput = 104;
 inline constexpr IoError kErrNotOpenForOutput = 105;
 inline constexpr IoError kErrOutOfMemory = 203;
 
-// RunTimeStop runs the registered clean-ups (newest first), writes the message
+// RunTimeStop removes the new files of the text files being written, runs the
+// registered clean-ups (newest first), writes the message
 // and its back-trace to standard output with CR LF, and ends the process with n.
 [[noreturn]] void RunTimeStop(IoError n);
 

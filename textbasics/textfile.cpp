@@ -6,16 +6,15 @@
 #include <limits>
 
 #include "textbasics/linebreak.h"
+#include "textbasics/sysname.h"
 #include "textbasics/textfile_sys.h"
 
 namespace {
 
-// BindName sets f up afresh, closed, with the name cut to 255 bytes and up to
-// its first 0 byte (the system reads names as zero-ended).
+// BindName sets f up afresh, closed, with the name whole; a name whose first
+// byte is 0 is the empty name.
 void BindName(TextFile& f, std::string_view name) {
-  name = name.substr(0, kMaxFileNameLength);
-  const auto zero = name.find('\0');
-  if (zero != std::string_view::npos) name = name.substr(0, zero);
+  if (!name.empty() && name.front() == '\0') name = {};
   f.Name.assign(name);
   f.State = TextFileState::Closed;
   f.Handle = -1;
@@ -23,6 +22,15 @@ void BindName(TextFile& f, std::string_view name) {
   f.BufferEnd = 0;
   f.BufferPos = 0;
   f.LineEnd = "\r\n";
+}
+
+// NameError returns the number of a bound name that no file can have: one
+// longer than kMaxFileNameLength (never cut, which could name another file),
+// or one with a 0 byte, where the system would end it; 0 otherwise.
+IoError NameError(const TextFile& f) {
+  if (f.Name.size() > static_cast<std::size_t>(kMaxFileNameLength)) return SysNameTooLongError();
+  if (f.Name.find('\0') != std::string::npos) return kErrInvalidName;
+  return 0;
 }
 
 // CheckState returns the error number of operating on f in a state that is not wanted.
@@ -122,6 +130,17 @@ void BindOpen(TextFile& f, SysHandle handle, TextFileState state, bool standard)
 
 }  // namespace
 
+std::string TemporaryLetters(std::uint64_t seed) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::uint64_t state = seed;
+  std::string letters;
+  for (int i = 0; i < kTemporaryRandom; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;  // a 64-bit linear congruential step
+    letters += kLetters[(state >> 33) % (sizeof kLetters - 1)];
+  }
+  return letters;
+}
+
 // OpenTextError binds name and opens the file for reading; returns the error number.
 IoError OpenTextError(TextFile& f, std::string_view name) {
   BindName(f, name);
@@ -129,8 +148,9 @@ IoError OpenTextError(TextFile& f, std::string_view name) {
     BindOpen(f, SysStandardInput(), TextFileState::Reading, true);
     return 0;
   }
+  if (const IoError error = NameError(f); error != 0) return error;
   SysHandle handle = -1;
-  const IoError error = SysOpenForReading(f.Name, handle);
+  const IoError error = SysOpenForReading(SystemName(f.Name), handle);
   if (error == 0) BindOpen(f, handle, TextFileState::Reading, false);
   return error;
 }
@@ -147,8 +167,9 @@ void CreateTextForWriting(TextFile& f, std::string_view name) {
     BindOpen(f, SysStandardOutput(), TextFileState::Writing, true);
     return;
   }
+  StopOnError(NameError(f));
   SysHandle handle = -1;
-  StopOnError(SysCreateForWriting(f.Name, handle));
+  StopOnError(SysCreateForWriting(SystemName(f.Name), handle));
   BindOpen(f, handle, TextFileState::Writing, false);
 }
 
@@ -212,7 +233,14 @@ void WriteLineThroughBuffer(TextFile& f, std::string_view line) {
 void CloseTextFile(TextFile& f) {
   if (f.State == TextFileState::Closed) RunTimeStop(kErrFileClosed);
   if (f.State == TextFileState::Writing) FlushBuffer(f);
-  if (!f.IsStandard) SysClose(f.Handle);
+  const SysHandle handle = f.Handle;
+  const bool finish = f.State == TextFileState::Writing;
   f.Handle = -1;
   f.State = TextFileState::Closed;
+  if (f.IsStandard) return;
+  if (finish) {
+    StopOnError(SysFinishWriting(handle));
+  } else {
+    SysClose(handle);
+  }
 }

@@ -19,6 +19,9 @@ using SysHandle = std::intptr_t;
 
 inline constexpr int kTextBufferSize = 256;
 inline constexpr int kMaxFileNameLength = 255;
+
+// The number for a name that holds a 0 byte after its first: no file has it.
+inline constexpr IoError kErrInvalidName = 123;
 static_assert(kTextBufferSize == 64 * kLineBreakWords, "one bit of the line-end map per byte of the buffer");
 
 // TextFile is the handle record of one text file. It is owned by its caller
@@ -28,7 +31,7 @@ struct TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  std::string Name;  // the bound name, at most 255 bytes
+  std::string Name;  // the bound name
   TextFileState State = TextFileState::Closed;
   SysHandle Handle = -1;
   bool IsStandard = false;  // bound to standard input or output: never closed
@@ -42,15 +45,18 @@ struct TextFile {
 };
 
 // OpenTextForReading binds name and opens the existing file; returns true on
-// success. On failure f is closed, holds no handle, and nothing is shown.
+// success. On failure f is closed, holds no handle, and nothing is shown. Only
+// a file on disk opens; a name longer than kMaxFileNameLength never does.
 bool OpenTextForReading(TextFile& f, std::string_view name);
 
 // OpenTextError is OpenTextForReading that returns the I/O error number instead
 // (0 when f is now open for reading).
 IoError OpenTextError(TextFile& f, std::string_view name);
 
-// CreateTextForWriting binds name, then creates the file or empties it;
-// stops the program on failure.
+// CreateTextForWriting binds name and opens a new file for writing, which
+// takes the name's place when CloseTextFile has written it whole; until then
+// a file of that name stays as it was. Stops the program on failure, and
+// before anything is created when the name is longer than kMaxFileNameLength.
 void CreateTextForWriting(TextFile& f, std::string_view name);
 
 // ReadTextLine replaces line with the next line of f, without its line end.
@@ -131,5 +137,11 @@ inline void WriteTextLine(TextFile& f, std::string_view line) {
   PutLineInRoom(f, line);
 }
 
-// CloseTextFile hands buffered bytes to the system and closes f.
+// CloseTextFile hands buffered bytes to the system and closes f; a file
+// created for writing then takes its name's place.
 void CloseTextFile(TextFile& f);
+
+// RemovePendingTextFiles removes the new files of every text file still open
+// for writing, so that the names keep what they held. It is safe in a signal
+// handler; the run-time stop calls it.
+void RemovePendingTextFiles();

@@ -1,10 +1,18 @@
-// Text files on POSIX: descriptors opened with O_CLOEXEC, errno turned into
-// I/O error numbers, and the sharing rule kept by the process itself.
+// Text files on POSIX: descriptors opened
+// with O_CLOEXEC, errno turned into I/O error numbers, the sharing rule kept by
+// the process itself, and a written file put in place by rename(2).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -21,7 +29,45 @@ struct OpenForReading {
 };
 std::vector<OpenForReading> readers;
 
-// ParentExists returns true when the directory part of name exists as a directory.
+constexpr IoError kErrNotAllowed = 5;
+
+// The most links followed to find out which folder of a path is missing, as the
+// system's own limit on links in one lookup.
+constexpr int kMaxLinkHops = 40;
+
+// A new file is made with these permissions, less the umask; a replaced file
+// keeps its permission bits, never its set-user, set-group or sticky bits.
+constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPermissionBits = 0777;
+
+// TPendingFile is a file open for writing whose new file is not in place yet.
+// A signal handler reads InUse and Temporary only.
+constexpr int kMaxPendingFiles = 4;
+constexpr std::size_t kMaxTemporaryPath = PATH_MAX;
+struct TPendingFile {
+  volatile std::sig_atomic_t InUse = 0;
+  int Descriptor = -1;
+  char Temporary[kMaxTemporaryPath] = {};
+  std::string Target;
+  bool KeepMode = false;
+  mode_t Mode = 0;
+};
+std::array<TPendingFile, kMaxPendingFiles> pending;
+
+// While a file is written, a write past the file size limit fails (EFBIG, so
+// 101) instead of ending the process by SIGXFSZ; the disposition the process
+// had is put back once no file is written.
+struct sigaction savedFileSizeAction;
+bool fileSizeSignalIgnored = false;
+
+// FolderOf returns the folder part of name with its final slash, or "" for a
+// name in the current folder.
+std::string FolderOf(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+// ParentExists returns true when the folder part of name exists as a folder.
 bool ParentExists(const std::string& name) {
   const auto slash = name.find_last_of('/');
   if (slash == std::string::npos) return true;
@@ -30,29 +76,45 @@ bool ParentExists(const std::string& name) {
   return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// IoErrorOf returns the I/O error number for errno e met while opening name.
+// FolderMissing returns true when a name that the system did not find lacks a
+// folder on the path the system followed: links at its end are followed to
+// their targets first, so a link into a missing folder counts as the folder.
+bool FolderMissing(std::string name) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info{};
+    if (lstat(name.c_str(), &info) != 0) return !ParentExists(name);
+    if (!S_ISLNK(info.st_mode)) return false;
+    std::array<char, PATH_MAX> target{};
+    const ssize_t n = readlink(name.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return false;
+    const std::string link(target.data(), static_cast<std::size_t>(n));
+    name = link.front() == '/' ? link : FolderOf(name) + link;
+  }
+  return false;
+}
+
+// IoErrorOf returns the I/O error number for errno e met while opening name
+// (a system name).
 IoError IoErrorOf(int e, const std::string& name) {
   switch (e) {
-    case ENOENT: return ParentExists(name) ? 2 : 3;
+    case ENOENT: return FolderMissing(name) ? 3 : 2;
     case ENOTDIR: case ENAMETOOLONG: return 3;
     case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EISDIR: case EROFS: case ETXTBSY: case EBUSY: return 5;
+    case EACCES: case EPERM: case EISDIR: case EROFS: case ETXTBSY: case EBUSY: return kErrNotAllowed;
     case EBADF: return 6;
     case ENOMEM: return 8;
     case EEXIST: return 80;
     case EINVAL: return 87;
-    case ELOOP: return 123;
-    case ENOSPC: case EDQUOT: case EFBIG: return 101;
+    case ELOOP: return kErrInvalidName;
+    case ENOSPC: case EDQUOT: case EFBIG: return kErrWriteFailed;
     case ENXIO: case ENODEV: return 152;
     case EIO: return 161;
     default: return 162;
   }
 }
 
-// IsHeldForReading returns true when the open file fd is one this process reads.
-bool IsHeldForReading(int fd) {
-  struct stat info{};
-  if (fstat(fd, &info) != 0) return false;
+// IsHeld returns true when the file of info is one this process reads.
+bool IsHeld(const struct stat& info) {
   for (const OpenForReading& r : readers) {
     if (r.Device == info.st_dev && r.Inode == info.st_ino) return true;
   }
@@ -67,55 +129,160 @@ int OpenRetrying(const std::string& name, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// CheckTarget returns the number that refuses to replace the file name, or 0;
+// keepMode and mode tell the permissions of a regular file that is replaced.
+IoError CheckTarget(const std::string& name, bool& keepMode, mode_t& mode) {
+  keepMode = false;
+  struct stat info{};
+  if (lstat(name.c_str(), &info) != 0) return errno == ENOENT ? 0 : IoErrorOf(errno, name);
+  if (S_ISLNK(info.st_mode)) {  // the link is replaced; it must not lead to the source
+    struct stat target{};
+    return stat(name.c_str(), &target) == 0 && IsHeld(target) ? kErrNotAllowed : 0;
+  }
+  if (!S_ISREG(info.st_mode) || IsHeld(info)) return kErrNotAllowed;
+  if (faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) return IoErrorOf(errno, name);
+  keepMode = true;
+  mode = info.st_mode & kPermissionBits;
+  return 0;
+}
+
+// FreePendingSlot returns a slot not in use, or nullptr.
+TPendingFile* FreePendingSlot() {
+  for (TPendingFile& p : pending) {
+    if (!p.InUse) return &p;
+  }
+  return nullptr;
+}
+
+// SlotOf returns the slot of the written descriptor fd, or nullptr.
+TPendingFile* SlotOf(SysHandle fd) {
+  for (TPendingFile& p : pending) {
+    if (p.InUse && p.Descriptor == fd) return &p;
+  }
+  return nullptr;
+}
+
+// IgnoreFileSizeSignal ignores SIGXFSZ while files are written.
+void IgnoreFileSizeSignal() {
+  if (fileSizeSignalIgnored) return;
+  struct sigaction ignore{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, &savedFileSizeAction);
+  fileSizeSignalIgnored = true;
+}
+
+// RestoreFileSizeSignal puts SIGXFSZ's disposition back once no file is written.
+void RestoreFileSizeSignal() {
+  for (const TPendingFile& p : pending) {
+    if (p.InUse) return;
+  }
+  if (!fileSizeSignalIgnored) return;
+  sigaction(SIGXFSZ, &savedFileSizeAction, nullptr);
+  fileSizeSignalIgnored = false;
+}
+
+// CreateTemporary makes a new file beside target that no other name reaches;
+// returns the error number, and the descriptor and the file's name.
+IoError CreateTemporary(const std::string& target, int& fd, std::string& temporary) {
+  const std::string folder = FolderOf(target);
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    const auto seed = static_cast<std::uint64_t>(std::time(nullptr)) ^ (static_cast<std::uint64_t>(getpid()) << 32);
+    temporary = folder + kTemporaryPrefix + TemporaryLetters(seed);
+    if (temporary.size() >= kMaxTemporaryPath) return 3;
+    fd = OpenRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, kNewFileMode);
+    if (fd >= 0) return 0;
+    if (errno != EEXIST) return IoErrorOf(errno, target);
+  }
+  return 80;
+}
+
+// ForgetPending removes the slot's temporary file when it is still there and
+// frees the slot.
+void ForgetPending(TPendingFile& p, bool removeFile) {
+  if (removeFile) unlink(p.Temporary);
+  p.InUse = 0;
+  p.Descriptor = -1;
+  RestoreFileSizeSignal();
+}
+
 }  // namespace
 
-// SysOpenForReading opens an existing file that is not a directory and notes it as read.
 IoError SysOpenForReading(const std::string& name, SysHandle& handle) {
-  const int fd = OpenRetrying(name, O_RDONLY);
+  // Without O_NONBLOCK the opening of a pipe would wait for a writer.
+  const int fd = OpenRetrying(name, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return IoErrorOf(errno, name);
   struct stat info{};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     close(fd);
-    return 5;
+    return kErrNotAllowed;
   }
   readers.push_back({fd, info.st_dev, info.st_ino});
   handle = fd;
   return 0;
 }
 
-// SysCreateForWriting opens name for writing without truncating, refuses a file
-// held open for reading (5), then empties a regular file.
-IoError SysCreateForWriting(const std::string& name, SysHandle& handle) {
-  const int fd = OpenRetrying(name, O_WRONLY | O_CREAT, 0666);
-  if (fd < 0) return IoErrorOf(errno, name);
-  if (IsHeldForReading(fd)) {
-    close(fd);
-    return 5;
-  }
-  struct stat info{};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
-    const int e = errno;
-    close(fd);
-    return IoErrorOf(e, name);
-  }
+IoError SysCreateForWriting(const std::string& target, SysHandle& handle) {
+  bool keepMode = false;
+  mode_t mode = 0;
+  if (const IoError refused = CheckTarget(target, keepMode, mode); refused != 0) return refused;
+  TPendingFile* slot = FreePendingSlot();
+  if (slot == nullptr) return 4;
+  int fd = -1;
+  std::string temporary;
+  if (const IoError error = CreateTemporary(target, fd, temporary); error != 0) return error;
+  std::memcpy(slot->Temporary, temporary.c_str(), temporary.size() + 1);
+  slot->Descriptor = fd;
+  slot->Target = target;
+  slot->KeepMode = keepMode;
+  slot->Mode = mode;
+  slot->InUse = 1;  // from here a signal removes the file
+  IgnoreFileSizeSignal();
+  static const bool removedAtExit = std::atexit(RemovePendingTextFiles) == 0;
+  (void)removedAtExit;
   handle = fd;
   return 0;
 }
 
-// SysRead reads at most size bytes; got is 0 at the end of the data.
+IoError SysFinishWriting(SysHandle handle) {
+  TPendingFile* slot = SlotOf(handle);
+  if (slot == nullptr) {
+    close(static_cast<int>(handle));
+    return kErrFileClosed;
+  }
+  IoError error = 0;
+  if (slot->KeepMode && fchmod(slot->Descriptor, slot->Mode) != 0) error = IoErrorOf(errno, slot->Target);
+  // A failed close may be a write the system could not finish (NFS, a full quota).
+  if (close(slot->Descriptor) != 0 && error == 0 && errno != EINTR) error = kErrWriteFailed;
+  if (error == 0 && rename(slot->Temporary, slot->Target.c_str()) != 0) error = IoErrorOf(errno, slot->Target);
+  ForgetPending(*slot, error != 0);
+  return error;
+}
+
+void RemovePendingTextFiles() {
+  for (TPendingFile& p : pending) {
+    if (p.InUse) {
+      unlink(p.Temporary);
+      p.InUse = 0;
+    }
+  }
+}
+
+IoError SysNameTooLongError() { return 3; }
+
 IoError SysRead(SysHandle handle, unsigned char* buffer, int size, int& got) {
   ssize_t n;
   do n = read(static_cast<int>(handle), buffer, static_cast<std::size_t>(size));
   while (n < 0 && errno == EINTR);
   if (n < 0) {
     got = 0;
-    return errno == EISDIR ? 5 : IoErrorOf(errno, "");
+    return errno == EISDIR ? kErrNotAllowed : IoErrorOf(errno, "");
   }
   got = static_cast<int>(n);
   return 0;
 }
 
-// SysWrite writes size bytes in one call; a failure or a short write is 101.
 IoError SysWrite(SysHandle handle, const unsigned char* buffer, int size) {
   ssize_t n;
   do n = write(static_cast<int>(handle), buffer, static_cast<std::size_t>(size));
@@ -123,14 +290,15 @@ IoError SysWrite(SysHandle handle, const unsigned char* buffer, int size) {
   return n == size ? 0 : kErrWriteFailed;
 }
 
-// SysClose closes handle and forgets it as a file read; failures are ignored.
 void SysClose(SysHandle handle) {
+  if (SlotOf(handle) != nullptr) {
+    (void)SysFinishWriting(handle);
+    return;
+  }
   std::erase_if(readers, [handle](const OpenForReading& r) { return r.Handle == handle; });
   close(static_cast<int>(handle));
 }
 
-// SysStandardInput returns descriptor 0.
 SysHandle SysStandardInput() { return STDIN_FILENO; }
 
-// SysStandardOutput returns descriptor 1.
 SysHandle SysStandardOutput() { return STDOUT_FILENO; }

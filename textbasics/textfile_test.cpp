@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +69,20 @@ class TextFileTest : public ::testing::Test {
     }
     CloseTextFile(f);
     return lines;
+  }
+
+  // Names returns the names in the test's folder, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // WrittenSize returns how many bytes of f's new file have reached the system.
+  static long WrittenSize(const TextFile& f) {
+    struct stat info{};
+    return fstat(static_cast<int>(f.Handle), &info) == 0 ? static_cast<long>(info.st_size) : -1;
   }
 
   std::string dir_;
@@ -148,8 +166,10 @@ TEST_F(TextFileTest, WritesLinesWithCrLfThroughFullBuffers) {
   WriteTextLine(f, "abc");
   const std::string big(300, 'z');
   WriteTextLine(f, big);
-  // Only whole 256-byte buffers have reached the file before the close.
-  EXPECT_EQ(Slurp(path).size(), 256u);
+  // Only whole 256-byte buffers have reached the file before the close, and
+  // the file has no name before it is whole.
+  EXPECT_EQ(WrittenSize(f), 256);
+  EXPECT_FALSE(fs::exists(path));
   CloseTextFile(f);
   EXPECT_EQ(Slurp(path), "\r\nabc\r\n" + big + "\r\n");
 }
@@ -165,30 +185,129 @@ TEST_F(TextFileTest, LinesOfEveryLengthMeetTheBufferEndAtEveryOffset) {
     expected += line + "\r\n";
     // Only whole buffers reach the file, and each one as soon as a byte follows it.
     const std::size_t handed = (expected.size() - 1) / kTextBufferSize * kTextBufferSize;
-    ASSERT_EQ(Slurp(path).size(), handed) << "after a line of " << length;
+    ASSERT_EQ(WrittenSize(f), static_cast<long>(handed)) << "after a line of " << length;
   }
   CloseTextFile(f);
   EXPECT_EQ(Slurp(path), expected);
 }
 
-TEST_F(TextFileTest, CreatingEmptiesAnExistingFile) {
+TEST_F(TextFileTest, AnExistingFileIsReplacedWholeAtTheClose) {
   const std::string path = Put("out", "old contents");
   TextFile f;
   CreateTextForWriting(f, path);
-  EXPECT_EQ(Slurp(path), "");
+  WriteTextLine(f, std::string(600, 'n'));
+  EXPECT_EQ(Slurp(path), "old contents");
   CloseTextFile(f);
+  EXPECT_EQ(Slurp(path), std::string(600, 'n') + "\r\n");
+  EXPECT_EQ(Names(), (Lines{"out"}));  // nothing else is left in the folder
+  // An empty new file replaces the old one too.
+  CreateTextForWriting(f, path);
+  CloseTextFile(f);
+  EXPECT_EQ(Slurp(path), "");
+}
+
+TEST_F(TextFileTest, ALinkIsReplacedNeverWrittenThrough) {
+  const std::string victim = Put("victim", "precious\n");
+  fs::create_symlink(victim, Path("out.page"));
+  fs::create_symlink(Path("nothing"), Path("dangling.page"));
+  fs::create_symlink(Path("nodir/nothing"), Path("intomissing.page"));
+  for (const char* name : {"out.page", "dangling.page", "intomissing.page"}) {
+    TextFile f;
+    CreateTextForWriting(f, Path(name));
+    WriteTextLine(f, "new");
+    CloseTextFile(f);
+    EXPECT_FALSE(fs::is_symlink(Path(name))) << name;
+    EXPECT_EQ(Slurp(Path(name)), "new\r\n") << name;
+  }
+  EXPECT_EQ(Slurp(victim), "precious\n");
+  EXPECT_FALSE(fs::exists(Path("nothing")));
+}
+
+TEST_F(TextFileTest, AReplacedFileKeepsItsModeANewOneGetsTheUsualMode) {
+  const mode_t oldMask = umask(027);
+  const std::string kept = Put("kept", "x");
+  chmod(kept.c_str(), 0604 | S_ISUID);
+  for (const std::string& path : {kept, Path("new")}) {
+    TextFile f;
+    CreateTextForWriting(f, path);
+    CloseTextFile(f);
+  }
+  umask(oldMask);
+  struct stat info{};
+  ASSERT_EQ(stat(kept.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);  // never a set-user bit on a new file
+  ASSERT_EQ(stat(Path("new").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(TextFileTest, AStopOrAnInterruptionLeavesTheOldFileAndNoNewOne) {
+  const std::string path = Put("out.page", "old page\r\n");
+  struct Row { const char* what; std::function<void()> end; int want; };
+  const Row rows[] = {
+      {"a run-time stop", [] { RunTimeStop(101); }, 101},
+      {"a signal handler", [] { RemovePendingTextFiles(); _exit(7); }, 7},
+      {"exit", [] { std::exit(8); }, 8},
+  };
+  for (const Row& r : rows) {
+    const ChildResult result = RunInChild([&] {
+      TextFile f;
+      CreateTextForWriting(f, path);
+      for (int i = 0; i < 100; ++i) WriteTextLine(f, "a line of the new page that is never finished");
+      r.end();
+    });
+    EXPECT_EQ(result.ExitCode, r.want) << r.what;
+    EXPECT_EQ(Slurp(path), "old page\r\n") << r.what;
+    EXPECT_EQ(Names(), (Lines{"out.page"})) << r.what;
+  }
+}
+
+TEST_F(TextFileTest, AWritePastTheFileSizeLimitStopsWith101) {
+  const std::string path = Put("out.page", "old page\r\n");
+  for (const std::size_t limit : {0u, 300u, 512u}) {
+    const ChildResult result = RunInChild([&] {
+      const rlimit small{limit, limit};
+      setrlimit(RLIMIT_FSIZE, &small);
+      TextFile f;
+      CreateTextForWriting(f, path);
+      for (int i = 0; i < 100; ++i) WriteTextLine(f, "a line of the new page");
+      CloseTextFile(f);
+    });
+    EXPECT_EQ(result.ExitCode, 101) << "limit " << limit;  // not ended by SIGXFSZ
+    EXPECT_EQ(result.Output.rfind("Runtime error 101 at $", 0), 0u) << result.Output;
+    EXPECT_EQ(Slurp(path), "old page\r\n");
+    EXPECT_EQ(Names(), (Lines{"out.page"}));
+  }
+  // The signal's disposition is put back once the file is closed.
+  const ChildResult after = RunInChild([&] {
+    TextFile f;
+    CreateTextForWriting(f, Path("other"));
+    CloseTextFile(f);
+    struct sigaction now{};
+    sigaction(SIGXFSZ, nullptr, &now);
+    _exit(now.sa_handler == SIG_DFL ? 0 : 1);
+  });
+  EXPECT_EQ(after.ExitCode, 0);
 }
 
 TEST_F(TextFileTest, OpeningFailuresReturnTheirNumberAndLeaveTheFileClosed) {
   fs::create_directory(Path("dir"));
   Put("plain", "x");
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", Path("zero"));
+  fs::create_symlink(Path("nodir/file"), Path("intomissing"));
+  fs::create_symlink(Path("gone"), Path("dangling"));
   struct Row { std::string name; IoError want; };
   const Row rows[] = {
       {Path("missing"), 2},
       {Path("nodir/file"), 3},
       {Path("plain/file"), 3},
       {Path("dir"), 5},
-      {Path(std::string(300, 'n')), 2},  // cut to 255 bytes first
+      {Path("fifo"), 5},  // not waited on: no writer will come
+      {"/dev/null", 5},
+      {Path("zero"), 5},
+      {Path("dangling"), 2},
+      {Path("intomissing"), 3},  // the folder the link leads into is missing
+      {Path(std::string(300, 'n')), 3},
   };
   for (const Row& r : rows) {
     TextFile f;
@@ -208,15 +327,19 @@ TEST_F(TextFileTest, UnreadableFileIsRefused) {
   EXPECT_EQ(OpenTextError(f, path), 5);
 }
 
-TEST_F(TextFileTest, NamesAreCutTo255BytesAndAtAZeroByte) {
-  const std::string name255 = std::string(255 - dir_.size() - 1, 'n');
-  const std::string path = Put(name255, "data");
+TEST_F(TextFileTest, NamesAreNeverCut) {
+  // The first 255 bytes of the longer names name an existing file.
+  const std::string path = Put(std::string(255 - dir_.size() - 1, 'n'), "data");
   TextFile f;
-  EXPECT_TRUE(OpenTextForReading(f, path + "tail beyond the cut"));
-  EXPECT_EQ(f.Name.size(), 255u);
+  EXPECT_EQ(OpenTextError(f, path + "tail"), 3);
+  EXPECT_EQ(OpenTextError(f, Put("short", "x") + "\0ignored"s), kErrInvalidName);
+  EXPECT_TRUE(OpenTextForReading(f, path));
   CloseTextFile(f);
-  EXPECT_TRUE(OpenTextForReading(f, path + "\0ignored"s));
-  CloseTextFile(f);
+  // A name whose page form is too long stops the program before anything is made.
+  const ChildResult r = RunInChild([&] { TextFile out; CreateTextForWriting(out, path + ".page"); });
+  EXPECT_EQ(r.ExitCode, 3);
+  EXPECT_EQ(Slurp(path), "data");
+  EXPECT_EQ(Names().size(), 2u);
 }
 
 TEST_F(TextFileTest, StateTable) {
@@ -243,33 +366,23 @@ TEST_F(TextFileTest, StateTable) {
 TEST_F(TextFileTest, CreationFailuresStop) {
   fs::create_directory(Path("dir"));
   struct Row { std::string name; int want; };
+  fs::create_directory(Path("locked"));
+  chmod(Path("locked").c_str(), 0555);
+  ASSERT_EQ(mkfifo(Path("fifo.page").c_str(), 0600), 0);
+  fs::create_symlink(Path("nodir"), Path("linkdir"));
+  const bool root = geteuid() == 0;
   const Row rows[] = {
       {Path("nodir/out.page"), 3},
+      {Path("linkdir/out.page"), 3},
       {Path("dir"), 5},
+      {Path("fifo.page"), 5},  // neither written into nor waited on
+      {root ? Path("dir") : Path("locked/out.page"), 5},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(RunInChild([&] { TextFile f; CreateTextForWriting(f, r.name); }).ExitCode, r.want) << r.name;
   }
-}
-
-TEST_F(TextFileTest, FullDiskStopsWith101) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  const std::string link = Path("out.page");
-  fs::create_symlink("/dev/full", link);
-  const ChildResult small = RunInChild([&] {
-    TextFile f;
-    CreateTextForWriting(f, link);
-    WriteTextLine(f, "short");
-    CloseTextFile(f);  // the remainder is handed over here
-  });
-  EXPECT_EQ(small.ExitCode, 101);
-  const ChildResult large = RunInChild([&] {
-    TextFile f;
-    CreateTextForWriting(f, link);
-    WriteTextLine(f, std::string(600, 'x'));  // a full buffer is written at once
-    _exit(0);
-  });
-  EXPECT_EQ(large.ExitCode, 101);
+  EXPECT_EQ(Names(), (Lines{"dir", "fifo.page", "linkdir", "locked"}));
+  chmod(Path("locked").c_str(), 0755);
 }
 
 TEST_F(TextFileTest, FileHeldForReadingCannotBeCreated) {
@@ -292,7 +405,8 @@ TEST_F(TextFileTest, FileHeldForReadingCannotBeCreated) {
   CloseTextFile(in);
   CreateTextForWriting(out, Path("hard"));
   CloseTextFile(out);
-  EXPECT_EQ(Slurp(source), "");
+  EXPECT_EQ(Slurp(Path("hard")), "");
+  EXPECT_EQ(Slurp(source), "precious\n");  // the name is replaced, not the file
 }
 
 TEST_F(TextFileTest, DescriptorsAreNotInherited) {

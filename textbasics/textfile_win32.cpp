@@ -1,8 +1,12 @@
-// Text files on Windows: CreateFileA with read sharing and inheritable handles,
-// ReadFile and WriteFile on synchronous handles, and the system's error numbers
-// turned into I/O error numbers.
+// Text files on Windows: the wide calls on UTF-16 names, read sharing and
+// inheritable handles, only files on disk, ReadFile and WriteFile on
+// synchronous handles, the system's error numbers turned into I/O error
+// numbers, and a written file put in place by MoveFileExW.
 #include <windows.h>
 
+#include <array>
+#include <csignal>
+#include <cstdint>
 #include <string>
 
 #include "textbasics/textfile_sys.h"
@@ -12,6 +16,8 @@ namespace {
 // The system's error numbers that the translation names.
 constexpr DWORD kSysBrokenPipe = 109;  // the writing end of a pipe was closed
 constexpr DWORD kSysDiskFull = 112;
+constexpr IoError kErrNotAllowed = 5;
+constexpr IoError kErrNameTooLong = 206;
 
 // The number given for a failure whose system number is 0 or too large to carry.
 constexpr IoError kErrUnknownFailure = 162;
@@ -20,35 +26,114 @@ constexpr IoError kErrUnknownFailure = 162;
 const HANDLE startInput = GetStdHandle(STD_INPUT_HANDLE);
 const HANDLE startOutput = GetStdHandle(STD_OUTPUT_HANDLE);
 
+// The prefix of the full path of a device (NUL, CON, COM1, ...).
+constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";
+
+// TPendingFile is a file open for writing whose new file is not in place yet.
+// The console's break handler, on another thread, reads InUse and Temporary
+// only; the file is made with delete sharing, so it can be removed while open.
+constexpr int kMaxPendingFiles = 4;
+constexpr std::size_t kMaxTemporaryPath = 32768;
+struct TPendingFile {
+  volatile LONG InUse = 0;
+  HANDLE Handle = INVALID_HANDLE_VALUE;
+  wchar_t Temporary[kMaxTemporaryPath] = {};
+  std::wstring Target;
+};
+std::array<TPendingFile, kMaxPendingFiles> pending;
+
 // IoErrorOf returns the I/O error number for the system's error number e.
 IoError IoErrorOf(DWORD e) {
   if (e >= 19 && e <= 31) return static_cast<IoError>(e + 131);
-  if (e == ERROR_SHARING_VIOLATION || e == ERROR_DIR_NOT_EMPTY || e == ERROR_ALREADY_EXISTS) return 5;
+  if (e == ERROR_SHARING_VIOLATION || e == ERROR_DIR_NOT_EMPTY || e == ERROR_ALREADY_EXISTS) return kErrNotAllowed;
   if (e == kSysDiskFull) return kErrWriteFailed;
   if (e == 0 || e > 0xFFFF) return kErrUnknownFailure;
   return static_cast<IoError>(e);
 }
 
-// SystemName returns name with every slash turned into a backslash.
-std::string SystemName(const std::string& name) {
-  std::string out = name;
-  for (char& c : out) {
-    if (c == '/') c = '\\';
+// WideName returns the UTF-8 system name in UTF-16, every slash a backslash.
+std::wstring WideName(const std::string& name) {
+  std::wstring wide;
+  const int n = MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+  if (n > 0) {
+    wide.resize(static_cast<std::size_t>(n));
+    MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), wide.data(), n);
   }
-  return out;
+  for (wchar_t& c : wide) {
+    if (c == L'/') c = L'\\';
+  }
+  return wide;
 }
 
-// OpenFile calls CreateFileA with read sharing and an inheritable handle; returns
-// the error number, and the handle on success.
-IoError OpenFile(const std::string& name, DWORD access, DWORD disposition, SysHandle& handle) {
+// IsDeviceName returns true when the system takes name for a device, such as
+// NUL, CON or COM1, in any folder.
+bool IsDeviceName(const std::wstring& name) {
+  std::array<wchar_t, MAX_PATH> full{};
+  const DWORD n = GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  return n > 0 && n < full.size() && std::wstring_view(full.data(), n).substr(0, kDevicePrefix.size()) == kDevicePrefix;
+}
+
+// OpenFile calls CreateFileW with the sharing mode and an inheritable handle;
+// returns the error number, and the handle on success.
+IoError OpenFile(const std::wstring& name, DWORD access, DWORD share, DWORD disposition, DWORD flags, HANDLE& handle) {
   SECURITY_ATTRIBUTES inheritable{};
   inheritable.nLength = sizeof inheritable;
   inheritable.bInheritHandle = TRUE;
-  const HANDLE h = CreateFileA(SystemName(name).c_str(), access, FILE_SHARE_READ, &inheritable,
-                               disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == nullptr || h == INVALID_HANDLE_VALUE) return IoErrorOf(GetLastError());
-  handle = reinterpret_cast<SysHandle>(h);
+  handle = CreateFileW(name.c_str(), access, share, &inheritable, disposition, flags, nullptr);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return IoErrorOf(GetLastError());
   return 0;
+}
+
+// OpenDiskFile opens name as OpenFile does and keeps the handle only when it is a
+// file on disk: a console, a serial line, a pipe or NUL counts as not opening.
+IoError OpenDiskFile(const std::wstring& name, DWORD access, DWORD disposition, DWORD flags, HANDLE& handle) {
+  if (IsDeviceName(name)) return kErrNotAllowed;
+  if (const IoError error = OpenFile(name, access, FILE_SHARE_READ, disposition, flags, handle); error != 0) return error;
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    return kErrNotAllowed;
+  }
+  return 0;
+}
+
+// CheckTarget returns the number that refuses to replace name, or 0: the checks
+// of opening an existing file for writing (a folder, a read-only file, a file
+// held open without write sharing, the source among them, a device), made
+// without changing it. A link is looked at itself, not where it leads.
+IoError CheckTarget(const std::wstring& name) {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  const IoError error = OpenDiskFile(name, GENERIC_WRITE, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, h);
+  if (error == ERROR_FILE_NOT_FOUND) return 0;
+  if (error == 0) CloseHandle(h);
+  return error;
+}
+
+// WideTemporaryPrefix returns kTemporaryPrefix in UTF-16.
+std::wstring WideTemporaryPrefix() {
+  const std::string_view prefix = kTemporaryPrefix;
+  return std::wstring(prefix.begin(), prefix.end());
+}
+
+// FolderOf returns the folder part of name with its final separator, or "".
+std::wstring FolderOf(const std::wstring& name) {
+  const auto end = name.find_last_of(L"\\:");
+  return end == std::wstring::npos ? std::wstring() : name.substr(0, end + 1);
+}
+
+// FreePendingSlot returns a slot not in use, or nullptr.
+TPendingFile* FreePendingSlot() {
+  for (TPendingFile& p : pending) {
+    if (!p.InUse) return &p;
+  }
+  return nullptr;
+}
+
+// SlotOf returns the slot of the written handle, or nullptr.
+TPendingFile* SlotOf(HANDLE handle) {
+  for (TPendingFile& p : pending) {
+    if (p.InUse && p.Handle == handle) return &p;
+  }
+  return nullptr;
 }
 
 // AsHandle returns the Win32 handle that handle holds.
@@ -56,17 +141,64 @@ HANDLE AsHandle(SysHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
 }  // namespace
 
-// SysOpenForReading opens the existing file name for reading.
 IoError SysOpenForReading(const std::string& name, SysHandle& handle) {
-  return OpenFile(name, GENERIC_READ, OPEN_EXISTING, handle);
+  HANDLE h = INVALID_HANDLE_VALUE;
+  const IoError error = OpenDiskFile(WideName(name), GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, h);
+  if (error == 0) handle = reinterpret_cast<SysHandle>(h);
+  return error;
 }
 
-// SysCreateForWriting creates name, or empties an existing one, for writing.
 IoError SysCreateForWriting(const std::string& name, SysHandle& handle) {
-  return OpenFile(name, GENERIC_WRITE, CREATE_ALWAYS, handle);
+  const std::wstring target = WideName(name);
+  if (const IoError refused = CheckTarget(target); refused != 0) return refused;
+  TPendingFile* slot = FreePendingSlot();
+  if (slot == nullptr) return 4;
+  const std::wstring folder = FolderOf(target);
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    const auto seed = (static_cast<std::uint64_t>(GetTickCount64()) << 20) ^ GetCurrentProcessId();
+    const std::string letters = TemporaryLetters(seed);
+    const std::wstring temporary = folder + WideTemporaryPrefix() + std::wstring(letters.begin(), letters.end());
+    if (temporary.size() >= kMaxTemporaryPath) return kErrNameTooLong;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    const IoError error = OpenFile(temporary, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL, h);
+    if (error == ERROR_FILE_EXISTS) continue;  // taken: another name
+    if (error != 0) return error;
+    temporary.copy(slot->Temporary, temporary.size());
+    slot->Temporary[temporary.size()] = L'\0';
+    slot->Handle = h;
+    slot->Target = target;
+    InterlockedExchange(&slot->InUse, 1);  // from here a break removes the file
+    handle = reinterpret_cast<SysHandle>(h);
+    return 0;
+  }
+  return 80;
 }
 
-// SysRead reads at most size bytes with one ReadFile; a closed pipe is the end of the data.
+IoError SysFinishWriting(SysHandle handle) {
+  TPendingFile* slot = SlotOf(AsHandle(handle));
+  if (slot == nullptr) {
+    CloseHandle(AsHandle(handle));
+    return kErrFileClosed;
+  }
+  IoError error = CloseHandle(slot->Handle) ? 0 : kErrWriteFailed;
+  if (error == 0 && !MoveFileExW(slot->Temporary, slot->Target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    error = IoErrorOf(GetLastError());
+  }
+  if (error != 0) DeleteFileW(slot->Temporary);
+  slot->Handle = INVALID_HANDLE_VALUE;
+  InterlockedExchange(&slot->InUse, 0);
+  return error;
+}
+
+void RemovePendingTextFiles() {
+  for (TPendingFile& p : pending) {
+    if (InterlockedExchange(&p.InUse, 0) != 0) DeleteFileW(p.Temporary);
+  }
+}
+
+IoError SysNameTooLongError() { return kErrNameTooLong; }
+
 IoError SysRead(SysHandle handle, unsigned char* buffer, int size, int& got) {
   DWORD n = 0;
   got = 0;
@@ -78,18 +210,20 @@ IoError SysRead(SysHandle handle, unsigned char* buffer, int size, int& got) {
   return 0;
 }
 
-// SysWrite hands size bytes to WriteFile; a failure or a short write is 101.
 IoError SysWrite(SysHandle handle, const unsigned char* buffer, int size) {
   DWORD n = 0;
   const BOOL ok = WriteFile(AsHandle(handle), buffer, static_cast<DWORD>(size), &n, nullptr);
   return ok && n == static_cast<DWORD>(size) ? 0 : kErrWriteFailed;
 }
 
-// SysClose closes handle; a failure is ignored.
-void SysClose(SysHandle handle) { CloseHandle(AsHandle(handle)); }
+void SysClose(SysHandle handle) {
+  if (SlotOf(AsHandle(handle)) != nullptr) {
+    (void)SysFinishWriting(handle);
+    return;
+  }
+  CloseHandle(AsHandle(handle));
+}
 
-// SysStandardInput returns the standard input handle of the program's start.
 SysHandle SysStandardInput() { return reinterpret_cast<SysHandle>(startInput); }
 
-// SysStandardOutput returns the standard output handle of the program's start.
 SysHandle SysStandardOutput() { return reinterpret_cast<SysHandle>(startOutput); }

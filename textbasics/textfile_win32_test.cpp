@@ -1,10 +1,12 @@
-// Text files on the Win32 file system: error numbers from real CreateFileA
-// failures, sharing, inheritable handles, the standard handles and a closed
+// Text files on the Win32 file system: error numbers from real CreateFileW
+// failures, sharing, inheritable handles, devices, names with accented
+// letters, the new file put in place whole, the standard handles and a closed
 // pipe as the end of the data.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -62,9 +64,46 @@ class TextFileWin32Test : public ::testing::Test {
     return out;
   }
 
+  // Names returns the names of the files in the test's folder, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = FindFirstFileA((dir_ + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      const std::string name = found.cFileName;
+      if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   std::string dir_;
   std::vector<std::string> made_;
 };
+
+// WidePut writes bytes to a new file whose UTF-16 name is name, in dir.
+void WidePut(const std::string& dir, const std::wstring& name, const std::string& bytes) {
+  const std::wstring path = std::wstring(dir.begin(), dir.end()) + L"\\" + name;
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+}
+
+// WideSlurp returns the bytes of the file whose UTF-16 name is name, in dir.
+std::string WideSlurp(const std::string& dir, const std::wstring& name) {
+  const std::wstring path = std::wstring(dir.begin(), dir.end()) + L"\\" + name;
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string out;
+  char chunk[512];
+  DWORD n = 0;
+  while (ReadFile(h, chunk, sizeof chunk, &n, nullptr) && n > 0) out.append(chunk, n);
+  CloseHandle(h);
+  return out;
+}
 
 // ---- Child actions: each runs in a process of its own ---------------------
 
@@ -95,10 +134,49 @@ void CreateWhileReading(const std::string& dir) {
   CreateTextForWriting(out, dir + "\\held");
 }
 
+// WriteUnfinished starts a new out.page over the old one and writes a few
+// buffers of it.
+void WriteUnfinished(TextFile& f, const std::string& dir) {
+  CreateTextForWriting(f, dir + "\\out.page");
+  for (int i = 0; i < 100; ++i) WriteTextLine(f, "a line of the new page that is never finished");
+}
+
+// StopWhileWriting stops the program in the middle of a page.
+void StopWhileWriting(const std::string& dir) {
+  TextFile f;
+  WriteUnfinished(f, dir);
+  RunTimeStop(101);
+}
+
+// BreakWhileWriting ends the program in the middle of a page as the console's
+// break handler does.
+void BreakWhileWriting(const std::string& dir) {
+  TextFile f;
+  WriteUnfinished(f, dir);
+  RemovePendingTextFiles();
+  ExitProcess(7);
+}
+
+// CreateDevice creates a page named like a device.
+void CreateDevice(const std::string& dir) {
+  TextFile f;
+  CreateTextForWriting(f, dir + "\\NUL");
+}
+
+// CreateTooLong creates a page whose name is longer than a name may be.
+void CreateTooLong(const std::string& dir) {
+  TextFile f;
+  CreateTextForWriting(f, dir + "\\" + std::string(255, 'n'));
+}
+
 const std::map<std::string, void (*)(const std::string&)> childActions = {
     {"echo", EchoStandardStreams},
     {"create-in-missing-folder", CreateInMissingFolder},
     {"create-while-reading", CreateWhileReading},
+    {"stop-while-writing", StopWhileWriting},
+    {"break-while-writing", BreakWhileWriting},
+    {"create-device", CreateDevice},
+    {"create-too-long", CreateTooLong},
 };
 
 // The folder that a child action works in is passed through the environment.
@@ -133,6 +211,13 @@ TEST_F(TextFileWin32Test, OpeningFailuresGiveTheirErrorNumbers) {
       {dir_ + "\\bad|name", 123},
       {dir_ + "/present", 0},        // slashes reach the system as backslashes
       {dir_ + "\\present", 0},
+      // Not files on disk: the keyboard, a serial line, the null device.
+      {"CON", 5},
+      {"AUX", 5},
+      {"COM1", 5},
+      {"NUL", 5},
+      {dir_ + "\\NUL", 5},
+      {dir_ + "\\" + std::string(300, 'n'), 206},  // never cut to a shorter name
   };
   for (const Row& row : rows) {
     TextFile f;
@@ -188,13 +273,14 @@ TEST_F(TextFileWin32Test, WrittenLinesReadBackWhole) {
   const std::vector<std::string> lines = {"abc", "", "a\0b\fc\td"s, longLine, "\x82\xA0\xFF"};
   const std::string path = Path("out.page");
   {
-    // An existing file is emptied first.
+    // An existing file stays as it was until the new one is closed whole.
     Put("out.page", "old contents that must go\r\n");
     TextFile f;
     CreateTextForWriting(f, path);
-    EXPECT_EQ(Slurp(path), "");
     for (const std::string& line : lines) WriteTextLine(f, line);
+    EXPECT_EQ(Slurp(path), "old contents that must go\r\n");
     CloseTextFile(f);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"out.page"}));
   }
   std::string want;
   for (const std::string& line : lines) want += line + "\r\n";
@@ -249,6 +335,48 @@ TEST_F(TextFileWin32Test, CreationFailuresStopWithTheirNumbers) {
     EXPECT_EQ(r.Output.rfind(prefix, 0), 0u) << row.action << ": " << r.Output;
   }
   EXPECT_EQ(Slurp(dir_ + "\\held"), "x");  // the file read was not emptied
+}
+
+TEST_F(TextFileWin32Test, AStopOrABreakLeavesTheOldPageAndNoNewFile) {
+  SetEnvironmentVariableA(kChildDirVariable, dir_.c_str());
+  Put("out.page", "old page\r\n");
+  struct Row { const char* action; int code; };
+  for (const Row& row : {Row{"stop-while-writing", 101}, Row{"break-while-writing", 7}}) {
+    EXPECT_EQ(RunInChild(row.action).ExitCode, row.code) << row.action;
+    EXPECT_EQ(Slurp(dir_ + "\\out.page"), "old page\r\n") << row.action;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"out.page"})) << row.action;
+  }
+}
+
+TEST_F(TextFileWin32Test, DevicesAndNamesTooLongAreNeverWritten) {
+  SetEnvironmentVariableA(kChildDirVariable, dir_.c_str());
+  struct Row { const char* action; int code; };
+  for (const Row& row : {Row{"create-device", 5}, Row{"create-too-long", 206}}) {
+    const ChildResult r = RunInChild(row.action);
+    EXPECT_EQ(r.ExitCode, row.code) << row.action;
+    EXPECT_EQ(r.Output.rfind("Runtime error " + std::to_string(row.code) + " at $", 0), 0u) << r.Output;
+  }
+  EXPECT_EQ(Names(), std::vector<std::string>{});
+}
+
+TEST_F(TextFileWin32Test, NamesReachTheFileSystemAsTheLettersShown) {
+  // árvíz.txt in code page 852; the same bytes read in code page 1252 would
+  // name "\u00A0rv\u00A1z.txt", which holds something else.
+  WidePut(dir_, L"\u00E1rv\u00EDz.txt", "right\r\n");
+  WidePut(dir_, L"\u00A0rv\u00A1z.txt", "wrong\r\n");
+  TextFile in, out;
+  ASSERT_TRUE(OpenTextForReading(in, dir_ + "\\\xA0rv\xA1z.txt"));
+  std::string line;
+  ReadTextLine(in, line);
+  EXPECT_EQ(line, "right");
+  CloseTextFile(in);
+  CreateTextForWriting(out, dir_ + "\\caf\x82.page");  // café.page
+  WriteTextLine(out, line);
+  CloseTextFile(out);
+  EXPECT_EQ(WideSlurp(dir_, L"caf\u00E9.page"), "right\r\n");
+  for (const wchar_t* name : {L"\u00E1rv\u00EDz.txt", L"\u00A0rv\u00A1z.txt", L"caf\u00E9.page"}) {
+    DeleteFileW((std::wstring(dir_.begin(), dir_.end()) + L"\\" + name).c_str());
+  }
 }
 
 int main(int argc, char** argv) {
