@@ -269,7 +269,8 @@ class ConsoleInAPipeline(unittest.TestCase):
     """Standard input and output are pipes: plain text out, bytes as keys in."""
 
     def run_demo(self, mode, data):
-        return subprocess.run([DEMO, mode], input=data, capture_output=True, timeout=DEADLINE)
+        return subprocess.run([DEMO, mode], input=data, capture_output=True, timeout=DEADLINE,
+                              env=dict(os.environ, LC_ALL="C.UTF-8"))
 
     def test_answers_from_a_pipe_and_plain_text_out(self):
         done = self.run_demo("notice", b"abc\r\n\n")
@@ -284,7 +285,7 @@ class ConsoleInAPipeline(unittest.TestCase):
         self.assertEqual(done.stderr.decode(), "A bemenet véget ért, nincs válasz.\n")
 
     def test_key_waits_at_the_end_of_the_input_return_at_once(self):
-        done = self.run_demo("keys", b"x\xa0")
+        done = self.run_demo("keys", "xá".encode())  # text in the UTF-8 locale
         self.assertEqual(done.returncode, 0)
         self.assertTrue(done.stdout.decode().endswith("\n120 160 27 "), done.stdout)
 

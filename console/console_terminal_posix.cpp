@@ -23,6 +23,8 @@
 #include "console/backend.h"
 #include "console/termframe.h"
 #include "console/termkeys.h"
+#include "textbasics/sysname.h"
+#include "textbasics/textfile.h"
 
 namespace {
 
@@ -113,9 +115,10 @@ void RaiseWithDefault(int sig) {
   sigprocmask(SIG_UNBLOCK, &one, nullptr);
 }
 
-// EndBySignal gives the terminal back and ends the program by sig, with the
-// status the signal gives.
+// EndBySignal removes a page still being written, gives the terminal back and
+// ends the program by sig, with the status the signal gives.
 [[noreturn]] void EndBySignal(int sig) {
+  RemovePendingTextFiles();
   GiveBackSignalSafe();
   gTaken = 0;
   RaiseWithDefault(sig);
@@ -362,6 +365,7 @@ void BackendStart(bool ctrlZSuspends) {
   t.Queue.clear();
   t.Parser = TTermKeyParser{};
   t.StreamKeys = TStreamKeyDecoder{};
+  t.StreamKeys.Utf8 = SystemNamesAreUtf8();
   t.Plain.clear();
   t.Frame = TTermFrame{};
   if (t.InTty && tcgetattr(kInputFd, &gSavedTermios) == 0) {

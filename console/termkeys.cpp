@@ -331,6 +331,35 @@ int AltWaitMs(const TTermKeyParser& p, std::int64_t nowMs) {
   return p.AltHeld ? MsLeft(p.AltTime, kAltHoldMs, nowMs) : -1;
 }
 
+// FeedStreamUtf8 takes b into the UTF-8 character begun, or as the start of
+// one; returns false when b is a byte of its own, after a character cut short.
+bool FeedStreamUtf8(TStreamKeyDecoder& decoder, std::uint8_t b, std::vector<TKeyEvent>& out) {
+  constexpr std::uint8_t kContinuationMask = 0xC0;
+  constexpr std::uint8_t kContinuation = 0x80;
+  if (b < 0x80 || (decoder.PendingSize > 0 && (b & kContinuationMask) != kContinuation)) {
+    decoder.PendingSize = 0;
+    if (b < 0x80) return false;
+  }
+  decoder.AfterCr = false;
+  decoder.Pending[decoder.PendingSize++] = static_cast<char>(b);
+  const std::size_t length = Utf8Length(static_cast<std::uint8_t>(decoder.Pending[0]));
+  if (length == 0) {
+    decoder.PendingSize = 0;
+    return true;
+  }
+  if (decoder.PendingSize < length) return true;
+  char32_t cp = 0;
+  const std::string_view character(decoder.Pending, decoder.PendingSize);
+  const std::uint8_t c = DecodeUtf8(character, cp) == length ? Cp852ByteOf(cp) : 0;
+  decoder.PendingSize = 0;
+  if (c >= 0x80) {
+    TKeyEvent e;
+    e.Char = c;
+    out.push_back(e);
+  }
+  return true;
+}
+
 }  // namespace
 
 // FeedTermByte feeds one byte that arrived at nowMs; appends the events it
@@ -379,6 +408,7 @@ int TermParserWaitMs(const TTermKeyParser& parser, std::int64_t nowMs) {
 
 // FeedStreamByte feeds one byte of such an input; appends its key to out.
 void FeedStreamByte(TStreamKeyDecoder& decoder, std::uint8_t b, std::vector<TKeyEvent>& out) {
+  if (decoder.Utf8 && FeedStreamUtf8(decoder, b, out)) return;
   const bool afterCr = decoder.AfterCr;
   decoder.AfterCr = b == 13;
   if (b == 10 && afterCr) return;

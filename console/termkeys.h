@@ -69,8 +69,13 @@ int TermParserWaitMs(const TTermKeyParser& parser, std::int64_t nowMs);
 
 // TStreamKeyDecoder turns the bytes of an input that is not a terminal into
 // key presses: each byte is one key, and LF, CR or CR LF is the Enter key.
+// With Utf8 set (text in a UTF-8 locale) a UTF-8 character is one key, its
+// code page 852 byte; a malformed one, or one the code page lacks, is none.
 struct TStreamKeyDecoder {
   bool AfterCr = false;  // the last byte was CR: an LF now belongs to it
+  bool Utf8 = false;
+  char Pending[4] = {};  // the bytes of a UTF-8 character begun
+  std::uint8_t PendingSize = 0;
 };
 
 // FeedStreamByte feeds one byte of such an input; appends its key to out.

@@ -203,4 +203,15 @@ TEST(StreamKeys, EachByteIsAKeyAndLineEndsAreEnter) {
   EXPECT_EQ(CodesOf(events), V({97, 13, 98, 13, 13, 99, 27, 148, 9}));
 }
 
+TEST(StreamKeys, InAUtf8LocaleACharacterIsOneKey) {
+  TStreamKeyDecoder decoder;
+  decoder.Utf8 = true;
+  std::vector<TKeyEvent> events;
+  // pró, a euro sign (not in the code page), a cut character before 'x', an
+  // overlong 'A', a stray continuation, then ő and Enter.
+  const std::string input = "pr\xC3\xB3\xE2\x82\xAC\xC3x\xE0\x81\x81\x80\xC5\x91\r\n";
+  for (unsigned char b : input) FeedStreamByte(decoder, b, events);
+  EXPECT_EQ(CodesOf(events), V({'p', 'r', 162, 'x', 139, 13}));
+}
+
 }  // namespace
