@@ -4,11 +4,6 @@
 #include "app/startlister_sys.h"
 #include "console/console.h"
 
-// ListerArgument returns the argument cut to its first 255 bytes.
-std::string ListerArgument(std::string_view argument) {
-  return std::string(argument.substr(0, 255));
-}
-
 // ListerCommandLine composes the quoted program name, two blanks, the argument
 // and a zero byte.
 std::string ListerCommandLine(std::string_view programName, std::string_view argument) {
@@ -39,10 +34,11 @@ std::string ListerNotStartedText(std::string_view programFile) {
 // StartLister hands the terminal over, runs the lister, and takes the terminal
 // back; a lister that could not be started is named on the line under the notice.
 void StartLister(std::string_view argument) {
-  const std::string cut = ListerArgument(argument);
-  const std::string commandLine = ListerCommandLine(ListerProgramName, cut);
+  // The argument is never cut: a name too long for a .page file stops the
+  // program before the lister's turn.
+  const std::string commandLine = ListerCommandLine(ListerProgramName, argument);
   LeaveConsole();
-  const bool started = SysRunProgramAndWait(commandLine, cut);
+  const bool started = SysRunProgramAndWait(commandLine, argument);
   ReenterConsole();
   if (started) return;
   WriteConsoleText(0, ListerNotStartedText(SysListerFile));

@@ -7,10 +7,7 @@
 // ListerProgramName is the lister's file name as the command line names it.
 inline constexpr std::string_view ListerProgramName = "Morvelin.exe";
 
-// ListerArgument returns the argument cut to its first 255 bytes.
-std::string ListerArgument(std::string_view argument);
-
-// ListerCommandLine returns the lister's command line for argument (already cut):
+// ListerCommandLine returns the lister's command line for argument:
 // the program name in double quotes (unless it holds one), two blanks, the
 // argument (in double quotes when it holds a blank), and a zero byte.
 std::string ListerCommandLine(std::string_view programName, std::string_view argument);

@@ -15,6 +15,7 @@
 #include "app/startlister.h"
 #include "app/startlister_sys.h"
 #include "console/console.h"
+#include "textbasics/sysname.h"
 
 extern char** environ;
 
@@ -94,7 +95,7 @@ void WaitFor(pid_t child) {
 bool SysRunProgramAndWait(const std::string& /*commandLine*/, std::string_view argument) {
   const std::string program = FindLister();
   if (program.empty()) return false;
-  std::string arg(argument);
+  std::string arg = SystemName(argument);
   char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(arg.c_str()), nullptr};
   const pid_t child = Spawn(program, argv);
   if (child == 0) return false;

@@ -19,10 +19,8 @@ TEST(ListerCommandLine, QuotedProgramTwoBlanksArgumentZeroByte) {
   for (const Row& r : rows) EXPECT_EQ(ListerCommandLine(r.program, r.argument), r.want) << r.argument;
 }
 
-TEST(ListerCommandLine, ArgumentIsCutTo255Bytes) {
-  const std::string name248(248, 'n');
-  const std::string argument = ListerArgument(name248 + ".page");
-  EXPECT_EQ(argument.size(), 253u);
+TEST(ListerCommandLine, TheLongestArgumentGoesWhole) {
+  // The longest name of a .page file that can be made: 255 bytes.
+  const std::string argument = std::string(250, 'n') + ".page";
   EXPECT_EQ(ListerCommandLine(ListerProgramName, argument), "\"Morvelin.exe\"  " + argument + "\0"s);
-  EXPECT_EQ(ListerArgument(std::string(300, 'x')).size(), 255u);
 }

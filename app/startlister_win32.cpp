@@ -1,27 +1,98 @@
-// Starting the lister on Windows: CreateProcessA with the composed command line
-// in this console, then a wait without a time limit.
+// Starting the lister on Windows: the program is looked for beside the running
+// executable, then along the absolute entries of PATH (never in the current
+// folder), and started by its path with CreateProcessW and the composed
+// command line in UTF-16, in this console; then a wait without a time limit.
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "app/startlister.h"
 #include "app/startlister_sys.h"
+#include "textbasics/codepage.h"
 
 // The lister's name as the command line names it.
 const std::string_view SysListerFile = ListerProgramName;
 
-// SysRunProgramAndWait starts the program named by the command line's first
-// token, waits until it ends, and closes its process and thread handles.
+namespace {
+
+// IsProgramFile returns true when path names a file, not a folder.
+bool IsProgramFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// IsAbsoluteFolder returns true for a folder named from a drive's root
+// ("C:\..." or "C:/...") or a network share ("\\server\..."); a relative one
+// would be looked up from the current folder.
+bool IsAbsoluteFolder(std::wstring_view folder) {
+  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  if (folder.size() >= 3 && folder[1] == L':' && separator(folder[2])) return true;
+  return folder.size() >= 2 && separator(folder[0]) && separator(folder[1]);
+}
+
+// InFolder returns folder joined with the lister's file name.
+std::wstring InFolder(std::wstring folder) {
+  if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+  const std::u16string name = Cp852ToUtf16(ListerProgramName);
+  return folder + std::wstring(name.begin(), name.end());
+}
+
+// OwnFolder returns the folder of the running executable, or "" when unknown.
+std::wstring OwnFolder() {
+  std::vector<wchar_t> path(32768);
+  const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (n == 0 || n >= path.size()) return {};
+  const std::wstring self(path.data(), n);
+  const auto slash = self.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : self.substr(0, slash);
+}
+
+// PathVariable returns the PATH environment variable, or "".
+std::wstring PathVariable() {
+  const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+  if (size == 0) return {};
+  std::wstring value(size, L'\0');
+  const DWORD n = GetEnvironmentVariableW(L"PATH", value.data(), size);
+  value.resize(n < size ? n : 0);
+  return value;
+}
+
+// FindLister returns the lister's path, or "" when there is none to run.
+std::wstring FindLister() {
+  const std::wstring own = OwnFolder();
+  if (!own.empty() && IsProgramFile(InFolder(own))) return InFolder(own);
+  const std::wstring path = PathVariable();
+  std::wstring_view rest = path;
+  while (!rest.empty()) {
+    const std::size_t semicolon = rest.find(L';');
+    std::wstring_view entry = rest.substr(0, semicolon);
+    rest = semicolon == std::wstring_view::npos ? std::wstring_view{} : rest.substr(semicolon + 1);
+    if (entry.size() >= 2 && entry.front() == L'"' && entry.back() == L'"') entry = entry.substr(1, entry.size() - 2);
+    if (!IsAbsoluteFolder(entry)) continue;
+    const std::wstring candidate = InFolder(std::wstring(entry));
+    if (IsProgramFile(candidate)) return candidate;
+  }
+  return {};
+}
+
+}  // namespace
+
+// SysRunProgramAndWait starts the lister found by its path with the command
+// line, waits until it ends, and closes its process and thread handles.
 bool SysRunProgramAndWait(const std::string& commandLine, std::string_view /*argument*/) {
-  std::string line = commandLine;  // CreateProcessA may write into its command line
-  if (line.empty() || line.back() != '\0') line.push_back('\0');
+  const std::wstring program = FindLister();
+  if (program.empty()) return false;
+  const std::u16string wide = Cp852ToUtf16(commandLine);
+  std::wstring line(wide.begin(), wide.end());  // CreateProcessW may write into its command line
+  if (line.empty() || line.back() != L'\0') line.push_back(L'\0');
   // All zero but its size (68 bytes in a 32-bit program, 104 in a 64-bit one) and
   // wShowWindow, which has no effect without STARTF_USESHOWWINDOW.
-  STARTUPINFOA start{};
+  STARTUPINFOW start{};
   start.cb = sizeof start;
   start.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION child{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
+  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
                       nullptr, &start, &child)) {
     return false;
   }

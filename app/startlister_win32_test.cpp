@@ -1,7 +1,8 @@
-// Starting the lister on Windows, with this test program standing in for the
-// lister: started again with the composed command line, it records what
-// GetCommandLineA gives it, waits until the test releases it (when the test
-// holds it back), and ends with exit code 3.
+// Starting the lister on Windows, with copies of this test program standing in
+// for the lister: started with the composed command line, a copy records its
+// own path and what GetCommandLineW gives it, waits until the test releases it
+// (when the test holds it back), and ends with exit code 3. One copy is on
+// PATH, another in the current folder, where it must never be run.
 #include <windows.h>
 #include <winternl.h>
 
@@ -16,6 +17,7 @@
 
 #include "app/startlister.h"
 #include "app/startlister_sys.h"
+#include "textbasics/codepage.h"
 #include "textbasics/textfile.h"
 
 namespace {
@@ -93,11 +95,25 @@ int OpenHandleCount() {
   return count;
 }
 
-// ActAsLister records the command line and whether a handle leaked, waits
-// for its release when the test holds it back, marks its end and returns the
-// exit code 3.
+// Utf8 returns the UTF-16 text in UTF-8.
+std::string Utf8(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// OwnWidePath returns the full path of the running executable.
+std::wstring OwnWidePath() {
+  wchar_t path[MAX_PATH] = {};
+  return std::wstring(path, GetModuleFileNameW(nullptr, path, MAX_PATH));
+}
+
+// ActAsLister records its own path, the command line and whether a handle
+// leaked, waits for its release when the test holds it back, marks its end and
+// returns the exit code 3.
 int ActAsLister(const std::string& record) {
-  AppendTo(record, std::string(GetCommandLineA()) + "\n" +
+  AppendTo(record, Utf8(OwnWidePath()) + "\n" + Utf8(GetCommandLineW()) + "\n" +
                        (CanReadParentHandle() ? "inherited" : "not inherited") + "\n");
   const std::string release = Variable(kReleaseVariable);
   if (!release.empty()) {
@@ -110,38 +126,58 @@ int ActAsLister(const std::string& record) {
   return 3;
 }
 
-// A record file in the temporary folder, removed afterwards.
+// A record file in the temporary folder, removed afterwards; a copy of this
+// program as the lister in a folder on PATH, and another in the current folder.
 class StartListerWin32 : public ::testing::Test {
  protected:
   void SetUp() override {
-    char base[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, base);
-    record_ = std::string(base) + "startlister_win32_test." + std::to_string(GetCurrentProcessId());
+    wchar_t base[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, base);
+    const std::wstring root = std::wstring(base) + L"startlister_win32_test." + std::to_wstring(GetCurrentProcessId());
+    record_ = Utf8(root) + ".record";
+    onPath_ = root + L".path";
+    current_ = root + L".current";
+    CreateDirectoryW(onPath_.c_str(), nullptr);
+    CreateDirectoryW(current_.c_str(), nullptr);
+    CopyFileW(OwnWidePath().c_str(), (onPath_ + L"\\Morvelin.exe").c_str(), FALSE);
+    CopyFileW(OwnWidePath().c_str(), (current_ + L"\\Morvelin.exe").c_str(), FALSE);
     DeleteFileA(record_.c_str());
     SetEnvironmentVariableA(kRecordVariable, record_.c_str());
+    std::vector<wchar_t> path(32768);
+    savedPath_.assign(path.data(), GetEnvironmentVariableW(L"PATH", path.data(), static_cast<DWORD>(path.size())));
+    wchar_t folder[MAX_PATH] = {};
+    savedFolder_.assign(folder, GetCurrentDirectoryW(MAX_PATH, folder));
+    SetCurrentDirectoryW(current_.c_str());
+    SetPath(L".;lister;;" + onPath_);
   }
   void TearDown() override {
+    SetCurrentDirectoryW(savedFolder_.c_str());
+    SetEnvironmentVariableW(L"PATH", savedPath_.c_str());
     SetEnvironmentVariableA(kRecordVariable, nullptr);
     SetEnvironmentVariableA(kHandleVariable, nullptr);
     SetEnvironmentVariableA(kReleaseVariable, nullptr);
     DeleteFileA(record_.c_str());
+    for (const std::wstring& folder : {onPath_, current_}) {
+      DeleteFileW((folder + L"\\Morvelin.exe").c_str());
+      RemoveDirectoryW(folder.c_str());
+    }
   }
 
-  // OwnPath returns the full path of this test program, the stand-in lister.
-  static std::string OwnPath() {
-    char path[MAX_PATH] = {};
-    return std::string(path, GetModuleFileNameA(nullptr, path, MAX_PATH));
-  }
+  static void SetPath(const std::wstring& path) { SetEnvironmentVariableW(L"PATH", path.c_str()); }
+
+  // ListerPath returns, in UTF-8, the lister's path on PATH as it records it.
+  std::string ListerPath() const { return Utf8(onPath_ + L"\\Morvelin.exe"); }
 
   std::string record_;
+  std::wstring onPath_, current_, savedPath_, savedFolder_;
 };
 
 }  // namespace
 
 // The stand-in is held back until a second thread has seen it start and has
 // looked whether SysRunProgramAndWait returned meanwhile.
-TEST_F(StartListerWin32, ChildSeesTheCommandLineAndIsWaitedFor) {
-  const std::string arguments[] = {"Proba.page", "my text.page", std::string(248, 'n') + ".page"};
+TEST_F(StartListerWin32, TheListerOnPathSeesTheCommandLineAndIsWaitedFor) {
+  const std::string arguments[] = {"Proba.page", "my text.page", std::string(250, 'n') + ".page", "caf\x82.page"};
   for (const std::string& argument : arguments) {
     DeleteFileA(record_.c_str());
     const std::string releaseName = "startlister_test_release_" + std::to_string(GetCurrentProcessId());
@@ -159,15 +195,15 @@ TEST_F(StartListerWin32, ChildSeesTheCommandLineAndIsWaitedFor) {
       returnedWhileRunning = returned;
       SetEvent(release);
     });
-    const std::string commandLine = ListerCommandLine(OwnPath(), argument);
+    const std::string commandLine = ListerCommandLine(ListerProgramName, argument);
     EXPECT_TRUE(SysRunProgramAndWait(commandLine, argument));  // its exit code 3 is not looked at
     returned = true;
     holder.join();
     CloseHandle(release);
     EXPECT_TRUE(started) << argument;
     EXPECT_FALSE(returnedWhileRunning) << argument;
-    const std::string seen = commandLine.substr(0, commandLine.size() - 1);  // without the zero byte
-    EXPECT_EQ(Slurp(record_), seen + "\nnot inherited\nended\n") << argument;
+    const std::string seen = Cp852ToUtf8(commandLine.substr(0, commandLine.size() - 1));  // without the zero byte
+    EXPECT_EQ(Slurp(record_), ListerPath() + "\n" + seen + "\nnot inherited\nended\n") << argument;
   }
 }
 
@@ -177,7 +213,7 @@ TEST_F(StartListerWin32, InheritableHandlesStayWithTheConverter) {
   TextFile f;
   ASSERT_TRUE(OpenTextForReading(f, secret));
   SetEnvironmentVariableA(kHandleVariable, std::to_string(static_cast<std::uintptr_t>(f.Handle)).c_str());
-  EXPECT_TRUE(SysRunProgramAndWait(ListerCommandLine(OwnPath(), "x.page"), "x.page"));
+  EXPECT_TRUE(SysRunProgramAndWait(ListerCommandLine(ListerProgramName, "x.page"), "x.page"));
   EXPECT_NE(Slurp(record_).find("\nnot inherited\n"), std::string::npos) << Slurp(record_);
   CloseTextFile(f);
   DeleteFileA(secret.c_str());
@@ -186,12 +222,19 @@ TEST_F(StartListerWin32, InheritableHandlesStayWithTheConverter) {
 TEST_F(StartListerWin32, NoHandleOfTheListerStaysOpen) {
   const int before = OpenHandleCount();
   ASSERT_GT(before, 0);
-  EXPECT_TRUE(SysRunProgramAndWait(ListerCommandLine(OwnPath(), "x.page"), "x.page"));
+  EXPECT_TRUE(SysRunProgramAndWait(ListerCommandLine(ListerProgramName, "x.page"), "x.page"));
   EXPECT_EQ(OpenHandleCount(), before);
 }
 
+TEST_F(StartListerWin32, AListerInTheCurrentFolderIsNeverRun) {
+  SetPath(L".;lister;" + current_.substr(2));  // relative, and from the current drive
+  EXPECT_FALSE(SysRunProgramAndWait(ListerCommandLine(ListerProgramName, "x.page"), "x.page"));
+  EXPECT_EQ(Slurp(record_), "");
+}
+
 TEST_F(StartListerWin32, MissingListerReturnsAtOnce) {
-  EXPECT_FALSE(SysRunProgramAndWait(ListerCommandLine("NoSuchLister.exe", "x.page"), "x.page"));
+  SetPath(L"C:\\no such folder");
+  EXPECT_FALSE(SysRunProgramAndWait(ListerCommandLine(ListerProgramName, "x.page"), "x.page"));
   EXPECT_EQ(Slurp(record_), "");
 }
 
