@@ -5,6 +5,8 @@ Usage: topage_e2e_test.py BIN_DIR [unittest arguments]
 import os
 import re
 import shutil
+import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -25,6 +27,9 @@ STAND_IN_LISTER = """#!/bin/sh
 mv "$LISTER_LOG.tmp" "$LISTER_LOG"
 exit 3
 """
+
+# The environment of a user whose names are UTF-8.
+UTF8_LOCALE = {"LC_ALL": "C.UTF-8"}
 
 # A source and the exact .page bytes it must give.
 WORDS9 = ["w%07d" % i + "x" for i in range(20)]  # twenty 9-byte words
@@ -200,10 +205,11 @@ class Road(FolderFiles, unittest.TestCase):
         self.assertEqual(t.wait_exit(), 0)
         self.assertFalse(os.path.exists(self.log))
 
-    def wrapped(self, cols=80, rows=25):
-        """Starts the program inside a shell that records the terminal's settings around it."""
-        script = ("trap true INT; stty -g > before; ./topage; echo \"EXIT=$?\"; stty -g > after; "
-                  "echo DONE")
+    def wrapped(self, cols=80, rows=25, limit=""):
+        """Starts the program inside a shell that records the terminal's settings around it;
+        limit is a shell command run just before the program."""
+        script = ("trap true INT; stty -g > before; (" + limit + "exec ./topage); echo \"EXIT=$?\"; "
+                  "stty -g > after; echo DONE")
         return self.start(cols, rows, ["/bin/sh", "-c", script])
 
     def assert_terminal_restored(self, t):
@@ -230,14 +236,79 @@ class Road(FolderFiles, unittest.TestCase):
         self.runtime_stop(5)
         self.assert_terminal_restored(t)
 
-    def test_full_disk_stops_with_101(self):
-        self.put("src", b"a few words on a line\n" * 40)
-        os.symlink("/dev/full", os.path.join(self.dir, "src.page"))
-        t = self.wrapped()
+    def test_a_write_past_the_file_size_limit_stops_with_101(self):
+        # The limit (in blocks of at most 1 KB) lets the shell record the
+        # terminal's settings but not the new page.
+        self.put("src", b"a few words on a line\n" * 400)
+        self.put("src.page", b"old page\r\n")
+        t = self.wrapped(limit="ulimit -f 2; ")
         t.wait_text(PROMPT)
         t.send("src\r")
         self.runtime_stop(101)
         self.assert_terminal_restored(t)
+        self.assertEqual(self.read("src.page"), b"old page\r\n")
+        self.assertEqual(self.temporaries(), [])
+
+    def temporaries(self):
+        """Returns the names in the folder that a written page could have left."""
+        known = {"topage", "src", "src.page", "before", "after", "Morvelin", "lister.log"}
+        return sorted(set(os.listdir(self.dir)) - known)
+
+    def test_an_interrupted_conversion_keeps_the_old_page(self):
+        # Empty lines give no output, so the source is long to read and the
+        # page stays small; the new page's file shows up while it is read.
+        with open(os.path.join(self.dir, "src"), "wb") as f:
+            for _ in range(300):
+                f.write(b"\n" * (1 << 20))
+        old = b"the page of an earlier run\r\n"
+        for how, status in (("TERM", 143), ("HUP", 129), ("INT", 130)):
+            with self.subTest(signal=how):
+                self.put("src.page", old)
+                t = self.start()
+                t.wait_for(lambda: t.row(2).startswith(PROMPT))
+                t.send("src\r")
+                t.wait_for(lambda: self.temporaries() != [], what="the new page's file")
+                if how == "INT":
+                    t.send("\x03")
+                else:
+                    t.child.kill(getattr(signal, "SIG" + how))
+                t.wait_exit()
+                self.assertEqual(t.child.signalstatus or 0, status - 128)
+                self.assertEqual(self.read("src.page"), old)
+                self.assertEqual(self.temporaries(), [])
+                t.close()
+
+    def test_names_with_accented_letters_reach_the_file_system_in_utf8(self):
+        self.add_stand_in_lister()
+        self.env.update(UTF8_LOCALE)
+        self.put("próba.txt", "szöveg\n".encode())
+        t = self.start()
+        t.wait_for(lambda: t.row(2).startswith(PROMPT))
+        t.send("próba.txt\r")
+        notice = '"próba.txt" fájl konverziója a lapozott "próba.txt.page" fájlba'
+        t.wait_for(lambda: notice in t.row(1), what="conversion notice")
+        t.send("a")
+        t.wait_text("fájlhoz")
+        t.send("b")
+        t.wait_for(lambda: os.path.exists(self.log), what="lister started")
+        with open(self.log, encoding="utf-8") as f:
+            self.assertEqual(f.read().splitlines(), ["1", "[próba.txt.page]"])
+        self.assertEqual(self.read("próba.txt.page"), b"sz\xc3\xb6veg\r\n")
+        t.send("c")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_a_source_that_is_not_a_file_is_asked_for_again(self):
+        os.mkfifo(os.path.join(self.dir, "fifo"))
+        os.symlink("/dev/zero", os.path.join(self.dir, "zero"))
+        self.put("Proba", b"text\n")
+        t = self.start()
+        t.wait_for(lambda: t.row(2).startswith(PROMPT))
+        for row, name in ((3, "fifo"), (4, "zero"), (5, "/dev/tty")):
+            t.send(name + "\r")
+            t.wait_for(lambda: t.row(row).startswith(PROMPT), what="the prompt again after " + name)
+        t.send("\r")
+        t.wait_text("konverzi")
+        self.assertEqual(self.read("Proba.page"), b"text\r\n")
 
     def test_ctrl_c_at_the_prompt_restores_the_terminal(self):
         t = self.wrapped()
@@ -267,9 +338,69 @@ class Pipes(FolderFiles, unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def run_topage(self, stdin):
+    def run_topage(self, stdin, env=None):
         return subprocess.run([self.program], input=stdin, cwd=self.dir, capture_output=True,
-                              timeout=DEADLINE, env=dict(os.environ, PATH="/usr/bin:/bin"))
+                              timeout=DEADLINE, env=dict(os.environ, PATH="/usr/bin:/bin", **(env or {})))
+
+    def test_a_page_behind_a_link_replaces_the_link_not_its_target(self):
+        self.put("victim.txt", b"precious\n")
+        self.put("s", b"src\n")
+        self.put("d", b"dangling\n")
+        os.symlink("victim.txt", os.path.join(self.dir, "s.page"))
+        os.symlink("missing/nothing", os.path.join(self.dir, "d.page"))
+        for name in ("s", "d"):
+            result = self.run_topage(name.encode() + b"\n\n\n\n")
+            self.assertEqual(result.returncode, 0, result.stdout)
+            self.assertFalse(os.path.islink(os.path.join(self.dir, name + ".page")))
+        self.assertEqual(self.read("victim.txt"), b"precious\n")
+        self.assertEqual(self.read("s.page"), b"src\r\n")
+        self.assertEqual(self.read("d.page"), b"dangling\r\n")
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "missing")))
+
+    def test_a_page_name_that_is_no_file_stops_with_5_and_stays(self):
+        self.put("s", b"src\n")
+        os.mkfifo(os.path.join(self.dir, "s.page"))
+        self.put("own", b"own\n")
+        os.link(os.path.join(self.dir, "own"), os.path.join(self.dir, "own.page"))
+        for name in (b"s", b"own"):
+            result = self.run_topage(name + b"\n\n\n\n")
+            self.assertEqual(result.returncode, 5, result.stdout)
+            self.assertIn(b"Runtime error 5 at $", result.stdout)
+        self.assertTrue(stat.S_ISFIFO(os.lstat(os.path.join(self.dir, "s.page")).st_mode))
+        self.assertEqual(self.read("own"), b"own\n")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["own", "own.page", "s", "s.page"])
+
+    def test_a_name_too_long_for_its_page_is_never_cut(self):
+        # The page names of these answers are 256 to 259 bytes long; the files
+        # their first 255 bytes would name exist and must stay as they are.
+        for length in (251, 252, 254):
+            with self.subTest(length=length):
+                name = "n" * length
+                self.put(name, b"text\n")
+                cut = (name + ".page")[:255]
+                self.put(cut, b"unrelated\n")
+                result = self.run_topage(name.encode() + b"\n\n\n\n")
+                self.assertEqual(result.returncode, 3, result.stdout[-300:])
+                self.assertIn(b"Runtime error 3 at $", result.stdout)
+                self.assertEqual(self.read(cut), b"unrelated\n")
+                self.assertEqual(sorted(os.listdir(self.dir)), sorted([name, cut]))
+                os.remove(os.path.join(self.dir, name))
+                os.remove(os.path.join(self.dir, cut))
+
+    def test_a_name_piped_in_reaches_the_file_system_as_shown(self):
+        # In a UTF-8 locale the answer is read as UTF-8 and shown as such; in
+        # the C locale its bytes are the name's bytes.
+        self.put("próba.txt", b"utf-8\n")
+        result = self.run_topage("próba.txt\n\n\n\n".encode(), UTF8_LOCALE)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertEqual(self.read("próba.txt.page"), b"utf-8\r\n")
+        self.assertIn('"próba.txt.page" fájlba', result.stdout.decode("utf-8"))
+        with open(os.path.join(self.dir.encode(), b"pr\xa2ba"), "wb") as f:
+            f.write(b"bytes\n")
+        result = self.run_topage(b"pr\xa2ba\n\n\n\n", {"LC_ALL": "C"})
+        self.assertEqual(result.returncode, 0, result.stdout)
+        with open(os.path.join(self.dir.encode(), b"pr\xa2ba.page"), "rb") as f:
+            self.assertEqual(f.read(), b"bytes\r\n")
 
     def test_answers_piped_in_convert_and_end_with_0(self):
         self.put("name", SOURCE)

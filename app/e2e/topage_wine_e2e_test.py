@@ -245,6 +245,50 @@ class WineRoad(FolderFiles, unittest.TestCase):
         screen = "\n".join(t.rows())
         self.assertRegex(screen, r"Runtime error 5 at \$[0-9A-F]{8}\n  \$[0-9A-F]{8}")
 
+    def test_answers_from_a_unix_pipe_are_read(self):
+        # Wine cannot look into a Unix pipe; the answers are read all the same.
+        os.remove(os.path.join(self.dir, "Morvelin.exe"))
+        self.put("src", b"text\n")
+        self.program = TmuxProgram(["sh", "-c", "printf 'src\\r\\n\\r\\n\\r\\n\\r\\n' | wine topage.exe"], self.dir)
+        self.assertEqual(self.program.exit_code(), 0)
+        self.assertEqual(self.read("src.page"), b"text\r\n")
+
+    def test_names_reach_the_file_system_as_the_letters_shown(self):
+        self.put("árvíz.txt", b"flood\n")
+        t = self.start()
+        t.wait_for(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
+        t.type("árvíz.txt")
+        t.key("Enter")
+        notice = '"árvíz.txt" fájl konverziója a lapozott "árvíz.txt.page" fájlba'
+        t.wait_for(lambda: notice in t.row(1), "conversion notice")
+        self.assertEqual(self.read("árvíz.txt.page"), b"flood\r\n")
+        t.type("x")
+        t.wait_text("fájlhoz")
+        t.type("y")
+        t.wait_text("flood")  # Morvelin shows the page it was given
+        t.type("q")
+        t.wait_for(lambda: "flood" not in "\n".join(t.rows()), "the lister ended")
+        t.type("z")
+        self.assertEqual(t.exit_code(), 0)
+
+    def test_a_lister_in_the_current_folder_is_never_run(self):
+        # topage.exe runs from a folder of its own, without a lister; the one in
+        # the current folder would take the keys and wait for q.
+        os.mkdir(os.path.join(self.dir, "bin"))
+        os.rename(os.path.join(self.dir, "topage.exe"), os.path.join(self.dir, "bin", "topage.exe"))
+        self.put("Proba", b"one line\n")
+        self.program = TmuxProgram(["wine", "bin/topage.exe"], self.dir)
+        t = self.program
+        t.wait_for(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
+        t.key("Enter")
+        t.wait_text("konverzi")
+        t.type("x")
+        t.wait_text("fájlhoz")
+        t.type("y")
+        t.type("z")
+        self.assertEqual(t.exit_code(), 0)
+        self.assertEqual(self.read("Proba.page"), b"one line\r\n")
+
 
 if __name__ == "__main__":
     WIN_BIN_DIR = os.path.abspath(sys.argv.pop(1))
