@@ -261,6 +261,9 @@ class WineRoad(FolderFiles, unittest.TestCase):
         t.key("Enter")
         notice = '"árvíz.txt" fájl konverziója a lapozott "árvíz.txt.page" fájlba'
         t.wait_for(lambda: notice in t.row(1), "conversion notice")
+        # The page is put in place once it is written whole, before the key wait.
+        page = os.path.join(self.dir, "árvíz.txt.page")
+        t.wait_for(lambda: os.path.exists(page), "the page under its name: %s" % os.listdir(self.dir))
         self.assertEqual(self.read("árvíz.txt.page"), b"flood\r\n")
         t.type("x")
         t.wait_text("fájlhoz")
