@@ -231,13 +231,22 @@ IoError SysCreateForWriting(const std::string& target, SysHandle& handle) {
   if (slot == nullptr) return 4;
   int fd = -1;
   std::string temporary;
-  if (const IoError error = CreateTemporary(target, fd, temporary); error != 0) return error;
-  std::memcpy(slot->Temporary, temporary.c_str(), temporary.size() + 1);
-  slot->Descriptor = fd;
-  slot->Target = target;
-  slot->KeepMode = keepMode;
-  slot->Mode = mode;
-  slot->InUse = 1;  // from here a signal removes the file
+  // No signal comes between the file's creation and its record, which tells
+  // a signal handler to remove it.
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  const IoError error = CreateTemporary(target, fd, temporary);
+  if (error == 0) {
+    std::memcpy(slot->Temporary, temporary.c_str(), temporary.size() + 1);
+    slot->Descriptor = fd;
+    slot->Target = target;
+    slot->KeepMode = keepMode;
+    slot->Mode = mode;
+    slot->InUse = 1;
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (error != 0) return error;
   IgnoreFileSizeSignal();
   static const bool removedAtExit = std::atexit(RemovePendingTextFiles) == 0;
   (void)removedAtExit;

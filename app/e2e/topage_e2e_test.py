@@ -307,7 +307,9 @@ class Road(FolderFiles, unittest.TestCase):
             t.send(name + "\r")
             t.wait_for(lambda: t.row(row).startswith(PROMPT), what="the prompt again after " + name)
         t.send("\r")
-        t.wait_text("konverzi")
+        # The page takes its name once it is written whole, after the notice shows.
+        page = os.path.join(self.dir, "Proba.page")
+        t.wait_for(lambda: os.path.exists(page), what="Proba.page")
         self.assertEqual(self.read("Proba.page"), b"text\r\n")
 
     def test_ctrl_c_at_the_prompt_restores_the_terminal(self):
