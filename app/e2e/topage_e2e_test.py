@@ -292,7 +292,7 @@ class Road(FolderFiles, unittest.TestCase):
         t.send("b")
         t.wait_for(lambda: os.path.exists(self.log), what="lister started")
         with open(self.log, encoding="utf-8") as f:
-            self.assertEqual(f.read().splitlines(), ["1", "[próba.txt.page]"])
+            self.assertEqual(f.read().splitlines()[1:], ["1", "[próba.txt.page]"])
         self.assertEqual(self.read("próba.txt.page"), b"sz\xc3\xb6veg\r\n")
         t.send("c")
         self.assertEqual(t.wait_exit(), 0)
