@@ -254,6 +254,9 @@ class WineRoad(FolderFiles, unittest.TestCase):
         self.assertEqual(self.read("src.page"), b"text\r\n")
 
     def test_names_reach_the_file_system_as_the_letters_shown(self):
+        # Without a lister: the lister's own reading of its argument is not
+        # looked at here (the start's command line is, in startlister_win32_test).
+        os.remove(os.path.join(self.dir, "Morvelin.exe"))
         self.put("árvíz.txt", b"flood\n")
         t = self.start()
         t.wait_for(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
@@ -263,15 +266,11 @@ class WineRoad(FolderFiles, unittest.TestCase):
         t.wait_for(lambda: notice in t.row(1), "conversion notice")
         # The page is put in place once it is written whole, before the key wait.
         page = os.path.join(self.dir, "árvíz.txt.page")
-        t.wait_for(lambda: os.path.exists(page), "the page under its name: %s" % os.listdir(self.dir))
+        t.wait_for(lambda: os.path.exists(page), "the page under its name")
         self.assertEqual(self.read("árvíz.txt.page"), b"flood\r\n")
         t.type("x")
         t.wait_text("fájlhoz")
-        t.type("y")
-        t.wait_text("flood")  # Morvelin shows the page it was given
-        t.type("q")
-        t.wait_for(lambda: "flood" not in "\n".join(t.rows()), "the lister ended")
-        t.type("z")
+        t.type("yz")
         self.assertEqual(t.exit_code(), 0)
 
     def test_a_lister_in_the_current_folder_is_never_run(self):
