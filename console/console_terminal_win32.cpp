@@ -1,4 +1,7 @@
-// The console backend on the Win32 console: cells with WriteConsoleOutputW,
+// The console backend on the Win32 console: a screen buffer of its own, the
+// size of the window, shown while the program draws and the user's own buffer
+// shown again whenever the console is given back (as a terminal's alternate
+// screen); cells with WriteConsoleOutputW,
 // each byte as the wide character of its glyph (control bytes as their visible
 // stand-ins, so no console can take a byte of data for a control sequence),
 // the cursor with SetConsoleCursorPosition, keys with ReadConsoleInputA. The
@@ -34,6 +37,8 @@ struct TWin32Console {
   bool Started = false;
   HANDLE In = INVALID_HANDLE_VALUE;
   HANDLE Out = INVALID_HANDLE_VALUE;
+  HANDLE UserScreen = INVALID_HANDLE_VALUE;  // the standard output's buffer
+  HANDLE OwnScreen = INVALID_HANDLE_VALUE;   // the buffer drawn on, when one could be made
   bool InConsole = false;
   bool OutConsole = false;
   bool Left = false;             // given back for a child program
@@ -59,14 +64,59 @@ TWin32Console& Con() {
 HANDLE gOutput = INVALID_HANDLE_VALUE;
 std::atomic<bool> gCursorHidden{false};
 CONSOLE_CURSOR_INFO gSavedCursor{25, TRUE};
+HANDLE gUserScreen = INVALID_HANDLE_VALUE;
+std::atomic<bool> gOwnScreenShown{false};
 
 // RestoreCursor shows a hidden cursor again, in its old shape.
 void RestoreCursor() {
   if (gCursorHidden.exchange(false)) SetConsoleCursorInfo(gOutput, &gSavedCursor);
 }
 
-// RestoreConsoleState puts back a hidden cursor.
-void RestoreConsoleState() { RestoreCursor(); }
+// RestoreConsoleState puts back a hidden cursor and shows the user's own buffer.
+void RestoreConsoleState() {
+  RestoreCursor();
+  if (gOwnScreenShown.exchange(false)) SetConsoleActiveScreenBuffer(gUserScreen);
+}
+
+// ShowOwnScreen shows the program's own buffer again after the user's.
+void ShowOwnScreen() {
+  const TWin32Console& c = Con();
+  if (c.OwnScreen == INVALID_HANDLE_VALUE) return;
+  if (SetConsoleActiveScreenBuffer(c.OwnScreen)) gOwnScreenShown = true;
+}
+
+// MakeOwnScreen makes a buffer the size of the window in view of user, in
+// user's attribute, and draws on it from now on. Where the console refuses,
+// the program draws on the user's buffer as it is.
+void MakeOwnScreen(const CONSOLE_SCREEN_BUFFER_INFO& user) {
+  TWin32Console& c = Con();
+  const HANDLE own = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                               nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (own == INVALID_HANDLE_VALUE) return;
+  const SHORT columns = static_cast<SHORT>(user.srWindow.Right - user.srWindow.Left + 1);
+  const SHORT rows = static_cast<SHORT>(user.srWindow.Bottom - user.srWindow.Top + 1);
+  const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+  // A window cannot be larger than its buffer, nor a buffer smaller than its
+  // window: shrink the window first, then size the buffer, then the window.
+  SetConsoleWindowInfo(own, TRUE, &window);
+  SetConsoleScreenBufferSize(own, COORD{columns, rows});
+  SetConsoleWindowInfo(own, TRUE, &window);
+  SetConsoleTextAttribute(own, user.wAttributes);
+  c.OwnScreen = own;
+  c.Out = own;
+  gOutput = own;
+  ShowOwnScreen();
+}
+
+// CloseOwnScreen draws on the user's buffer again and lets the own one go.
+void CloseOwnScreen() {
+  TWin32Console& c = Con();
+  if (c.OwnScreen == INVALID_HANDLE_VALUE) return;
+  CloseHandle(c.OwnScreen);
+  c.OwnScreen = INVALID_HANDLE_VALUE;
+  c.Out = c.UserScreen;
+  gOutput = c.UserScreen;
+}
 
 // OnBreak restores the console on Ctrl+C, Ctrl+Break and closing, then lets
 // the system's own handling go on (it ends the process).
@@ -202,13 +252,16 @@ void BackendStart(bool /*ctrlZSuspends*/) {
   c.ExitHandlerIn = exitHandlerIn;
   c.In = GetStdHandle(STD_INPUT_HANDLE);
   c.Out = GetStdHandle(STD_OUTPUT_HANDLE);
+  c.UserScreen = c.Out;
   c.InConsole = IsConsoleInput(c.In);
   CONSOLE_SCREEN_BUFFER_INFO info{};
   c.OutConsole = GetConsoleScreenBufferInfo(c.Out, &info) != 0;
   gOutput = c.Out;
+  gUserScreen = c.UserScreen;
   if (c.InConsole || c.OutConsole) SetConsoleCtrlHandler(&OnBreak, TRUE);
   if (!c.ExitHandlerIn) std::atexit(&OnExit);
   c.ExitHandlerIn = true;
+  if (c.OutConsole) MakeOwnScreen(info);
   c.Started = true;
 }
 
@@ -218,11 +271,13 @@ void BackendEnd() {
   if (!c.Started) return;
   BackendFlush();
   RestoreConsoleState();
+  CloseOwnScreen();
   if (c.InConsole || c.OutConsole) SetConsoleCtrlHandler(&OnBreak, FALSE);
   c.Started = false;
 }
 
-// BackendLeave sends what is waiting and shows the cursor again for a child program.
+// BackendLeave sends what is waiting and shows the cursor and the user's buffer
+// again for a child program.
 void BackendLeave() {
   TWin32Console& c = Con();
   if (!c.Started || c.Left) return;
@@ -237,6 +292,7 @@ void BackendReenter() {
   if (!c.Started || !c.Left) return;
   c.Left = false;
   c.Runs.clear();
+  ShowOwnScreen();  // which still holds what was drawn before the child
   if (c.OutConsole && c.CursorHidden) HideCursor();
 }
 

@@ -1,7 +1,7 @@
 // The console on the real Win32 console: a notice drawn through the console
-// operations and read back with ReadConsoleOutputW, the key rules fed by
-// WriteConsoleInputA events, and what the console is given back. Needs a
-// console: under Wine it runs inside a terminal (tools/in_tmux.sh).
+// operations and read back with ReadConsoleOutputW from the buffer shown, the
+// key rules fed by WriteConsoleInputA events, and what the console is given
+// back. Needs a console: under Wine it runs inside a terminal (tools/in_tmux.sh).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -29,23 +29,54 @@ wchar_t Shown(unsigned char b) {
   return w;
 }
 
-// ReadRow returns the cells of row (1-based) of the screen buffer, count wide.
-std::vector<CHAR_INFO> ReadRow(int row, int count) {
+// TShownBuffer is the screen buffer the console shows now, opened for as long
+// as the record lives.
+struct TShownBuffer {
+  HANDLE Handle = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  TShownBuffer() = default;
+  TShownBuffer(const TShownBuffer&) = delete;
+  TShownBuffer& operator=(const TShownBuffer&) = delete;
+  ~TShownBuffer() { CloseHandle(Handle); }
+};
+
+// ReadRowOf returns the cells of row (1-based) of buffer, count wide.
+std::vector<CHAR_INFO> ReadRowOf(HANDLE buffer, int row, int count) {
   std::vector<CHAR_INFO> cells(static_cast<std::size_t>(count));
   SMALL_RECT area{0, static_cast<SHORT>(row - 1), static_cast<SHORT>(count - 1), static_cast<SHORT>(row - 1)};
-  ReadConsoleOutputW(ConsoleOut(), cells.data(), COORD{static_cast<SHORT>(count), 1}, COORD{0, 0}, &area);
+  ReadConsoleOutputW(buffer, cells.data(), COORD{static_cast<SHORT>(count), 1}, COORD{0, 0}, &area);
   return cells;
 }
 
-// RowText returns row's characters as code page 852 bytes ('?' for others).
-std::string RowText(int row, int count) {
+// ReadRow returns the cells of row (1-based) of the buffer shown, count wide.
+std::vector<CHAR_INFO> ReadRow(int row, int count) { return ReadRowOf(TShownBuffer().Handle, row, count); }
+
+// TextOf returns the characters of cells as code page 852 bytes ('?' for others).
+std::string TextOf(const std::vector<CHAR_INFO>& cells) {
   std::string out;
-  for (const CHAR_INFO& cell : ReadRow(row, count)) {
+  for (const CHAR_INFO& cell : cells) {
     char b = '?';
     WideCharToMultiByte(852, 0, &cell.Char.UnicodeChar, 1, &b, 1, nullptr, nullptr);
     out += b;
   }
   return out;
+}
+
+// RowText returns row's characters in the buffer shown as code page 852 bytes.
+std::string RowText(int row, int count) { return TextOf(ReadRow(row, count)); }
+
+// ShownInfo returns the buffer information of the buffer shown.
+CONSOLE_SCREEN_BUFFER_INFO ShownInfo() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  EXPECT_TRUE(GetConsoleScreenBufferInfo(TShownBuffer().Handle, &info));
+  return info;
+}
+
+// ShownCursorVisible returns whether the cursor of the buffer shown is visible.
+bool ShownCursorVisible() {
+  CONSOLE_CURSOR_INFO cursor{};
+  EXPECT_TRUE(GetConsoleCursorInfo(TShownBuffer().Handle, &cursor));
+  return cursor.bVisible != 0;
 }
 
 // Key returns a key event record for the console's input queue.
@@ -137,12 +168,14 @@ constexpr int kNotEndedByBreak = 42;
 // How long a child waits for its break to end it: far longer than a loaded machine needs.
 constexpr DWORD kBreakDeadlineMs = 60000;
 
-// BreakWithHiddenCursor hides the cursor, then presses Ctrl+Break on its own
+// BreakWithHiddenCursor draws and hides the cursor, then presses Ctrl+Break on its own
 // process group (Ctrl+C where the system cannot send a Ctrl+Break, as Wine).
 void BreakWithHiddenCursor() {
   SetConsoleCtrlHandler(nullptr, FALSE);  // a new process group starts with Ctrl+C ignored
   UseTheConsole();
   StartConsole();
+  WriteConsoleText(0, "drawn by the child");
+  FlushConsoleOutput();
   ShowConsoleCursor(false);
   if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, GetCurrentProcessId())) {
     GenerateConsoleCtrlEvent(CTRL_C_EVENT, GetCurrentProcessId());
@@ -212,8 +245,7 @@ TEST_F(Win32Console, NoticeCellsOnTheRealConsole) {
   EXPECT_EQ(row2[0].Char.UnicodeChar, Shown(0x8B));  // the glyphs are code page 852's letters
   EXPECT_EQ(row2[3].Char.UnicodeChar, L'\x263A');     // and the PC's symbols for control bytes
   EXPECT_EQ(RowText(3, 80), std::string(80, ' '));
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  ASSERT_TRUE(GetConsoleScreenBufferInfo(ConsoleOut(), &info));
+  const CONSOLE_SCREEN_BUFFER_INFO info = ShownInfo();
   EXPECT_EQ(info.dwCursorPosition.X, 9);
   EXPECT_EQ(info.dwCursorPosition.Y, 1);
   EXPECT_EQ(GetConsoleOutputCP(), codePage);  // left as it was
@@ -245,21 +277,46 @@ TEST_F(Win32Console, DataBytesNeverActAsControls) {
   EXPECT_EQ(std::wstring(after), std::wstring(title));
 }
 
-TEST_F(Win32Console, StartTakesAttributeSizeAndCursorFromTheConsole) {
+TEST_F(Win32Console, StartDrawsOnABufferOfItsOwnTheSizeOfTheWindow) {
   SetConsoleTextAttribute(ConsoleOut(), 0x1E);
   SetConsoleCursorPosition(ConsoleOut(), COORD{5, 3});
   StartConsole();
-  EXPECT_EQ(ColourAttribute, 0x1E);
+  EXPECT_EQ(ColourAttribute, 0x1E);  // the user's attribute
   const TConsoleSize size = ConsoleScreenSize();
-  EXPECT_EQ(size.Columns, start_.dwSize.X);
-  EXPECT_EQ(size.Rows, start_.dwSize.Y);
-  EXPECT_EQ(WhereX(), 6);
-  EXPECT_EQ(WhereY(), 4);
+  EXPECT_EQ(size.Columns, start_.srWindow.Right - start_.srWindow.Left + 1);
+  EXPECT_EQ(size.Rows, start_.srWindow.Bottom - start_.srWindow.Top + 1);
+  EXPECT_EQ(WhereX(), 1);  // a new buffer's cursor is home
+  EXPECT_EQ(WhereY(), 1);
   WriteConsoleText(0, "x");
   FlushConsoleOutput();
-  const CHAR_INFO cell = ReadRow(4, 7)[5];
+  const CHAR_INFO cell = ReadRow(1, 1)[0];
   EXPECT_EQ(cell.Char.UnicodeChar, L'x');
   EXPECT_EQ(cell.Attributes, 0x1E);
+  EXPECT_NE(ReadRowOf(ConsoleOut(), 4, 7)[5].Char.UnicodeChar, L'x');
+}
+
+TEST_F(Win32Console, TheUsersBufferIsShownAgainOnEveryWayOutUntouched) {
+  // The user's text on the rows the program draws over.
+  const std::string mark = "user's own text";
+  DWORD written = 0;
+  for (SHORT row = 0; row < 3; ++row) {
+    WriteConsoleOutputCharacterA(ConsoleOut(), mark.data(), static_cast<DWORD>(mark.size()), COORD{0, row}, &written);
+  }
+  StartConsole();
+  SetTextWindow(1, 1, 80, 25);
+  SetTextBackground(7);
+  ClearTextWindow();
+  WriteConsoleText(0, "the program's notice");
+  FlushConsoleOutput();
+  EXPECT_EQ(RowText(1, 20), "the program's notice");
+  EXPECT_EQ(RowText(2, 15), std::string(15, ' '));
+  LeaveConsole();  // for a child program
+  EXPECT_EQ(RowText(1, 15), mark);
+  ReenterConsole();  // the notice is shown again at once, without a redraw
+  EXPECT_EQ(RowText(1, 20), "the program's notice");
+  EndConsole();
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(RowText(row, 15), mark) << "row " << row;
+  EXPECT_EQ(TextOf(ReadRowOf(ConsoleOut(), 2, 15)), mark);
 }
 
 TEST_F(Win32Console, KeyRulesOnRealInputEvents) {
@@ -311,29 +368,26 @@ TEST_F(Win32Console, LineEditorOnRealInputEvents) {
 }
 
 TEST_F(Win32Console, GivesTheCursorBackOnEveryWayOut) {
-  CONSOLE_CURSOR_INFO cursor{};
   StartConsole();
   ShowConsoleCursor(false);
-  ASSERT_TRUE(GetConsoleCursorInfo(ConsoleOut(), &cursor));
-  EXPECT_FALSE(cursor.bVisible);
+  EXPECT_FALSE(ShownCursorVisible());
   LeaveConsole();  // for a child program
-  ASSERT_TRUE(GetConsoleCursorInfo(ConsoleOut(), &cursor));
-  EXPECT_TRUE(cursor.bVisible);
+  EXPECT_TRUE(ShownCursorVisible());
   ReenterConsole();
-  ASSERT_TRUE(GetConsoleCursorInfo(ConsoleOut(), &cursor));
-  EXPECT_FALSE(cursor.bVisible);
+  EXPECT_FALSE(ShownCursorVisible());
   EndConsole();
-  ASSERT_TRUE(GetConsoleCursorInfo(ConsoleOut(), &cursor));
-  EXPECT_TRUE(cursor.bVisible);
+  EXPECT_TRUE(ShownCursorVisible());
 }
 
-TEST_F(Win32Console, CtrlBreakFindsTheCursorGivenBack) {
-  CONSOLE_CURSOR_INFO cursor{};
+TEST_F(Win32Console, CtrlBreakFindsTheUsersBufferAndCursorGivenBack) {
+  const std::string mark = "before the break";
+  DWORD written = 0;
+  WriteConsoleOutputCharacterA(ConsoleOut(), mark.data(), static_cast<DWORD>(mark.size()), COORD{0, 0}, &written);
   const ChildResult r = RunInChild("break", "", CREATE_NEW_PROCESS_GROUP);
   // Windows ends the process with STATUS_CONTROL_C_EXIT, Wine with 0.
   EXPECT_TRUE(static_cast<DWORD>(r.ExitCode) == STATUS_CONTROL_C_EXIT || r.ExitCode == 0) << r.ExitCode;
-  ASSERT_TRUE(GetConsoleCursorInfo(ConsoleOut(), &cursor));
-  EXPECT_TRUE(cursor.bVisible);
+  EXPECT_TRUE(ShownCursorVisible());
+  EXPECT_EQ(RowText(1, static_cast<int>(mark.size())), mark);
 }
 
 TEST_F(Win32Console, StreamsThatAreNotAConsoleCarryPlainText) {
