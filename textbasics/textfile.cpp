@@ -229,6 +229,13 @@ void WriteLineThroughBuffer(TextFile& f, std::string_view line) {
   if (f.IsStandard) FlushBuffer(f);
 }
 
+// WriteTextPart hands the buffer on at once on standard output, as a whole line would be.
+void WriteTextPart(TextFile& f, std::string_view bytes) {
+  StopOnError(CheckState(f, TextFileState::Writing));
+  PutBytes(f, bytes);
+  if (f.IsStandard) FlushBuffer(f);
+}
+
 // CloseTextFile hands the rest of a written file to the system and closes f.
 void CloseTextFile(TextFile& f) {
   if (f.State == TextFileState::Closed) RunTimeStop(kErrFileClosed);

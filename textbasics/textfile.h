@@ -137,6 +137,11 @@ inline void WriteTextLine(TextFile& f, std::string_view line) {
   PutLineInRoom(f, line);
 }
 
+// WriteTextPart writes the bytes unchanged with no line end after them: the
+// start of a line that is written as it is read, whose line end a later
+// WriteTextLine (of the line's last bytes, or of the empty line) writes.
+void WriteTextPart(TextFile& f, std::string_view bytes);
+
 // CloseTextFile hands buffered bytes to the system and closes f; a file
 // created for writing then takes its name's place.
 void CloseTextFile(TextFile& f);

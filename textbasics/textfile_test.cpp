@@ -191,6 +191,26 @@ TEST_F(TextFileTest, LinesOfEveryLengthMeetTheBufferEndAtEveryOffset) {
   EXPECT_EQ(Slurp(path), expected);
 }
 
+TEST_F(TextFileTest, LinesWrittenInPartsAreTheLinesWrittenWhole) {
+  TextFile f;
+  const std::string path = Path("out");
+  CreateTextForWriting(f, path);
+  std::string expected;
+  for (int length = 0; length <= 2 * kTextBufferSize + 3; ++length) {
+    const std::string part(static_cast<std::size_t>(length), static_cast<char>('a' + length % 26));
+    const std::string more(static_cast<std::size_t>(length % 5), '.');
+    const std::string last = length % 2 == 0 ? "" : "end";
+    WriteTextPart(f, part);
+    WriteTextPart(f, more);
+    WriteTextLine(f, last);
+    expected += part + more + last + "\r\n";
+    const std::size_t handed = (expected.size() - 1) / kTextBufferSize * kTextBufferSize;
+    ASSERT_EQ(WrittenSize(f), static_cast<long>(handed)) << "after a part of " << length;
+  }
+  CloseTextFile(f);
+  EXPECT_EQ(Slurp(path), expected);
+}
+
 TEST_F(TextFileTest, AnExistingFileIsReplacedWholeAtTheClose) {
   const std::string path = Put("out", "old contents");
   TextFile f;
@@ -350,10 +370,12 @@ TEST_F(TextFileTest, StateTable) {
       {"read closed", [] { TextFile f; std::string l; ReadTextLine(f, l); }, 103},
       {"end closed", [] { TextFile f; (void)TextAtEnd(f); }, 103},
       {"write closed", [] { TextFile f; WriteTextLine(f, "x"); }, 103},
+      {"write part closed", [] { TextFile f; WriteTextPart(f, "x"); }, 103},
       {"close closed", [] { TextFile f; CloseTextFile(f); }, 103},
       {"read writing", [out] { TextFile f; CreateTextForWriting(f, out); std::string l; ReadTextLine(f, l); }, 104},
       {"end writing", [out] { TextFile f; CreateTextForWriting(f, out); (void)TextAtEnd(f); }, 104},
       {"write reading", [in] { TextFile f; (void)OpenTextForReading(f, in); WriteTextLine(f, "x"); }, 105},
+      {"write part reading", [in] { TextFile f; (void)OpenTextForReading(f, in); WriteTextPart(f, "x"); }, 105},
       {"close twice", [in] { TextFile f; (void)OpenTextForReading(f, in); CloseTextFile(f); CloseTextFile(f); }, 103},
   };
   for (const Row& r : rows) {
@@ -424,7 +446,8 @@ TEST_F(TextFileTest, EmptyNameIsStandardOutputFlushedPerLine) {
     TextFile f;
     CreateTextForWriting(f, "");
     WriteTextLine(f, "one");
-    _exit(0);  // no close: the line is already out
+    WriteTextPart(f, "two");
+    _exit(0);  // no close: the line and the part are already out
   });
-  EXPECT_EQ(r.Output, "one\r\n");
+  EXPECT_EQ(r.Output, "one\r\ntwo");
 }
