@@ -2,9 +2,11 @@
 // stop, not word by word: only the bytes around each break are looked at, the
 // line is a view into the source line as read, and the only copies are onto
 // the page and into the file. The cost is linear in the input whatever the
-// line lengths; no word is scanned further than one line's worth.
+// line lengths; no word is scanned further than one line's worth, and no run
+// of blanks is held whole.
 #include "app/convert.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "wordspages/words.h"
@@ -41,12 +43,58 @@ std::size_t RunStart(std::string_view s, std::size_t i, bool separators) {
   return i;
 }
 
+// ReleaseString empties s and gives its storage back.
+void ReleaseString(std::string& s) { std::string().swap(s); }
+
+// WritePageLines writes the page's lines from slot first + 1 to PageLineCount
+// in order; a slot that grew large gives its storage back once written.
+void WritePageLines(TextFile& OutFile, TKepLap& Page, int first) {
+  const int n = PageLineCount(Page);
+  for (int k = first; k < n; ++k) {
+    std::string& line = Page.Lines[static_cast<std::size_t>(k)];
+    WriteTextLine(OutFile, line);
+    if (line.capacity() > kKeptSlotCapacity) ReleaseString(line);
+  }
+}
+
+// FlushRestOfPage writes the page's lines that are not in the file yet and
+// leaves the page empty.
+void FlushRestOfPage(TextFile& OutFile, TConversion& s) {
+  WritePageLines(OutFile, s.Page, s.PageLinesWritten);
+  ClearPage(s.Page);
+  s.PageLinesWritten = 0;
+}
+
 // CloseFullPage adds the form-feed line and writes the page when it holds
 // PageLength lines; otherwise does nothing.
-void CloseFullPage(TextFile& OutFile, TKepLap& Page) {
-  if (PageLineCount(Page) != PageLength) return;
-  AddLine(Page, FormFeedLine);
-  FlushPage(OutFile, Page);
+void CloseFullPage(TextFile& OutFile, TConversion& s) {
+  if (PageLineCount(s.Page) != PageLength) return;
+  AddLine(s.Page, FormFeedLine);
+  FlushRestOfPage(OutFile, s);
+}
+
+// CountedBytes returns how many bytes start stands for.
+std::size_t CountedBytes(const TCountedStart& start) {
+  return start.LeadBlanks + start.MarkerPart.size() + start.TrailBlanks;
+}
+
+// TakeBlanks appends at most max of count blanks to out and takes them off
+// count; returns how many it appended.
+std::size_t TakeBlanks(std::size_t& count, std::string& out, std::size_t max) {
+  const std::size_t n = std::min(count, max);
+  out.append(n, ' ');
+  count -= n;
+  return n;
+}
+
+// TakeCountedStart appends the next at most max bytes that start stands for
+// to out and takes them off start.
+void TakeCountedStart(TCountedStart& start, std::string& out, std::size_t max) {
+  max -= TakeBlanks(start.LeadBlanks, out, max);
+  const std::string_view marker = start.MarkerPart.substr(0, max);
+  out.append(marker);
+  start.MarkerPart.remove_prefix(marker.size());
+  TakeBlanks(start.TrailBlanks, out, max - marker.size());
 }
 
 // RefreshSourceLine points SourceLine at the unplaced rest of LineBuffer, which
@@ -55,10 +103,19 @@ void RefreshSourceLine(TConversion& s, std::size_t placed) {
   s.SourceLine = std::string_view(s.LineBuffer).substr(placed);
 }
 
-// ReadMore appends the next piece of the source line to LineBuffer; placed is
-// where the unplaced rest starts.
+// ReadMore appends the next piece of the source line to LineBuffer: from the
+// counted start, then the pending bytes, then the file; placed is where the
+// unplaced rest starts.
 void ReadMore(TextFile& InFile, TConversion& s, std::size_t placed) {
-  s.LineComplete = ReadTextLinePart(InFile, s.LineBuffer, s.PieceSize);
+  if (CountedBytes(s.CountedStart) > 0) {
+    TakeCountedStart(s.CountedStart, s.LineBuffer, s.PieceSize);
+  } else if (!s.PendingBytes.empty()) {  // fewer than a piece and a buffer
+    s.LineBuffer.append(s.PendingBytes);
+    s.PendingBytes.clear();
+  } else {
+    s.FileLineRead = ReadTextLinePart(InFile, s.LineBuffer, s.PieceSize);
+  }
+  s.LineComplete = s.FileLineRead && CountedBytes(s.CountedStart) == 0 && s.PendingBytes.empty();
   RefreshSourceLine(s, placed);
 }
 
@@ -75,32 +132,71 @@ void FillLookAhead(TextFile& InFile, TConversion& s) {
   }
 }
 
-// SeparatorRunEndReading returns the end of the separator run at index i of
-// SourceLine, reading more of the line while the run reaches the end of what was read.
-std::size_t SeparatorRunEndReading(TextFile& InFile, TConversion& s, std::size_t i) {
+// HeldRunEnd returns the end of the separator run at index i of SourceLine,
+// reading more of the line while the run reaches the end of what was read; or
+// npos when the run, which begins at runStart, has grown past HeldRunBytes
+// and still reaches that end.
+std::size_t HeldRunEnd(TextFile& InFile, TConversion& s, std::size_t runStart, std::size_t i) {
   for (;;) {
     i = SeparatorRunEnd(s.SourceLine, i);
     if (i < s.SourceLine.size() || s.LineComplete) return i;
+    if (i - runStart > s.HeldRunBytes) return std::string_view::npos;
     ReadMore(InFile, s, PlacedOffset(s));
   }
 }
 
-// TakeOutLine takes the next output line off the start of SourceLine into
-// OutLine: whole words, each with the separator run after it, as long as the
-// line before that run stays within LineLimit. A word is placed when it ends
-// at or before LineLimit, so the line closes with the separator run that holds
-// the last separator among the first LineLimit + 1 bytes; all of SourceLine
-// fits when it is no longer than LineLimit. Without such a separator, the line
-// begins with a word longer than LineLimit, whose first LineLimit bytes become
-// the line. SourceLine holds more than LineLimit bytes or the line's rest.
-void TakeOutLine(TextFile& InFile, TConversion& s) {
+// WriteLineAsRead places the output line that is SourceLine, whose separator
+// run from runStart goes on past what was read: it writes the page's lines that
+// are not in the file yet, the line's bytes so far, the rest of its run piece
+// by piece as it is read, and the line end. The page gets the line with its run
+// cut after HeldRunBytes bytes, counted as written; SourceLine is left at the
+// word after the run, if any.
+void WriteLineAsRead(TextFile& InFile, TextFile& OutFile, TConversion& s, std::size_t runStart) {
+  WritePageLines(OutFile, s.Page, s.PageLinesWritten);
+  AddLine(s.Page, s.SourceLine.substr(0, runStart + s.HeldRunBytes));
+  s.PageLinesWritten = PageLineCount(s.Page);
+  s.OutLine = s.Page.Lines[static_cast<std::size_t>(s.PageLinesWritten - 1)];
+  std::size_t from = runStart;
+  for (;;) {
+    const std::size_t end = SeparatorRunEnd(s.SourceLine, from);
+    WriteTextPart(OutFile, s.SourceLine.substr(0, end));
+    s.SourceLine.remove_prefix(end);
+    if (!s.SourceLine.empty() || s.LineComplete) break;
+    s.LineBuffer.clear();
+    ReadMore(InFile, s, 0);
+    from = 0;
+  }
+  WriteTextLine(OutFile, "");  // the line end alone
+}
+
+// PlaceOutLine takes the next output line off the start of SourceLine and adds
+// it to the page: whole words, each with the separator run after it, as long as
+// the line before that run stays within LineLimit. A word is placed when it
+// ends at or before LineLimit, so the line closes with the separator run that
+// holds the last separator among the first LineLimit + 1 bytes; all of
+// SourceLine fits when it is no longer than LineLimit. Without such a
+// separator, the line begins with a word longer than LineLimit, whose first
+// LineLimit bytes become the line. SourceLine holds more than LineLimit bytes
+// or the line's rest. A closing run longer than HeldRunBytes is written as it
+// is read.
+void PlaceOutLine(TextFile& InFile, TextFile& OutFile, TConversion& s) {
   std::size_t end = s.SourceLine.size();
   if (end > static_cast<std::size_t>(LineLimit)) {
     const std::size_t separator = LastSeparatorUpTo(s.SourceLine, LineLimit);
-    end = separator == std::string_view::npos ? LineLimit : SeparatorRunEndReading(InFile, s, separator);
+    if (separator == std::string_view::npos) {
+      end = LineLimit;
+    } else {
+      const std::size_t runStart = RunStart(s.SourceLine, separator, true);
+      end = HeldRunEnd(InFile, s, runStart, separator);
+      if (end == std::string_view::npos) {
+        WriteLineAsRead(InFile, OutFile, s, runStart);
+        return;
+      }
+    }
   }
   s.OutLine = s.SourceLine.substr(0, end);
   s.SourceLine.remove_prefix(end);
+  AddLine(s.Page, s.OutLine);
 }
 
 // SetLastWordAndGap makes WordPart and GapPart the last word of OutLine and
@@ -113,11 +209,15 @@ void SetLastWordAndGap(TConversion& s) {
 }
 
 // KeepLastOutLine makes OutLine, WordPart and GapPart, which are only looked at
-// once the stage is over, views of a copy of the last output line: the line as
-// read may have moved since. The last output line is the page's last line.
+// once the stage is over, views of a copy of the last output line with its
+// final run cut after HeldRunBytes bytes: the line as read may have moved
+// since, and a longer run was not held. The last output line is the page's
+// last line.
 void KeepLastOutLine(TConversion& s) {
   if (s.OutLine.empty()) return;  // the last source line was a marker or empty
-  s.LastOutLine = s.Page.Lines[PageLineCount(s.Page) - 1u];
+  const std::string& last = s.Page.Lines[PageLineCount(s.Page) - 1u];
+  const std::size_t runStart = RunStart(last, last.size(), true);
+  s.LastOutLine.assign(last, 0, runStart + std::min(last.size() - runStart, s.HeldRunBytes));
   s.OutLine = s.LastOutLine;
   SetLastWordAndGap(s);
 }
@@ -128,77 +228,101 @@ void PlaceSourceLine(TextFile& InFile, TextFile& OutFile, TConversion& s) {
   for (;;) {
     FillLookAhead(InFile, s);
     if (s.SourceLine.empty()) return;
-    CloseFullPage(OutFile, s.Page);
-    TakeOutLine(InFile, s);
-    AddLine(s.Page, s.OutLine);
+    CloseFullPage(OutFile, s);
+    PlaceOutLine(InFile, OutFile, s);
   }
 }
 
-// TMarkerMatch follows, byte by byte, how far the start of a source line can
-// still read "#12" once trimmed: Matched bytes of the marker have come after
-// the leading blanks, and only blanks may follow all three.
+// TMarkerMatch follows how far the start of a source line can still read
+// "#12" once trimmed: Start counts the blanks and holds the bytes of the
+// marker that came after the leading blanks; only blanks may follow all three.
 struct TMarkerMatch {
-  std::size_t Matched = 0;
+  TCountedStart Start;
   bool Lost = false;  // a byte has come that no marker holds there
 };
 
-// FollowMarker feeds the next bytes of the line to match; returns true while
-// more bytes could still make the line a marker. Each byte is looked at once,
-// however many pieces the line comes in.
-bool FollowMarker(TMarkerMatch& match, std::string_view bytes) {
-  for (const char c : bytes) {
-    if (match.Lost) break;
-    const bool blankAllowed = match.Matched == 0 || match.Matched == PageMarker.size();
-    if (c == ' ' && blankAllowed) continue;
-    if (match.Matched < PageMarker.size() && c == PageMarker[match.Matched]) {
-      ++match.Matched;
-    } else {
-      match.Lost = true;
+// FollowMarker feeds the next bytes of the line to match; returns how many it
+// followed: all of them, or those before the first byte that no marker holds
+// there (match.Lost is then set). Each byte is looked at once, however many
+// pieces the line comes in.
+std::size_t FollowMarker(TMarkerMatch& match, std::string_view bytes) {
+  TCountedStart& start = match.Start;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::size_t matched = start.MarkerPart.size();
+    if (matched == 0 || matched == PageMarker.size()) {
+      const std::size_t blanks = std::min(bytes.find_first_not_of(' ', i), bytes.size()) - i;
+      (matched == 0 ? start.LeadBlanks : start.TrailBlanks) += blanks;
+      i += blanks;
+      if (i == bytes.size()) break;
     }
+    if (matched == PageMarker.size() || bytes[i] != PageMarker[matched]) {
+      match.Lost = true;
+      break;
+    }
+    start.MarkerPart = PageMarker.substr(0, matched + 1);
+    ++i;
   }
-  return !match.Lost;
+  return i;
 }
+
+// IsWholeMarker returns true when match has followed a whole line that reads
+// "#12" once trimmed.
+bool IsWholeMarker(const TMarkerMatch& match) { return !match.Lost && match.Start.MarkerPart == PageMarker; }
 
 // StartSourceLine makes LineBuffer the start of the next source line, which
 // is first, and reads on: a piece, and more while the line may still be a
-// marker. No output line, word or gap is taken yet.
-void StartSourceLine(TextFile& InFile, TConversion& s, std::string_view first) {
+// marker; returns true when it is one. A piece followed whole as a possible
+// marker is not held. When such a line turns out to be text, it is read again
+// from its start: CountedStart stands for the bytes followed, PendingBytes
+// holds the rest of the last piece, and LineBuffer is empty. No output line,
+// word or gap is taken yet.
+bool StartSourceLine(TextFile& InFile, TConversion& s, std::string_view first) {
   s.LineBuffer.assign(first);
+  s.FileLineRead = false;
   ReadMore(InFile, s, 0);
   TMarkerMatch match;
-  std::size_t followed = 0;
-  while (!s.LineComplete && FollowMarker(match, std::string_view(s.LineBuffer).substr(followed))) {
-    followed = s.LineBuffer.size();
+  bool dropped = false;
+  for (;;) {
+    const std::size_t followed = FollowMarker(match, s.LineBuffer);
+    if (IsWholeMarker(match) && s.LineComplete) return true;
+    if (match.Lost || s.LineComplete) {
+      if (!dropped) return false;  // the line's start is still in LineBuffer
+      s.CountedStart = match.Start;
+      s.LineBuffer.erase(0, followed);
+      s.PendingBytes.swap(s.LineBuffer);
+      s.LineBuffer.clear();
+      s.LineComplete = false;  // the counted start is still to be read
+      RefreshSourceLine(s, 0);
+      return false;
+    }
+    s.LineBuffer.clear();  // every byte of it is counted
+    dropped = true;
     ReadMore(InFile, s, 0);
   }
-  s.OutLine = {};
 }
 
 // NextSourceLine makes SourceLine the next source line: where it stands in the
 // input buffer when it is whole there, else read into LineBuffer, its first
-// piece at least. Returns false at the end of the data.
-bool NextSourceLine(TextFile& InFile, TConversion& s) {
+// piece at least. Returns false at the end of the data; marker is set when the
+// line is a page marker.
+bool NextSourceLine(TextFile& InFile, TConversion& s, bool& marker) {
   std::string_view buffered;
   if (TakeBufferedLine(InFile, buffered)) {
+    s.OutLine = {};
     s.SourceLine = buffered;
     s.LineComplete = true;
-    s.OutLine = {};
+    s.FileLineRead = true;
+    TMarkerMatch match;
+    FollowMarker(match, buffered);
+    marker = IsWholeMarker(match);
     return true;
   }
   if (buffered.empty() && TextAtEnd(InFile)) return false;
-  StartSourceLine(InFile, s, buffered);
+  s.OutLine = {};
+  marker = StartSourceLine(InFile, s, buffered);
   return true;
 }
-
-// IsPageMarker returns true when line reads "#12" once its blanks are trimmed;
-// a line that starts with neither a blank nor '#' is turned away at once.
-bool IsPageMarker(std::string_view line) {
-  if (line.empty() || (line[0] != ' ' && line[0] != PageMarker[0])) return false;
-  return TrimmedView(line) == PageMarker;
-}
-
-// ReleaseString empties s and gives its storage back.
-void ReleaseString(std::string& s) { std::string().swap(s); }
 
 }  // namespace
 
@@ -206,31 +330,29 @@ void ReleaseString(std::string& s) { std::string().swap(s); }
 // writes the last page, which gets no form-feed line.
 void ConvertToPages(TextFile& InFile, TextFile& OutFile, TConversion& state) {
   ClearPage(state.Page);
+  state.PageLinesWritten = 0;
+  state.CountedStart = {};
+  state.PendingBytes.clear();
   state.OutLine = {};
   state.WordPart = {};
   state.GapPart = {};
-  while (NextSourceLine(InFile, state)) {
-    if (state.LineComplete && IsPageMarker(state.SourceLine)) {
+  bool marker = false;
+  while (NextSourceLine(InFile, state, marker)) {
+    if (marker) {
       AddLine(state.Page, FormFeedLine);
-      FlushPage(OutFile, state.Page);
+      FlushRestOfPage(OutFile, state);
       continue;
     }
     PlaceSourceLine(InFile, OutFile, state);
   }
   KeepLastOutLine(state);
-  FlushPage(OutFile, state.Page);
+  FlushRestOfPage(OutFile, state);
 }
 
-// FlushPage writes slots 1 to PageLineCount in order and clears the page. The
-// lines are written where they stand rather than taken out one by one, so no
-// line is copied on its way out.
+// FlushPage writes the lines where they stand rather than taking them out one
+// by one, so no line is copied on its way out.
 void FlushPage(TextFile& OutFile, TKepLap& Page) {
-  const int n = PageLineCount(Page);
-  for (int k = 0; k < n; ++k) {
-    std::string& line = Page.Lines[static_cast<std::size_t>(k)];
-    WriteTextLine(OutFile, line);
-    if (line.capacity() > kKeptSlotCapacity) ReleaseString(line);
-  }
+  WritePageLines(OutFile, Page, 0);
   ClearPage(Page);
 }
 
@@ -240,8 +362,11 @@ void ReleaseConversion(TConversion& state) {
   state.OutLine = {};
   state.WordPart = {};
   state.GapPart = {};
+  state.CountedStart = {};
   ReleaseString(state.LineBuffer);
+  ReleaseString(state.PendingBytes);
   ReleaseString(state.LastOutLine);
   for (std::string& line : state.Page.Lines) ReleaseString(line);
   ClearPage(state.Page);
+  state.PageLinesWritten = 0;
 }

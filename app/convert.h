@@ -23,15 +23,33 @@ inline constexpr std::string_view FormFeedLine = "\x0C";
 inline constexpr std::string_view PageMarker = "#12";
 
 // The most bytes of a source line read at a time. A longer line is read and
-// placed piece by piece, so it never has to be held whole (but for a separator
-// run, which stays whole in its output line, and a line that may still be a marker).
+// placed piece by piece, so it never has to be held whole.
 inline constexpr std::size_t kSourcePieceSize = 4 * 1024;
+
+// The most bytes of an output line's final separator run that are held with
+// the line. The run is never split: a longer one is written to the file as it
+// is read, after the page's lines before it, and only its first
+// kHeldRunBytes bytes are kept with the line on the page.
+inline constexpr std::size_t kHeldRunBytes = 4 * 1024;
+
+// TCountedStart is the start of a source line that was read as a possible
+// page marker and kept as counts, not bytes: LeadBlanks blanks, then
+// MarkerPart (the first bytes of the marker), then TrailBlanks blanks. Once
+// the line turns out to be text, these bytes are made again in front of the rest.
+struct TCountedStart {
+  std::size_t LeadBlanks = 0;
+  std::string_view MarkerPart;
+  std::size_t TrailBlanks = 0;
+};
 
 // TConversion holds the conversion's working variables. The program keeps one
 // for the whole run. An output line is always a stretch of one source line, so
 // all but LineBuffer and Page are views into the source line, which is never
 // copied to be placed: a line that stands whole in the input file's buffer is
-// placed from there, any other is read into LineBuffer.
+// placed from there, any other is read into LineBuffer a piece at a time. What
+// is held is bounded whatever the line lengths: a piece and a line's worth of
+// look-ahead in LineBuffer, at most kHeldRunBytes of a separator run, and the
+// 21 lines of the page.
 struct TConversion {
   TConversion() = default;
   TConversion(const TConversion&) = delete;
@@ -41,11 +59,16 @@ struct TConversion {
   std::string_view SourceLine;  // the part of the source line not yet placed
   std::string_view OutLine;     // the output line last taken off SourceLine
   std::string_view WordPart;    // the last word of OutLine (set when the stage is over)
-  std::string_view GapPart;     // the separator run after that word (likewise)
+  std::string_view GapPart;     // the separator run after that word (likewise), at most HeldRunBytes of it
   TKepLap Page;                 // the page being built
-  std::string LastOutLine;      // the stage's last output line, kept when it is over
+  int PageLinesWritten = 0;     // the page's first lines that are already in the file
+  std::string LastOutLine;      // the stage's last output line, kept when it is over (its run cut likewise)
+  TCountedStart CountedStart;   // the start of the source line still to be read again
+  std::string PendingBytes;     // then these bytes, read past that start; then the rest in the file
   bool LineComplete = true;     // the source line's last byte is in LineBuffer
+  bool FileLineRead = true;     // the source line's line end in the file is passed
   std::size_t PieceSize = kSourcePieceSize;  // bytes read at a time (small in tests)
+  std::size_t HeldRunBytes = kHeldRunBytes;  // bytes of a separator run held (small in tests)
 };
 
 // ConvertToPages reads every line of InFile and writes the paged text to

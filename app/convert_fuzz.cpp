@@ -59,9 +59,11 @@ std::string ConvertFile(std::string_view source) {
   if (!OpenTextForReading(inFile, in)) std::abort();
   CreateTextForWriting(outFile, out);
   TConversion state;
-  // Long lines are read in pieces; small pieces, chosen by the input's length,
-  // put every piece boundary to the test.
+  // Long lines are read in pieces and long separator runs written as they are
+  // read; small pieces and held runs, chosen by the input's length, put every
+  // boundary to the test.
   if (source.size() % 2 == 1) state.PieceSize = 1 + source.size() % 89;
+  if (source.size() % 3 != 0) state.HeldRunBytes = 1 + source.size() % 97;
   ConvertToPages(inFile, outFile, state);
   CloseTextFile(inFile);
   CloseTextFile(outFile);

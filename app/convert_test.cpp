@@ -186,6 +186,9 @@ TEST_F(ConvertTest, WorkingVariablesEndOnTheLastOutputLine) {
       {NineByteWords(1, 8), NineByteWords(8, 8), "word00008", " "},
       {"x\n" + W200, W200.substr(152), W200.substr(152), ""},
       {std::string(100, ' '), std::string(100, ' '), "", std::string(100, ' ')},
+      // A run longer than is held is kept with its first bytes only.
+      {"x\nab" + std::string(3 * kHeldRunBytes, ' '), "ab" + std::string(kHeldRunBytes, ' '), "ab",
+       std::string(kHeldRunBytes, ' ')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
@@ -231,6 +234,8 @@ TEST_F(ConvertTest, ReleaseGivesTheStorageBack) {
   ReleaseConversion(state);
   EXPECT_TRUE(state.LineBuffer.empty() && state.SourceLine.empty() && state.OutLine.empty());
   EXPECT_LT(state.LineBuffer.capacity(), 64u);
+  EXPECT_LT(state.PendingBytes.capacity(), 64u);
+  EXPECT_LT(state.LastOutLine.capacity(), 64u);
   for (const std::string& slot : state.Page.Lines) EXPECT_LT(slot.capacity(), 64u);
   EXPECT_EQ(Convert("again", state), Paged({"again"}));
 }
@@ -279,34 +284,80 @@ TEST_F(ConvertTest, RandomSourcesKeepEveryByteInOrderOnPagesOfAtMost20Lines) {
   }
 }
 
-// A source line read in small pieces gives the same paged text as one read
-// whole: markers behind long blank runs, separator runs across pieces, long words.
-TEST_F(ConvertTest, LinesReadInPiecesGiveTheSamePages) {
-  const std::vector<std::string> sources = {
-      "      #12      \nnext", "   #1", "   #12x", "#12" + std::string(300, ' ') + "\nz",
-      "a" + std::string(300, ' ') + "b", Digits(500) + "  " + Digits(80), NineByteWords(1, 40),
-      std::string(300, ' '), "x\r\n\r\n" + Digits(77) + " " + Digits(76), Digits(100) + "\n",
-      NineByteWords(1, 8) + "\r\n", "#1" + std::string(300, ' ') + "2", std::string(300, ' ') + "#",
-      " #12" + std::string(300, ' ') + "x",
+// SourcesInPieces returns sources whose lines cross piece, buffer and page
+// boundaries: markers behind long blank runs, separator runs across pieces and
+// at the input buffer's end, long runs closing lines at page ends, long words.
+std::vector<std::string> SourcesInPieces() {
+  const std::string b300(300, ' ');
+  std::vector<std::string> sources = {
+      "      #12      \nnext", "   #1", "   #12x", "#12" + b300 + "\nz", "a" + b300 + "b", Digits(500) + "  " + Digits(80),
+      NineByteWords(1, 40), b300, "x\r\n\r\n" + Digits(77) + " " + Digits(76), Digits(100) + "\n",
+      NineByteWords(1, 8) + "\r\n", "#1" + b300 + "2", b300 + "#", " #12" + b300 + "x",
+      b300 + "#12", b300 + "#12" + b300 + "\nz", b300 + "#1\n", b300 + "#12" + b300 + "x", b300 + "x" + b300 + "y",
+      "a \x0C" + b300 + "\x0C  \r\nb", "a" + b300 + "\x0C" + b300 + "\rb", "a" + b300 + "b" + b300 + "c",
+      "x\na" + b300 + "b\ny\nc" + b300,
+      Numbered(1, 19, "\n") + b300 + "\n#12\nz",           // a run is the 20th line, a marker follows
+      Numbered(1, 19, "\n") + "w" + b300 + "v" + b300,       // runs close the 20th and the 21st line
+      Numbered(1, 20, "\n") + b300,                          // a run after a full page, no line end
+      Numbered(1, 20, "\n") + "#12\n" + b300 + "#12" + b300,  // a marker behind runs after a full page
   };
-  for (const std::size_t piece : {1u, 2u, 3u, 76u, 77u, 78u, 100u}) {
-    for (const std::string& source : sources) {
-      TConversion state, whole;
-      state.PieceSize = piece;
-      EXPECT_EQ(Convert(source, state), convert_check::ReferencePagedText(source)) << piece << " " << source;
-      // The working variables end on the same last output line, however it was read.
-      Convert(source, whole);
-      EXPECT_EQ(state.OutLine, whole.OutLine) << piece << " " << source;
-      EXPECT_EQ(state.WordPart, whole.WordPart) << piece << " " << source;
-      EXPECT_EQ(state.GapPart, whole.GapPart) << piece << " " << source;
+  for (std::size_t n = 250; n <= 262; ++n) {  // a CR LF on either side of the input buffer's end
+    sources.push_back(std::string(n, ' ') + "\r\nx");
+    sources.push_back("a" + std::string(n, ' ') + "\r\n#12\r\n");
+  }
+  return sources;
+}
+
+// A source line read in small pieces, with small separator runs held, gives
+// the same paged text as one read whole.
+TEST_F(ConvertTest, LinesReadInPiecesGiveTheSamePages) {
+  const std::vector<std::string> sources = SourcesInPieces();
+  for (const std::size_t held : {std::size_t{1}, std::size_t{7}, std::size_t{300}, kHeldRunBytes}) {
+    for (const std::size_t piece : {1u, 2u, 3u, 76u, 77u, 78u, 100u}) {
+      for (const std::string& source : sources) {
+        TConversion state, whole;
+        state.PieceSize = piece;
+        state.HeldRunBytes = whole.HeldRunBytes = held;
+        const std::string where = "held " + std::to_string(held) + " piece " + std::to_string(piece) + " " + source;
+        EXPECT_EQ(Convert(source, state), convert_check::ReferencePagedText(source)) << where;
+        // The working variables end on the same last output line, however it was read.
+        Convert(source, whole);
+        EXPECT_EQ(state.OutLine, whole.OutLine) << where;
+        EXPECT_EQ(state.WordPart, whole.WordPart) << where;
+        EXPECT_EQ(state.GapPart, whole.GapPart) << where;
+      }
+      for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::mt19937 rng(seed);
+        const std::string source = RandomSource(rng);
+        TConversion state;
+        state.PieceSize = piece;
+        state.HeldRunBytes = held;
+        ASSERT_EQ(Convert(source, state), convert_check::ReferencePagedText(source))
+            << "held " << held << " piece " << piece << " seed " << seed;
+      }
     }
-    for (unsigned seed = 1; seed <= 60; ++seed) {
-      std::mt19937 rng(seed);
-      const std::string source = RandomSource(rng);
-      TConversion state;
-      state.PieceSize = piece;
-      ASSERT_EQ(Convert(source, state), convert_check::ReferencePagedText(source)) << "piece " << piece << " seed " << seed;
-    }
+  }
+}
+
+// Runs of blanks megabytes long, around markers and words, come through as
+// the plain conversion makes them, while the conversion's own buffers stay
+// within a few pieces: no run is held whole.
+TEST_F(ConvertTest, MegabyteRunsOfBlanksAreNotHeld) {
+  const std::string run(3'000'000, ' ');
+  const std::vector<std::string> sources = {
+      run, "#12" + run + "\nx", run + "#12\r\n", run + "#12" + run, "#12" + run + "x", run + "word",
+      "a" + run + "b" + run, " #1" + run, Numbered(1, 19, "\n") + "w" + run + "\n#12\n" + run + "\x0C" + run,
+  };
+  constexpr std::size_t kBound = 64 * 1024;  // some pieces and held runs, far below one run
+  for (const std::string& source : sources) {
+    TConversion state;
+    const std::string paged = Convert(source, state);
+    const std::string expected = convert_check::ReferencePagedText(source);
+    EXPECT_TRUE(paged == expected) << "source of " << source.size() << " bytes starting " << source.substr(0, 80)
+                                   << ": " << paged.size() << " bytes, not " << expected.size();
+    EXPECT_LT(state.LineBuffer.capacity(), kBound);
+    EXPECT_LT(state.PendingBytes.capacity(), kBound);
+    EXPECT_LT(state.LastOutLine.capacity(), kBound);
   }
 }
 

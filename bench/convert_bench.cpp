@@ -37,6 +37,9 @@ constexpr double kCopyRatioTarget = 1.25;
 // A line of blanks, or a marker with blanks, costs at most this many times
 // the conversion's time per byte of prose.
 constexpr double kPerByteToProseTarget = 2.0;
+// A line of blanks, or a marker with blanks, is never held whole: the peak
+// memory of a process converting one stays within this, however long the line.
+constexpr double kBlankPeakMB = 16.0;
 constexpr std::string_view kPeakChildFlag = "--peak-memory-child";
 
 // TInput is one generated input file.
@@ -285,13 +288,16 @@ void PrintSummary(const std::vector<TInput>& inputs) {
     std::printf("  %-6s %.2f ns/byte   %.2f x prose%s\n", input.Name.c_str(), perByte * 1e9, perByte / prosePerByte,
                 blank ? (perByte / prosePerByte <= kPerByteToProseTarget ? "  met" : "  MISSED") : "");
   }
-  std::printf("peak memory of a process converting the input:\n");
+  std::printf("peak memory of a process converting the input (target for blank lines <= %.0f MB):\n", kBlankPeakMB);
   for (const TInput& input : inputs) {
     const double peak = PeakMemoryMB(input.Path, workFolder + "/peak.out");
     const double bound = 3.0 * static_cast<double>(input.Bytes) / 1e6 + 16.0;
+    const bool blank = input.Name == "blanks" || input.Name == "marker";
     std::printf("  %-6s %.1f MB (input %.0f MB; 3 x input + 16 MB = %.0f MB)%s\n", input.Name.c_str(), peak,
                 static_cast<double>(input.Bytes) / 1e6, bound,
-                input.Name == "line" ? (peak < bound ? "  met" : "  MISSED") : "");
+                input.Name == "line" ? (peak < bound ? "  met" : "  MISSED")
+                : blank              ? (peak <= kBlankPeakMB ? "  met" : "  MISSED")
+                                     : "");
   }
 }
 
