@@ -426,6 +426,11 @@ void DrawTextAt(int col, int row, std::string_view text, std::uint8_t attribute)
   DrawRun(Con().Screen, col, row, text, attribute);
 }
 
+// DrawGlyphsAt puts the characters into the cells.
+void DrawGlyphsAt(int col, int row, std::u32string_view glyphs, std::uint8_t attribute) {
+  DrawGlyphRun(Con().Screen, col, row, glyphs, attribute);
+}
+
 // ShowConsoleCursor shows or hides the cursor (shown again on every restore).
 void ShowConsoleCursor(bool visible) { BackendShowCursor(visible); }
 

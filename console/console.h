@@ -158,6 +158,11 @@ int WhereY();
 // flush, so a whole frame drawn this way goes to the terminal in one write.
 void DrawTextAt(int col, int row, std::string_view text, std::uint8_t attribute);
 
+// DrawGlyphsAt is DrawTextAt for characters rather than bytes: each
+// character of glyphs takes one cell (the caller gives only characters that
+// take one column and are not controls).
+void DrawGlyphsAt(int col, int row, std::u32string_view glyphs, std::uint8_t attribute);
+
 // ShowConsoleCursor shows or hides the cursor (shown again on every restore).
 void ShowConsoleCursor(bool visible);
 

@@ -338,6 +338,20 @@ bool BackendCursorAt(int& col, int& row) {
   return true;
 }
 
+namespace {
+
+// WideOfCell returns the UTF-16 unit a cell shows: the glyph of its byte
+// (every byte's glyph lies in the Basic Multilingual Plane), or its own glyph,
+// U+FFFD for one beyond that plane.
+WCHAR WideOfCell(const TCell& cell) {
+  constexpr char32_t kLastSingleUnit = 0xFFFF;
+  constexpr WCHAR kReplacement = 0xFFFD;
+  if (cell.Glyph == 0) return static_cast<WCHAR>(ByteCodePoint(cell.Char));
+  return cell.Glyph <= kLastSingleUnit ? static_cast<WCHAR>(cell.Glyph) : kReplacement;
+}
+
+}  // namespace
+
 // BackendShowCells keeps a run of cells for the next flush.
 void BackendShowCells(int col, int row, const TCell* cells, int count) {
   TWin32Console& c = Con();
@@ -347,8 +361,7 @@ void BackendShowCells(int col, int row, const TCell* cells, int count) {
   TCellRun run{col, row, {}};
   run.Cells.resize(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    // Every glyph lies in the Basic Multilingual Plane: one UTF-16 unit.
-    run.Cells[static_cast<std::size_t>(i)].Char.UnicodeChar = static_cast<WCHAR>(ByteCodePoint(cells[i].Char));
+    run.Cells[static_cast<std::size_t>(i)].Char.UnicodeChar = WideOfCell(cells[i]);
     run.Cells[static_cast<std::size_t>(i)].Attributes = cells[i].Attr;
   }
   c.Runs.push_back(std::move(run));

@@ -49,6 +49,20 @@ char32_t ByteCodePoint(std::uint8_t b) {
   return Cp852CodePoint(b);
 }
 
+// ByteOfGlyph looks the glyph up in a table of all bytes' glyphs, made once.
+int ByteOfGlyph(char32_t cp) {
+  static const std::array<char32_t, 256> glyphs = [] {
+    std::array<char32_t, 256> table{};
+    for (int b = 0; b < 256; ++b) table[b] = ByteCodePoint(static_cast<std::uint8_t>(b));
+    return table;
+  }();
+  if (cp < 127 && cp >= 32) return static_cast<int>(cp);
+  for (int b = 0; b < 256; ++b) {
+    if (glyphs[b] == cp) return b;
+  }
+  return -1;
+}
+
 // ByteGlyph returns the UTF-8 bytes that show byte b in one column.
 std::string_view ByteGlyph(std::uint8_t b) {
   const TGlyph& g = GlyphTable()[b];

@@ -15,6 +15,9 @@ std::string_view ByteGlyph(std::uint8_t b);
 // ByteCodePoint returns the Unicode character that shows byte b.
 char32_t ByteCodePoint(std::uint8_t b);
 
+// ByteOfGlyph returns the byte that ByteCodePoint shows as cp, or -1 when none does.
+int ByteOfGlyph(char32_t cp);
+
 // Cp852FromCodePoint returns the byte that stands for the Unicode character
 // cp: cp itself for 32-126, the code page 852 byte for the letters of its
 // upper half; 0 when there is none.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/glyphs.h"
+
 namespace {
 
 // MarkChanged records that cells from..to of row changed.
@@ -146,6 +148,24 @@ void ScrollWindowUp(TScreen& screen, std::uint8_t attr) {
 // at the cursor in attr; wrapping and scrolling inside the window.
 void WriteBytes(TScreen& screen, std::string_view bytes, std::uint8_t attr) {
   for (unsigned char b : bytes) WriteOneByte(screen, b, attr);
+}
+
+// GlyphCell stores a character a byte shows as that byte, so that a cell
+// drawn from its byte or from its glyph is the same cell.
+TCell GlyphCell(char32_t cp, std::uint8_t attr) {
+  const int b = ByteOfGlyph(cp);
+  if (b >= 0) return TCell{static_cast<std::uint8_t>(b), attr, 0};
+  return TCell{'?', attr, cp};
+}
+
+// DrawGlyphRun draws character by character up to the screen's edge.
+void DrawGlyphRun(TScreen& screen, int col, int row, std::u32string_view glyphs, std::uint8_t attr) {
+  if (row < 1 || row > screen.Rows) return;
+  for (char32_t cp : glyphs) {
+    if (col > screen.Columns) break;
+    PutCell(screen, col, row, GlyphCell(cp, attr));
+    ++col;
+  }
 }
 
 // DrawRun puts text into the cells from (col, row) in attr, cut at the right

@@ -54,6 +54,14 @@ void ScrollWindowUp(TScreen& screen, std::uint8_t attr);
 // at the cursor in attr; wrapping and scrolling inside the window.
 void WriteBytes(TScreen& screen, std::string_view bytes, std::uint8_t attr);
 
+// GlyphCell returns the cell that shows character cp in attr: the byte whose
+// glyph cp is, or cp itself.
+TCell GlyphCell(char32_t cp, std::uint8_t attr);
+
+// DrawGlyphRun puts one character of glyphs into each cell from (col, row) in
+// attr, cut at the right edge of the screen; cursor and window stay.
+void DrawGlyphRun(TScreen& screen, int col, int row, std::u32string_view glyphs, std::uint8_t attr);
+
 // DrawRun puts text into the cells from (col, row) in attr, cut at the right
 // edge of the screen; cursor and window stay.
 void DrawRun(TScreen& screen, int col, int row, std::string_view text, std::uint8_t attr);

@@ -151,3 +151,18 @@ TEST(DrawRun, CutsAtTheRightEdgeAndLeavesTheCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DrawGlyphRun, CharactersAByteShowsBecomeThatByteOthersKeepTheirGlyph) {
+  TScreen s;
+  ResizeScreen(s, 6, 2, TCell{});
+  DrawGlyphRun(s, 2, 1, U"\u00E1\u263A\u20ACxyz", 0x1E);
+  EXPECT_EQ(CellAt(s, 2, 1), (TCell{0xA0, 0x1E, 0}));   // á: code page 852 byte 160
+  EXPECT_EQ(CellAt(s, 3, 1), (TCell{1, 0x1E, 0}));      // the glyph of byte 1
+  EXPECT_EQ(CellAt(s, 4, 1), (TCell{'?', 0x1E, U'\u20AC'}));
+  EXPECT_EQ(CellAt(s, 6, 1), (TCell{'y', 0x1E, 0}));    // cut at the right edge
+  EXPECT_EQ(s.CursorCol, 1);
+}
+
+}  // namespace

@@ -27,7 +27,8 @@ void SendCell(TTermFrame& frame, int col, int row, TCell cell) {
     frame.Out += AttributeSgr(cell.Attr);
     frame.Attr = cell.Attr;
   }
-  frame.Out += ByteGlyph(cell.Char);
+  if (cell.Glyph != 0) AppendUtf8(frame.Out, cell.Glyph);
+  else frame.Out += ByteGlyph(cell.Char);
   // After the last column the terminal waits to wrap: its position is unclear.
   frame.CursorCol = col < frame.Columns ? col + 1 : 0;
 }

@@ -162,3 +162,22 @@ TEST(StreamOutput, PlainTextWithLineEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TermFrame, CharactersNoByteShowsAreSentAsTheirUtf8) {
+  TTermFrame frame;
+  ResizeFrame(frame, 10, 2);
+  const std::vector<TCell> cells = {TCell{'?', 0x07, U'\u20AC'}, TCell{'a', 0x07, 0}, TCell{'?', 0x07, U'\u0416'}};
+  FrameCells(frame, 1, 1, cells.data(), 3);
+  EXPECT_EQ(frame.Out, "\x1b[1;1H" + AttributeSgr(0x07) + "\xE2\x82\xAC" "a\xD0\x96");
+  // The same cells again send nothing; a glyph that changed is sent.
+  frame.Out.clear();
+  FrameCells(frame, 1, 1, cells.data(), 3);
+  EXPECT_EQ(frame.Out, "");
+  const TCell other{'?', 0x07, U'\u0417'};
+  FrameCells(frame, 3, 1, &other, 1);
+  EXPECT_EQ(frame.Out, "\x1b[1;3H\xD0\x97");
+}
+
+}  // namespace

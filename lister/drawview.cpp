@@ -5,7 +5,9 @@
 #include <string>
 
 #include "console/console.h"
+#include "lister/helptext.h"
 #include "lister/messages.h"
+#include "lister/texts.h"
 
 namespace {
 
@@ -15,10 +17,12 @@ std::string FitWidth(std::string text, std::int32_t width) {
   return text;
 }
 
-// DrawRow draws one page row on screen row y: the text, then each run of
-// marked bytes over it in the match colours.
+// DrawRow draws one page row on screen row y: the glyphs (blanks up to the
+// width), then each run of marked columns over them in the match colours.
 void DrawRow(const TScreenRow& row, std::int32_t y, std::int32_t width) {
-  DrawTextAt(1, y, FitWidth(row.Text, width), kPageAttribute);
+  std::u32string glyphs = row.Glyphs;
+  glyphs.resize(static_cast<std::size_t>(std::max<std::int32_t>(0, width)), U' ');
+  DrawGlyphsAt(1, y, glyphs, kPageAttribute);
   for (std::size_t i = 0; i < row.Marks.size();) {
     if (row.Marks[i] == 0) {
       ++i;
@@ -26,7 +30,7 @@ void DrawRow(const TScreenRow& row, std::int32_t y, std::int32_t width) {
     }
     std::size_t end = i;
     while (end < row.Marks.size() && row.Marks[end] != 0) ++end;
-    DrawTextAt(static_cast<int>(i) + 1, y, std::string_view(row.Text).substr(i, end - i), kMatchAttribute);
+    DrawGlyphsAt(static_cast<int>(i) + 1, y, std::u32string_view(row.Glyphs).substr(i, end - i), kMatchAttribute);
     i = end;
   }
 }
@@ -36,15 +40,32 @@ void DrawRow(const TScreenRow& row, std::int32_t y, std::int32_t width) {
 // prompt goes should the program be stopped by a signal).
 void DrawStatus(const TViewer& v) {
   std::int32_t cursor = 0;
-  DrawTextAt(1, v.Rows, FitWidth(StatusLine(v, cursor), v.Columns), kStatusAttribute);
+  DrawGlyphsAt(1, v.Rows, StatusLine(v, cursor), kStatusAttribute);
   GotoXY(std::clamp(cursor, 1, v.Columns), v.Rows);
   ShowConsoleCursor(cursor > 0);
+}
+
+// DrawHelp draws the help screen's lines over the text rows and its own status line.
+void DrawHelp(const TViewer& v) {
+  const std::span<const std::string_view> lines = HelpLines();
+  for (std::int32_t y = 1; y <= TextRows(v); ++y) {
+    const auto i = static_cast<std::size_t>(y - 1);
+    DrawTextAt(1, y, FitWidth(std::string(i < lines.size() ? lines[i] : ""), v.Columns), kPageAttribute);
+  }
+  DrawTextAt(1, v.Rows, FitWidth(std::string(kTextHelpStatus), v.Columns), kStatusAttribute);
+  GotoXY(1, v.Rows);
+  ShowConsoleCursor(false);
+  FlushConsoleOutput();
 }
 
 }  // namespace
 
 // DrawViewer fills every text row (blank below the page's end), then the status line.
 void DrawViewer(const TViewer& v) {
+  if (v.Help) {
+    DrawHelp(v);
+    return;
+  }
   const std::vector<TScreenRow> rows = VisibleRows(v);
   for (std::int32_t y = 1; y <= TextRows(v); ++y) {
     const auto i = static_cast<std::size_t>(y - 1);

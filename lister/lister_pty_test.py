@@ -67,7 +67,8 @@ class Lister(unittest.TestCase):
         status = t.row(25)
         self.assertTrue(status.startswith("1/3. lap  minta.page  "), status)
         self.assertIn("PgDn: tovább", status)
-        self.assertIn("Esc: kilépés", status)
+        self.assertIn("h: súgó", status)
+        self.assertTrue(status.rstrip().endswith("q: kilépés"), status)
         t.send(PAGE_DOWN)
         t.wait_text("2/3. lap")
         self.assertEqual(t.row(1).rstrip(), "Sor 21: árvíztűrő tükörfúrógép.")
@@ -125,6 +126,88 @@ class Lister(unittest.TestCase):
         t.screen.resize(12, 60)
         t.wait_for(lambda: t.row(12).startswith("1/10. lap"), what="status line on row 12")
         self.assertEqual(t.row(11).rstrip(), "line 10")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_help_screen_lists_the_keys_and_any_key_returns(self):
+        t = self.start("minta.page")
+        t.wait_text("1/3. lap")
+        for key in (b"h", b"H", b"\x1bOP"):  # F1 as xterm sends it
+            t.send(key)
+            t.wait_for(lambda: t.row(25).startswith("Súgó"), what="the help's status line")
+            help_text = t.dump()
+            for shown in ("Ctrl+F", "?szöveg", ":n  :p", "Ctrl+G", "F1", "Esc", "kódolás: 852 / UTF-8", "→", "↓"):
+                self.assertIn(shown, help_text)
+            t.send(b"q")  # on the help screen q only returns
+            t.wait_text("1/3. lap")
+            self.assertEqual(t.row(1).rstrip(), "Sor 1: árvíztűrő tükörfúrógép.")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_status_line_keeps_place_and_keys_and_shortens_a_long_name(self):
+        name = "nagyon_hosszu_nevu_mappa_" * 4 + "vege.page"
+        with open(self.page, "rb") as f:
+            self.write(name, f.read())
+        t = self.start(name)
+        t.wait_text("1/3. lap")
+        status = t.row(25).rstrip()
+        self.assertTrue(status.startswith("1/3. lap  nagyon_"), status)
+        self.assertIn("…", status)
+        self.assertIn("vege.page  852", status)
+        self.assertTrue(status.endswith("h: súgó  q: kilépés"), status)
+        t.send(b"500\r")  # a message too long for the line beside the name
+        t.wait_text("Nincs ilyen lap: 500")
+        self.assertTrue(t.row(25).rstrip().endswith("h: súgó  q: kilépés"), t.row(25))
+        t.send(b"=")
+        t.wait_text("bájt 0/")
+        status = t.row(25).rstrip()
+        self.assertTrue(status.startswith("1/3. lap  "), status)
+        self.assertIn("…", status, "the message is shortened, not cut silently")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_tall_page_shows_which_rows_are_on_screen(self):
+        self.write("tall.page", b"".join(b"row %d\r\n" % i for i in range(1, 61)) + b"\x0c\r\nnext\r\n")
+        t = self.start("tall.page")
+        # The pages are counted while no key comes.
+        t.wait_for(lambda: t.row(25).startswith("1/2. lap  sor 1-24/60  tall.page"), what="the tall page's rows")
+        t.send(b"j")
+        t.wait_text("sor 2-25/60")
+        self.assertEqual(t.row(1).rstrip(), "row 2")
+        t.send(b"\x06")  # Ctrl+F: a screenful on
+        t.wait_text("sor 26-49/60")
+        t.send(b">")
+        t.wait_text("2/2. lap")
+        self.assertNotIn("sor ", t.row(25))
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_utf8_file_is_shown_as_utf8_and_e_switches(self):
+        text = "Árvíztűrő € — ✓\tx\r\nvezérlő: \x1b[31m\r\n"
+        self.write("utf8.txt", text.encode("utf-8"))
+        t = self.start("utf8.txt")
+        t.wait_text("UTF-8")
+        self.assertEqual(t.row(1).rstrip(), "Árvíztűrő € — ✓" + " " * 1 + "x")
+        self.assertEqual(t.row(2).rstrip(), "vezérlő: ←[31m")
+        self.assertEqual(t.cell(11, 1).data, "€")
+        self.assertEqual(t.cell(17, 1).data, "x", "the tab reaches column 17")
+        t.send(b"/\xc3\xa1rv\r")  # "árv", typed on a UTF-8 terminal
+        t.wait_for(lambda: t.cell(1, 1).bg != t.cell(5, 1).bg, what="the match marked")
+        t.send(b"e")
+        t.wait_text("  852  ")
+        self.assertTrue(t.row(1).startswith("├ü"), t.row(1))
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+        self.assertNotIn(b"\x1b[31m", t.raw)
+
+    def test_less_keys_arrive_from_the_terminal(self):
+        t = self.start("minta.page")
+        t.wait_text("1/3. lap")
+        for key, page in ((b"\x06", 2), (b"\x02", 1), (b">", 3), (b"<", 1), (b"G", 3), (b"g", 1), (b"f", 2),
+                          (b"b", 1), (b" ", 2), (b"3g", 3), (b"?Sor 25:\r", 2), (b"G", 3), (b"N", 2)):
+            t.send(key)
+            t.wait_for(lambda: t.row(25).startswith("%d/3. lap" % page), what="page %d after %r" % (page, key))
+        self.assertEqual(t.row(5).rstrip(), "Sor 25: árvíztűrő tükörfúrógép.")
         t.send(b"q")
         self.assertEqual(t.wait_exit(), 0)
 

@@ -162,7 +162,7 @@ TEST_F(ListerScreen, ResizedScreenIsDrawnForItsNewSize) {
 
 TEST_F(ListerScreen, PageCountIsFoundWhileNoKeyComes) {
   std::string plain;
-  for (int i = 0; i < 5000; ++i) plain += "line " + std::to_string(i) + "\n";
+  for (int i = 0; i < 50000; ++i) plain += "line " + std::to_string(i) + "\n";  // more than the encoding's probe
   Open({WriteTestFile("count.txt", plain)});
   EXPECT_FALSE(v.Index.Complete);
   TKeyEvent nothing;
@@ -170,12 +170,12 @@ TEST_F(ListerScreen, PageCountIsFoundWhileNoKeyComes) {
   QueueKeyEvent(nothing, 100);
   Run();
   EXPECT_TRUE(v.Index.Complete);
-  EXPECT_EQ(Row(10).substr(0, 11), "1/556. lap ");
+  EXPECT_EQ(Row(10).substr(0, 11), "1/5556. lap");
 }
 
 TEST_F(ListerScreen, SeveralFilesShowWhichFileIsOnScreen) {
   const std::string second = WriteTestFile("second.page", "second\r\n");
-  Open({ThreePages(), second});
+  Open({ThreePages(), second}, 80);
   QueueKeyEvent(kEnd);
   QueueKeyEvent(kPageDown);
   Run();

@@ -2,45 +2,11 @@
 #include "lister/messages.h"
 
 #include "console/glyphs.h"
+#include "lister/encoding.h"
 #include "lister/source.h"
 #include "lister/texts.h"
 
 namespace {
-
-// TDecoded is one character read from UTF-8: its code point and its length in
-// bytes; length 0 for a byte that starts no valid character.
-struct TDecoded {
-  char32_t CodePoint;
-  std::size_t Length;
-};
-
-// DecodeUtf8At reads the character at position i of s (strict: no overlong
-// forms, no surrogates, nothing above U+10FFFF).
-TDecoded DecodeUtf8At(std::string_view s, std::size_t i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  if (b < 0x80) return {b, 1};
-  const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
-  if (length == 0 || b > 0xF4 || i + length > s.size()) return {0, 0};
-  char32_t cp = b & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return {0, 0};
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  constexpr char32_t lowest[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < lowest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
-  return {cp, length};
-}
-
-// IsUtf8 returns true when every byte of s belongs to a valid character.
-bool IsUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const TDecoded d = DecodeUtf8At(s, i);
-    if (d.Length == 0) return false;
-    i += d.Length;
-  }
-  return true;
-}
 
 // Fixed returns one of the lister's texts in the form asked for.
 std::string Fixed(std::string_view cp852, bool utf8) { return utf8 ? BytesToUtf8(cp852) : std::string(cp852); }

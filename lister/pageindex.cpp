@@ -2,9 +2,9 @@
 #include "lister/pageindex.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
-#include <functional>
 
 
 namespace {
@@ -374,26 +374,114 @@ std::string ReadPageText(TPageIndex& index, TPageNumber k) {
   return text;
 }
 
+namespace {
+
+// ScanBytes returns the n bytes at p as the search sees them: as they are, or
+// folded into scratch by a function.
+const unsigned char* ScanBytes(const unsigned char* p, std::size_t n, TFoldBytes fold, std::string& scratch) {
+  if (fold == nullptr) return p;
+  scratch.assign(reinterpret_cast<const char*>(p), n);
+  fold(scratch.data(), n);
+  return reinterpret_cast<const unsigned char*>(scratch.data());
+}
+
+// TMatcher finds a pattern in a run of bytes, from the front (or, for the
+// reversed pattern in the reversed run, from the back): Horspool's search,
+// through a fold table when there is one, so that no byte is copied.
+struct TMatcher {
+  std::string Pattern;  // reversed for a search from the back
+  const unsigned char* Table = nullptr;
+  std::array<std::size_t, 256> Skip{};
+};
+
+// MakeMatcher prepares the skips of pattern, in reverse when back is true.
+TMatcher MakeMatcher(std::string_view pattern, const unsigned char* table, bool back) {
+  TMatcher m;
+  m.Pattern = back ? std::string(pattern.rbegin(), pattern.rend()) : std::string(pattern);
+  m.Table = table;
+  const std::size_t n = m.Pattern.size();
+  m.Skip.fill(n);
+  for (std::size_t i = 0; i + 1 < n; ++i) m.Skip[static_cast<unsigned char>(m.Pattern[i])] = n - 1 - i;
+  return m;
+}
+
+// Folded returns byte b as the matcher compares it.
+inline unsigned char Folded(const TMatcher& m, unsigned char b) { return m.Table == nullptr ? b : m.Table[b]; }
+
+// MatchIn returns the offset of the first match in bytes [0, n) read through
+// at (at(i) is byte i of the run), or n when there is none.
+template <typename At>
+std::size_t MatchIn(const TMatcher& m, std::size_t n, At at) {
+  const std::size_t last = m.Pattern.size() - 1;
+  for (std::size_t i = 0; i + last < n;) {
+    const unsigned char end = Folded(m, at(i + last));
+    if (end == static_cast<unsigned char>(m.Pattern[last])) {
+      std::size_t k = 0;
+      while (k < last && Folded(m, at(i + k)) == static_cast<unsigned char>(m.Pattern[k])) ++k;
+      if (k == last) return i;
+    }
+    i += m.Skip[end];
+  }
+  return n;
+}
+
+}  // namespace
+
 // FindBytes searches window by window; a window that holds less than the
 // pattern from the scan's place is read again from there, so a match across
 // two windows is found.
-TScanEnd FindBytes(TPageIndex& index, std::string_view pattern, std::uint64_t& at, std::uint64_t budget) {
+TScanEnd FindBytes(TPageIndex& index, std::string_view pattern, std::uint64_t& at, std::uint64_t budget,
+                   std::uint64_t limit, TByteFold fold) {
   TSourceWindow& w = index.Source;
   const auto m = static_cast<std::uint64_t>(pattern.size());
-  const std::boyer_moore_horspool_searcher searcher(pattern.begin(), pattern.end());
+  const TMatcher matcher = MakeMatcher(pattern, fold.Table, false);
+  std::string scratch;
   w.Waiting = false;
   for (std::uint64_t scanned = 0; scanned < budget;) {
+    if (at >= limit) return TScanEnd::DataEnd;
     auto held = static_cast<std::uint64_t>(Available(w, at));
     if (held < m && held > 0) held = static_cast<std::uint64_t>(ReadWindowAt(w, at));
     const bool more = w.Waiting || (w.Input.Kind == TSourceKind::Stream && !w.Input.Ended);
     if (held < m) return more ? TScanEnd::Waiting : TScanEnd::DataEnd;
-    const auto* first = reinterpret_cast<const char*>(BytesAt(w, at));
-    const char* hit = std::search(first, first + held, searcher);
-    if (hit != first + held) {
-      at += static_cast<std::uint64_t>(hit - first);
+    // Matches that start before limit end before limit + m - 1.
+    if (limit - at < held - m + 1) held = limit - at + m - 1;
+    const auto n = static_cast<std::size_t>(held);
+    const unsigned char* first = ScanBytes(BytesAt(w, at), n, fold.Function, scratch);
+    const std::size_t hit = MatchIn(matcher, n, [first](std::size_t i) { return first[i]; });
+    if (hit != n) {
+      at += hit;
       return TScanEnd::Found;
     }
     at += held - m + 1;
+    scanned += held;
+  }
+  return TScanEnd::Spent;
+}
+
+// FindBytesBack reads the window that ends at at (or starts at floor) and
+// searches it from its end; the next window ends m - 1 bytes into this one,
+// so a match across two windows is found.
+TScanEnd FindBytesBack(TPageIndex& index, std::string_view pattern, std::uint64_t& at, std::uint64_t budget,
+                       std::uint64_t floor, TByteFold fold) {
+  TSourceWindow& w = index.Source;
+  const auto m = static_cast<std::uint64_t>(pattern.size());
+  const TMatcher matcher = MakeMatcher(pattern, fold.Table, true);
+  std::string scratch;
+  w.Waiting = false;
+  for (std::uint64_t scanned = 0; scanned < budget;) {
+    if (at < floor + m) return TScanEnd::DataEnd;
+    const std::uint64_t start = std::max(floor, at - std::min<std::uint64_t>(at, kWindowBytes));
+    const auto held = std::min(static_cast<std::uint64_t>(ReadWindowAt(w, start)), at - start);
+    if (held < m) return TScanEnd::DataEnd;
+    const auto n = static_cast<std::size_t>(held);
+    const unsigned char* first = ScanBytes(BytesAt(w, start), n, fold.Function, scratch);
+    const std::size_t hit = MatchIn(matcher, n, [first, n](std::size_t i) { return first[n - 1 - i]; });
+    if (hit != n) {
+      at = start + (held - hit) - m;
+      return TScanEnd::Found;
+    }
+    if (start == floor) return TScanEnd::DataEnd;
+    at = start + m - 1;
     scanned += held;
   }
   return TScanEnd::Spent;

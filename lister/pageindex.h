@@ -124,10 +124,31 @@ std::string ReadPageText(TPageIndex& index, TPageNumber k);
 // How a scan of the input's bytes ended.
 enum class TScanEnd : std::uint8_t { Found, DataEnd, Waiting, Spent };
 
-// FindBytes looks for pattern (not empty) in the input's bytes from offset at
-// on, until about budget bytes are scanned; at becomes the match's offset
-// (Found), or where to go on from (Spent, Waiting), or the data's end.
-TScanEnd FindBytes(TPageIndex& index, std::string_view pattern, std::uint64_t& at, std::uint64_t budget);
+// TFoldBytes changes n bytes in place into the form a pattern is matched in
+// (small letters, say), keeping every character's length.
+using TFoldBytes = void (*)(char* bytes, std::size_t n);
+
+// TByteFold is how the input's bytes are folded before a pattern is matched:
+// byte by byte through Table (256 bytes), or, where folding depends on the
+// characters, by Function; with neither, the bytes are matched as they are.
+struct TByteFold {
+  const unsigned char* Table = nullptr;
+  TFoldBytes Function = nullptr;
+};
+
+// FindBytes looks for pattern (not empty) in the input's bytes, folded by
+// fold, for a match that starts at or after at and before limit, until about
+// budget bytes are scanned; at becomes the match's offset (Found), or where
+// to go on from (Spent, Waiting). DataEnd: none before the data's end or limit.
+TScanEnd FindBytes(TPageIndex& index, std::string_view pattern, std::uint64_t& at, std::uint64_t budget,
+                   std::uint64_t limit = UINT64_MAX, TByteFold fold = {});
+
+// FindBytesBack is FindBytes towards the input's start: it looks for the last
+// match that ends at or before at and starts at or after floor; at becomes the
+// match's offset (Found), or where the bytes left to scan end (Spent).
+// DataEnd: none from floor on.
+TScanEnd FindBytesBack(TPageIndex& index, std::string_view pattern, std::uint64_t& at, std::uint64_t budget,
+                       std::uint64_t floor, TByteFold fold);
 
 // ReopenEnd lets the index look past the end it found, for an input that has
 // grown: the last page is walked again from its start.

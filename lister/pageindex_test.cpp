@@ -1,5 +1,6 @@
 #include "lister/pageindex.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -237,6 +238,72 @@ TEST(PageIndex, CheckpointsStaySparseAndEveryPageIsFoundAgain) {
   }
   EXPECT_LE(index.Stretch.size(), static_cast<std::size_t>(kCheckpointPages) + 1);
   EXPECT_EQ(PageHolding(index, bytes.size() - 1), static_cast<TPageNumber>(simple.size()));
+  ClosePageIndex(index);
+}
+
+// SmallAscii makes ASCII capitals small, as a search that ignores case does.
+void SmallAscii(char* bytes, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (bytes[i] >= 'A' && bytes[i] <= 'Z') bytes[i] = static_cast<char>(bytes[i] + ('a' - 'A'));
+  }
+}
+
+// SmallAsciiTable returns SmallAscii as a table.
+const unsigned char* SmallAsciiTable() {
+  static const std::string table = [] {
+    std::string t(256, '\0');
+    for (int b = 0; b < 256; ++b) t[b] = static_cast<char>(b);
+    SmallAscii(t.data(), t.size());
+    return t;
+  }();
+  return reinterpret_cast<const unsigned char*>(table.data());
+}
+
+// Scan returns every match's offset that FindBytes (or FindBytesBack) finds
+// from one end of the input to the other, in small slices.
+std::vector<std::uint64_t> Scan(TPageIndex& index, std::string_view pattern, bool back, TByteFold fold,
+                                std::uint64_t from, std::uint64_t bound) {
+  constexpr std::uint64_t kSlice = 1000;
+  std::vector<std::uint64_t> found;
+  std::uint64_t at = from;
+  for (int steps = 0; steps < 100000; ++steps) {
+    const TScanEnd end = back ? FindBytesBack(index, pattern, at, kSlice, bound, fold)
+                              : FindBytes(index, pattern, at, kSlice, bound, fold);
+    if (end == TScanEnd::DataEnd) return found;
+    if (end != TScanEnd::Found) continue;
+    found.push_back(at);
+    at = back ? at + pattern.size() - 1 : at + 1;
+  }
+  ADD_FAILURE() << "the scan does not end";
+  return found;
+}
+
+TEST(PageIndex, FindBytesFindsEveryMatchBothWaysAcrossTheReadWindows) {
+  std::string bytes(3 * kWindowBytes, 'x');
+  const std::uint64_t window = kWindowBytes;
+  const std::vector<std::uint64_t> exact = {0, 10, window - 1, 2 * window - 2, 3 * window - 3};
+  const std::vector<std::uint64_t> capitals = {window + 5, 2 * window + 7};
+  for (std::uint64_t at : exact) bytes.replace(at, 3, "abc");
+  for (std::uint64_t at : capitals) bytes.replace(at, 3, "aBC");
+  TPageIndex index;
+  ASSERT_EQ(OpenPageIndex(index, WriteTestFile("scan.txt", bytes), 20), 0);
+  std::vector<std::uint64_t> any = exact;
+  any.insert(any.end(), capitals.begin(), capitals.end());
+  std::sort(any.begin(), any.end());
+  struct Case {
+    TByteFold Fold;
+    std::vector<std::uint64_t> Want;
+  };
+  const Case cases[] = {{{}, exact}, {{nullptr, SmallAscii}, any}, {{SmallAsciiTable(), nullptr}, any}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Scan(index, "abc", false, c.Fold, 0, UINT64_MAX), c.Want);
+    const std::vector<std::uint64_t> back(c.Want.rbegin(), c.Want.rend());
+    EXPECT_EQ(Scan(index, "abc", true, c.Fold, bytes.size(), 0), back);
+  }
+  // A limit ends the forward scan: matches start before it; a floor the
+  // backward one: matches start at or after it.
+  EXPECT_EQ(Scan(index, "abc", false, {}, 5, window), (std::vector<std::uint64_t>{10, window - 1}));
+  EXPECT_EQ(Scan(index, "abc", true, {}, window + 2, 10), (std::vector<std::uint64_t>{window - 1, 10}));
   ClosePageIndex(index);
 }
 

@@ -5,15 +5,24 @@
 
 inline constexpr std::string_view kTextPage = ". lap";                 // "3/17. lap"
 inline constexpr std::string_view kTextFile = ". f\xA0jl";             // "(2/3. fájl)"
-inline constexpr std::string_view kTextKeys = "PgDn: tov\xA0" "bb  PgUp: vissza  /: keres\x82s  Esc: kil\x82p\x82s";
+inline constexpr std::string_view kTextKeys = "PgDn: tov\xA0" "bb  PgUp: vissza  /: keres\x82s";
+inline constexpr std::string_view kTextHelpAndQuitKeys = "h: s\xA3g\xA2  q: kil\x82p\x82s";
+inline constexpr std::string_view kTextHelpStatus = "S\xA3g\xA2  -  b\xA0rmely billenty\xFB: vissza";
 inline constexpr std::string_view kTextLastPage = "Ez az utols\xA2 lap.";
 inline constexpr std::string_view kTextFirstPage = "Ez az els\x8B lap.";
+inline constexpr std::string_view kTextLastFile = "Ez az utols\xA2 f\xA0jl.";
+inline constexpr std::string_view kTextFirstFile = "Ez az els\x8B f\xA0jl.";
 inline constexpr std::string_view kTextNoSuchPage = "Nincs ilyen lap: ";
 inline constexpr std::string_view kTextPageCount = ", a lapok sz\xA0ma: ";
 inline constexpr std::string_view kTextNotFound = "Nem tal\xA0lhat\xA2: ";
 inline constexpr std::string_view kTextNothingSearched = "Nincs keresett sz\x94veg (/: keres\x82s).";
 inline constexpr std::string_view kTextGoToPage = "Lap sz\xA0ma: ";
 inline constexpr std::string_view kTextSearch = "Keres\x82s: ";
+inline constexpr std::string_view kTextSearchBackward = "Keres\x82s visszafel\x82: ";
+inline constexpr std::string_view kTextWrappedToStart = "A keres\x82s az elej\x82r\x8Bl folytat\xA2" "dott.";
+inline constexpr std::string_view kTextWrappedToEnd = "A keres\x82s a v\x82g\x82r\x8Bl folytat\xA2" "dott.";
+inline constexpr std::string_view kTextRows = "sor ";                    // "sor 21-44/60"
+inline constexpr std::string_view kTextBytes = "b\xA0jt ";               // "bájt 4096/10240"
 inline constexpr std::string_view kTextReadError = "Olvas\xA0si hiba: ";
 inline constexpr std::string_view kTextProgram = "Morvelin: ";
 inline constexpr std::string_view kTextCannotOpen = ": a f\xA0jl nem nyithat\xA2 meg (";

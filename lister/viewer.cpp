@@ -5,12 +5,15 @@
 #include <utility>
 
 #include "lister/messages.h"
+#include "lister/pagetext.h"
+#include "lister/search.h"
+#include "lister/statusline.h"
 #include "lister/texts.h"
 
 namespace {
 
 // PageRows returns the screen rows of the page on screen.
-std::vector<TRowSpan> PageRows(const TViewer& v) { return LayOutRows(v.PageText, v.Columns); }
+std::vector<TRowSpan> PageRows(const TViewer& v) { return LayOutRows(v.PageText, v.Columns, v.Encoding); }
 
 // LowestTop returns the greatest Top that still fills the screen.
 std::int32_t LowestTop(const TViewer& v) {
@@ -35,11 +38,12 @@ void ShowPage(TViewer& v, TPageNumber k, std::int32_t top) {
 void StartJob(TViewer& v, TJob job) { v.Job = job; }
 
 // OpenNeighbour opens the nearest file after (step 1) or before (step -1) the
-// open one that opens; returns false when there is none.
-bool OpenNeighbour(TViewer& v, std::int32_t step) {
+// open one that opens, at its first page or (atEnd) its last; returns false
+// when there is none.
+bool OpenNeighbour(TViewer& v, std::int32_t step, bool atEnd) {
   const auto count = static_cast<std::int32_t>(v.Names.size());
   for (std::int32_t k = v.FileNumber + step; k >= 1 && k <= count; k += step) {
-    if (OpenListedFile(v, k, step < 0) == 0) return true;
+    if (OpenListedFile(v, k, atEnd) == 0) return true;
   }
   return false;
 }
@@ -49,13 +53,13 @@ bool OpenNeighbour(TViewer& v, std::int32_t step) {
 void GoToNextPage(TViewer& v) {
   if (FindPage(v.Index, v.Page + 1)) ShowPage(v, v.Page + 1, 0);
   else if (IsWaiting(v.Index)) v.Message = kTextNotYet;
-  else if (!OpenNeighbour(v, 1)) v.Message = kTextLastPage;
+  else if (!OpenNeighbour(v, 1, false)) v.Message = kTextLastPage;
 }
 
 // GoToPreviousPage shows the previous page, or the previous file's last page.
 void GoToPreviousPage(TViewer& v) {
   if (v.Page > 1) ShowPage(v, v.Page - 1, 0);
-  else if (!OpenNeighbour(v, -1)) v.Message = kTextFirstPage;
+  else if (!OpenNeighbour(v, -1, true)) v.Message = kTextFirstPage;
 }
 
 // MoveDown scrolls a tall page down by rows, or goes on to the next page when
@@ -108,12 +112,38 @@ std::int32_t RowOfOffset(const TViewer& v, std::size_t offset) {
   return static_cast<std::int32_t>(after - rows.begin()) - 1;
 }
 
-// StartSearch starts the search for v.Found from the start of page first (a
-// page past the last known one: from the end of what is known).
-void StartSearch(TViewer& v, TPageNumber first) {
+// ShowMatch shows page k with the row that holds the byte at offset on screen.
+void ShowMatch(TViewer& v, TPageNumber k, std::size_t offset) {
+  ShowPage(v, k, 0);
+  const std::int32_t row = RowOfOffset(v, offset);
+  if (row >= TextRows(v)) v.Top = std::min(row, LowestTop(v));
+}
+
+// SearchPattern returns v.Found made ready for the open file's bytes.
+TPattern SearchPattern(const TViewer& v) { return MakePattern(v.Found, v.Encoding, v.IgnoreCase); }
+
+// PageTextEnd returns where the text of page k (found) ends, before its
+// form-feed line.
+std::uint64_t PageTextEnd(TViewer& v, TPageNumber k) { return PageStart(v.Index, k) + ReadPageText(v.Index, k).size(); }
+
+// StartSearch starts the search for v.Found at page first, towards the last
+// page or (backward) the first: forwards from the page's start (a page past
+// the last known one: from the end of what is known), backwards from the end
+// of its text (a page before the first: from the input's end).
+void StartSearch(TViewer& v, TPageNumber first, bool backward) {
   TJob job{TJobKind::Search, 0, false, 0, false};
-  if (FindPage(v.Index, first)) job.At = PageStart(v.Index, first);
-  else job.At = v.Index.Complete ? v.Index.End : v.Index.LastStart;
+  job.Backward = backward;
+  if (backward && first < 1) {
+    job.Wrapped = true;
+    job.ToEnd = true;
+  } else if (backward) {
+    job.At = PageTextEnd(v, std::min(first, KnownPageCount(v.Index)));
+  } else if (FindPage(v.Index, first)) {
+    job.At = PageStart(v.Index, first);
+  } else {
+    job.At = v.Index.Complete ? v.Index.End : v.Index.LastStart;
+  }
+  job.Origin = job.At;
   StartJob(v, job);
 }
 
@@ -125,10 +155,20 @@ TJobState NotFound(TViewer& v) {
   return TJobState::Done;
 }
 
+// WrapSearch goes on from the input's other end once the scan has reached
+// one end; a scan that has come round already found nothing.
+TJobState WrapSearch(TViewer& v) {
+  if (v.Job.Wrapped || (!v.Job.Backward && v.Job.Origin == 0)) return NotFound(v);
+  v.Job.Wrapped = true;
+  v.Job.ToEnd = v.Job.Backward;
+  v.Job.At = 0;
+  return TJobState::Busy;
+}
+
 // PlaceMatch finds the pages up to the match at v.Job.At, then shows the
 // match's page with the match on screen; a match that runs past its page's
 // text (into the form-feed line or the next page) is none, and the scan goes on.
-TJobState PlaceMatch(TViewer& v, std::uint64_t budget) {
+TJobState PlaceMatch(TViewer& v, std::uint64_t budget, const TPattern& pattern) {
   const std::uint64_t at = v.Job.At;
   if (v.Index.LastStart <= at && !v.Index.Complete) {
     FindPages(v.Index, budget);
@@ -136,36 +176,77 @@ TJobState PlaceMatch(TViewer& v, std::uint64_t budget) {
   }
   const TPageNumber k = PageHolding(v.Index, at);
   const std::uint64_t inPage = at - PageStart(v.Index, k);
-  const std::string text = ReadPageText(v.Index, k);
-  if (inPage + v.Found.size() > text.size() || text.compare(inPage, v.Found.size(), v.Found) != 0) {
-    v.Job.At = at + 1;
-    v.Job.Placing = false;
+  v.Job.Placing = false;
+  if (!MatchesAt(ReadPageText(v.Index, k), static_cast<std::size_t>(inPage), pattern)) {
+    // Backwards, the next match must start before this one.
+    v.Job.At = v.Job.Backward ? at + pattern.Bytes.size() - 1 : at + 1;
     return TJobState::Busy;
   }
+  const bool wrapped = v.Job.Wrapped;
+  const bool backward = v.Job.Backward;
   v.Job = {};
-  ShowPage(v, k, 0);
-  const std::int32_t row = RowOfOffset(v, static_cast<std::size_t>(inPage));
-  if (row >= TextRows(v)) v.Top = std::min(row, LowestTop(v));
+  ShowMatch(v, k, static_cast<std::size_t>(inPage));
+  if (wrapped) v.Message = backward ? kTextWrappedToEnd : kTextWrappedToStart;
   return TJobState::Done;
 }
 
-// StepSearch scans the input's bytes for v.Found from v.Job.At on; a match
-// found is then placed on its page.
+// StepSearch scans the input's bytes for v.Found from v.Job.At on (or back),
+// having found the input's end first when a backward search starts there; a
+// match found is then placed on its page. Once wrapped, the scan ends where
+// it began.
 TJobState StepSearch(TViewer& v, std::uint64_t budget) {
-  if (v.Job.Placing) return PlaceMatch(v, budget);
-  switch (FindBytes(v.Index, v.Found, v.Job.At, budget)) {
+  const TPattern pattern = SearchPattern(v);
+  if (pattern.Bytes.empty()) return NotFound(v);
+  if (v.Job.Placing) return PlaceMatch(v, budget, pattern);
+  if (v.Job.ToEnd) {
+    if (!FindPages(v.Index, budget)) return IsWaiting(v.Index) ? TJobState::Waiting : TJobState::Busy;
+    v.Job.ToEnd = false;
+    v.Job.At = v.Index.End;
+  }
+  const std::uint64_t m = pattern.Bytes.size();
+  TScanEnd end = TScanEnd::DataEnd;
+  if (v.Job.Backward) {
+    const std::uint64_t floor = !v.Job.Wrapped ? 0 : v.Job.Origin - std::min(v.Job.Origin, m - 1);
+    end = FindBytesBack(v.Index, pattern.Bytes, v.Job.At, budget, floor, pattern.Fold);
+  } else {
+    const std::uint64_t limit = v.Job.Wrapped ? v.Job.Origin : UINT64_MAX;
+    end = FindBytes(v.Index, pattern.Bytes, v.Job.At, budget, limit, pattern.Fold);
+  }
+  switch (end) {
     case TScanEnd::Found: v.Job.Placing = true; return TJobState::Busy;
     case TScanEnd::Spent: return TJobState::Busy;
     case TScanEnd::Waiting: return TJobState::Waiting;
     case TScanEnd::DataEnd: break;
   }
-  return NotFound(v);
+  if (v.Index.Source.Error != 0) return NotFound(v);
+  return WrapSearch(v);
 }
 
-// SearchAgain looks for the last text from the page after the one on screen.
-void SearchAgain(TViewer& v) {
-  if (v.Found.empty()) v.Message = kTextNothingSearched;
-  else StartSearch(v, v.Page + 1);
+// Search starts a new search for text from the page on screen, or for an
+// empty text the last one's again, from the next page in the direction given.
+void Search(TViewer& v, const std::string& text, bool backward) {
+  if (text.empty() && v.Found.empty()) {
+    v.Message = kTextNothingSearched;
+    return;
+  }
+  v.SearchBackward = backward;
+  if (text.empty()) {
+    StartSearch(v, v.Page + (backward ? -1 : 1), backward);
+    return;
+  }
+  v.Found = text;
+  StartSearch(v, v.Page, backward);
+}
+
+// SearchAgain looks for the last text from the next page in the last
+// search's direction, or (reverse) against it.
+void SearchAgain(TViewer& v, bool reverse) {
+  if (v.Found.empty()) {
+    v.Message = kTextNothingSearched;
+    return;
+  }
+  const bool backward = v.SearchBackward != reverse;
+  StartSearch(v, v.Page + (backward ? -1 : 1), backward);
 }
 
 // Reload reads the open file again from its start and goes back to the page
@@ -208,6 +289,64 @@ TJobState StepFollow(TViewer& v, std::uint64_t budget) {
   return TJobState::Waiting;
 }
 
+// PlaceText returns the page's number and the count of pages ("?" while not
+// all are found).
+std::string PlaceText(const TViewer& v) {
+  return std::to_string(v.Page) + "/" + (v.Index.Complete ? std::to_string(KnownPageCount(v.Index)) : "?") +
+         std::string(kTextPage);
+}
+
+// RowsText returns, for a page taller than the screen, the rows on screen
+// ("sor 21-44/60"); else nothing.
+std::string RowsText(const TViewer& v) {
+  const auto rows = static_cast<std::int32_t>(PageRows(v).size());
+  if (rows <= TextRows(v)) return {};
+  const std::int32_t last = std::min(rows, v.Top + TextRows(v));
+  return std::string(kTextRows) + std::to_string(v.Top + 1) + "-" + std::to_string(last) + "/" + std::to_string(rows);
+}
+
+// ShowPosition puts the place, the byte offset of the first row on screen
+// (and the file's size once known) and the file's name into the message; the
+// name comes last, as the part a short line may leave out.
+void ShowPosition(TViewer& v) {
+  const std::vector<TRowSpan> rows = PageRows(v);
+  const std::size_t within = static_cast<std::size_t>(v.Top) < rows.size() ? rows[static_cast<std::size_t>(v.Top)].Offset : 0;
+  const std::string shown = RowsText(v);
+  v.Message = PlaceText(v) + (shown.empty() ? "" : "  " + shown) + "  " + std::string(kTextBytes) +
+              std::to_string(PageStart(v.Index, v.Page) + within) + "/" +
+              (v.Index.Complete ? std::to_string(v.Index.End) : "?") + "  " +
+              NameForScreen(v.Names[static_cast<std::size_t>(v.FileNumber - 1)]);
+}
+
+// SwitchEncoding reads the file in the other encoding from now on.
+void SwitchEncoding(TViewer& v) {
+  v.Encoding = v.Encoding == TEncoding::Utf8 ? TEncoding::Cp852 : TEncoding::Utf8;
+  v.EncodingChosen = true;
+  v.Top = std::clamp(v.Top, 0, LowestTop(v));
+}
+
+// ChangeFile opens the next (step 1) or previous (step -1) file at its first page.
+void ChangeFile(TViewer& v, std::int32_t step) {
+  if (!OpenNeighbour(v, step, false)) v.Message = step > 0 ? kTextLastFile : kTextFirstFile;
+}
+
+// GuessFileEncoding guesses from the input's first kEncodingProbeBytes, as
+// far as they have come (a character cut off at the sample's end counts).
+TEncoding GuessFileEncoding(TPageIndex& index) {
+  std::string sample(kEncodingProbeBytes, '\0');
+  std::size_t held = 0;
+  while (held < sample.size()) {
+    int got = 0;
+    IoError e = 0;
+    const int ask = static_cast<int>(std::min<std::size_t>(sample.size() - held, kWindowBytes));
+    auto* buffer = reinterpret_cast<unsigned char*>(sample.data() + held);
+    if (ReadSourceAt(index.Source.Input, held, buffer, ask, got, e) != TSourceRead::Data || got == 0) break;
+    held += static_cast<std::size_t>(got);
+  }
+  sample.resize(held);
+  return GuessEncoding(sample, held == kEncodingProbeBytes);
+}
+
 }  // namespace
 
 // OpenListedFile opens the file's index for the screen's height (on the kept
@@ -229,6 +368,8 @@ IoError OpenListedFile(TViewer& v, std::int32_t k, bool atEnd) {
   v.Index = std::move(index);
   v.FileNumber = k;
   v.Job = {};
+  v.Encoding = GuessFileEncoding(v.Index);
+  v.EncodingChosen = false;
   ShowPage(v, 1, 0);
   if (atEnd) StartJob(v, {TJobKind::LastPage, 0, false});
   return 0;
@@ -255,19 +396,23 @@ void CloseAllInputs(TViewer& v) {
 // TextRows returns the screen's height less the status line, at least 1.
 std::int32_t TextRows(const TViewer& v) { return std::max<std::int32_t>(1, v.Rows - 1); }
 
-// LayOutRows walks the lines and cuts each into rows of width bytes.
-std::vector<TRowSpan> LayOutRows(std::string_view text, std::int32_t width) {
+// LayOutRows walks the lines character by character; the first character of
+// a row always fits, so every row moves on.
+std::vector<TRowSpan> LayOutRows(std::string_view text, std::int32_t width, TEncoding encoding) {
   const std::size_t w = static_cast<std::size_t>(std::max<std::int32_t>(1, width));
   std::vector<TRowSpan> rows;
-  std::size_t offset = 0;
   for (std::string_view line : SplitLines(text)) {
     const std::size_t start = static_cast<std::size_t>(line.data() - text.data());
     const std::size_t end = start + line.size();
-    offset = start;
+    std::size_t offset = start;
     do {
-      const std::size_t n = std::min(w, end - offset);
-      rows.push_back({offset, n, start, end});
-      offset += n;
+      const std::size_t rowStart = offset;
+      std::size_t column = 0;
+      while (offset < end && column < w) {
+        column = text[offset] == '\t' ? std::min(w, (column / kTabWidth + 1) * kTabWidth) : column + 1;
+        offset += ShownCharacterAt(text, offset, encoding).Length;
+      }
+      rows.push_back({rowStart, offset - rowStart, start, end});
     } while (offset < end);
   }
   return rows;
@@ -289,19 +434,39 @@ void MarkMatches(std::string_view text, const TRowSpan& span, std::string_view f
   }
 }
 
+// RowGlyphs returns the glyphs of a row, a tab as blanks up to the next tab
+// stop; a column is marked when a byte of its character is.
+TScreenRow RowGlyphs(std::string_view text, const TRowSpan& span, const std::string& byteMarks, TEncoding encoding,
+                     std::size_t width) {
+  TScreenRow row;
+  for (std::size_t i = span.Offset; i < span.Offset + span.Length;) {
+    const TShownCharacter c = ShownCharacterAt(text, i, encoding);
+    const std::size_t n = std::min(c.Length, span.Offset + span.Length - i);
+    const char mark = byteMarks.find('\1', i - span.Offset) < i - span.Offset + n ? 1 : 0;
+    const std::size_t stop = std::min(width, (row.Glyphs.size() / kTabWidth + 1) * kTabWidth);
+    const std::size_t columns = text[i] == '\t' ? std::max(stop, row.Glyphs.size() + 1) - row.Glyphs.size() : 1;
+    row.Glyphs.append(columns, text[i] == '\t' ? U' ' : c.Glyph);
+    row.Marks.append(columns, mark);
+    i += n;
+  }
+  return row;
+}
+
 }  // namespace
 
 // VisibleRows takes the page's rows from Top, as many as the screen holds.
 std::vector<TScreenRow> VisibleRows(const TViewer& v) {
   const std::vector<TRowSpan> spans = PageRows(v);
   std::vector<TScreenRow> rows;
+  const TPattern pattern = SearchPattern(v);
+  const std::string matchText = pattern.Bytes.empty() ? std::string() : PatternText(v.PageText, pattern);
   const auto first = static_cast<std::size_t>(v.Top);
   const std::size_t last = std::min(spans.size(), first + static_cast<std::size_t>(TextRows(v)));
   for (std::size_t i = first; i < last; ++i) {
     const TRowSpan& span = spans[i];
-    TScreenRow row{v.PageText.substr(span.Offset, span.Length), std::string(span.Length, '\0')};
-    if (!v.Found.empty()) MarkMatches(v.PageText, span, v.Found, row.Marks);
-    rows.push_back(std::move(row));
+    std::string byteMarks(span.Length, '\0');
+    if (!pattern.Bytes.empty()) MarkMatches(matchText, span, pattern.Bytes, byteMarks);
+    rows.push_back(RowGlyphs(v.PageText, span, byteMarks, v.Encoding, static_cast<std::size_t>(v.Columns)));
   }
   return rows;
 }
@@ -317,8 +482,14 @@ void ApplyCommand(TViewer& v, const TCommand& command) {
     case TCommandKind::FirstPage: ShowPage(v, 1, 0); break;
     case TCommandKind::LastPage: StartJob(v, {TJobKind::LastPage, 0, false}); break;
     case TCommandKind::GoToPage: StartJob(v, {TJobKind::GoToPage, command.Number, false}); break;
-    case TCommandKind::Search: v.Found = command.Text; StartSearch(v, v.Page); break;
-    case TCommandKind::SearchAgain: SearchAgain(v); break;
+    case TCommandKind::Search: Search(v, command.Text, command.Backward); break;
+    case TCommandKind::SearchAgain: SearchAgain(v, false); break;
+    case TCommandKind::SearchReverse: SearchAgain(v, true); break;
+    case TCommandKind::NextFile: ChangeFile(v, 1); break;
+    case TCommandKind::PreviousFile: ChangeFile(v, -1); break;
+    case TCommandKind::ShowPosition: ShowPosition(v); break;
+    case TCommandKind::Help: v.Help = true; break;
+    case TCommandKind::SwitchEncoding: SwitchEncoding(v); break;
     case TCommandKind::Reload: Reload(v); break;
     case TCommandKind::Follow: StartJob(v, {TJobKind::Follow, 0, false}); break;
     case TCommandKind::Quit: v.Quit = true; break;
@@ -331,8 +502,13 @@ void ApplyKey(TViewer& v, TKey key) {
   FinishJob(v);
 }
 
-// StartKey clears the message, then decodes and carries out the key.
+// StartKey leaves the help screen, or clears the message, then decodes and
+// carries out the key.
 void StartKey(TViewer& v, TKey key) {
+  if (v.Help) {
+    v.Help = false;
+    return;
+  }
   v.Message.clear();
   ApplyCommand(v, KeyCommand(v.Entry, key));
 }
@@ -367,6 +543,7 @@ std::string JobMessage(const TViewer& v) {
     case TJobKind::None: return {};
     case TJobKind::Follow: return std::string(kTextFollowing);
     case TJobKind::Search:
+      if (v.Job.ToEnd) break;
       return std::string(kTextSearching) + std::to_string(v.Job.At >> 20) + std::string(kTextMegabytes) +
              std::string(kTextStopKeys);
     case TJobKind::LastPage: case TJobKind::GoToPage: break;
@@ -384,6 +561,7 @@ bool TakeNewBytes(TViewer& v) {
   const bool counted = v.Index.Complete || KnownPageCount(v.Index) != v.Page;
   std::string text = ReadPageText(v.Index, v.Page);
   if (text == v.PageText) return counted;
+  if (!v.EncodingChosen && PageStart(v.Index, v.Page) < kEncodingProbeBytes) v.Encoding = GuessFileEncoding(v.Index);
   ShowPage(v, v.Page, v.Top);
   return true;
 }
@@ -399,24 +577,50 @@ void ResizeViewer(TViewer& v, std::int32_t columns, std::int32_t rows) {
   else v.Top = std::clamp(v.Top, 0, LowestTop(v));
 }
 
-// StatusLine puts together the entry, or the place, the name and the keys.
-std::string StatusLine(const TViewer& v, std::int32_t& cursorColumn) {
+namespace {
+
+// Glyphs852 returns the glyphs of code page 852 text.
+std::u32string Glyphs852(std::string_view text) { return TextGlyphs(text, TEncoding::Cp852); }
+
+// EntryPrompt returns the prompt of the entry being typed.
+std::string_view EntryPrompt(const TEntry& entry) {
+  if (entry.Kind == TEntryKind::PageNumber) return kTextGoToPage;
+  if (entry.Kind == TEntryKind::Colon) return ":";
+  return entry.Backward ? kTextSearchBackward : kTextSearch;
+}
+
+}  // namespace
+
+// StatusLine fits the entry, or the parts of the status line, into the width.
+std::u32string StatusLine(const TViewer& v, std::int32_t& cursorColumn) {
+  const auto width = static_cast<std::size_t>(std::max<std::int32_t>(1, v.Columns));
   if (v.Entry.Kind != TEntryKind::None) {
-    std::string line(v.Entry.Kind == TEntryKind::PageNumber ? kTextGoToPage : kTextSearch);
-    line += v.Entry.Text;
-    cursorColumn = static_cast<std::int32_t>(line.size()) + 1;
+    std::size_t cursor = 0;
+    const std::u32string line = FitEntry(Glyphs852(EntryPrompt(v.Entry)), Glyphs852(v.Entry.Text), width, cursor);
+    cursorColumn = static_cast<std::int32_t>(cursor);
     return line;
   }
   cursorColumn = 0;
-  std::string line = std::to_string(v.Page) + "/";
-  line += v.Index.Complete ? std::to_string(KnownPageCount(v.Index)) : "?";
-  line += std::string(kTextPage) + "  ";
-  // Which file of several comes before the name, which may be long.
+  TStatusParts parts;
+  parts.Place = Glyphs852(PlaceText(v));
+  parts.Rows = Glyphs852(RowsText(v));
   if (v.Names.size() > 1) {
-    line += "(" + std::to_string(v.FileNumber) + "/" + std::to_string(v.Names.size()) + std::string(kTextFile) + ")  ";
+    parts.FileNumber = Glyphs852("(" + std::to_string(v.FileNumber) + "/" + std::to_string(v.Names.size()) +
+                                 std::string(kTextFile) + ")");
   }
-  if (v.FileNumber >= 1) line += NameForScreen(v.Names[static_cast<std::size_t>(v.FileNumber - 1)]);
-  line += "  ";
-  line += v.Message.empty() ? std::string(kTextKeys) : v.Message;
-  return line;
+  if (v.FileNumber >= 1) parts.Name = NameGlyphs(v.Names[static_cast<std::size_t>(v.FileNumber - 1)]);
+  parts.Encoding = Glyphs852(EncodingName(v.Encoding));
+  parts.NoteIsMessage = !v.Message.empty();
+  std::string_view note = parts.NoteIsMessage ? std::string_view(v.Message) : kTextKeys;
+  std::string_view keys = kTextHelpAndQuitKeys;
+  if (v.Job.Kind != TJobKind::None) {
+    // A job's message ends with the keys that end it, in brackets, which stay
+    // as the quit key does; the other keys wait until the job is done.
+    const std::size_t open = note.rfind(" (");
+    keys = open == std::string_view::npos ? std::string_view() : note.substr(open + 1);
+    note = note.substr(0, std::min(open, note.size()));
+  }
+  parts.Note = Glyphs852(note);
+  parts.Keys = Glyphs852(keys);
+  return FitStatus(parts, width);
 }

@@ -8,8 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "lister/encoding.h"
 #include "lister/pageindex.h"
 #include "lister/viewkeys.h"
+
+inline constexpr std::size_t kEncodingProbeBytes = 1 << 18;
 
 // The commands that walk the input, and so may take long or wait for a
 // stream's bytes, are carried out a slice at a time as jobs, between which
@@ -18,7 +21,7 @@ enum class TJobKind : std::uint8_t {
   None,
   LastPage,  // find every page, then show the last
   GoToPage,  // find page Page, then show it
-  Search,    // look for Found from byte At on
+  Search,    // look for Found from byte At on (or back)
   Follow,    // show the last page, and the new ones as the input grows
 };
 
@@ -30,6 +33,10 @@ struct TJob {
   std::uint64_t At = 0;   // Search: where the scan of the bytes goes on, or the match being placed;
                           // Follow: the end seen last
   bool Placing = false;   // Search: At is a match whose page is being found
+  bool Backward = false;  // Search: towards the first page; At is where the bytes to scan end
+  bool Wrapped = false;   // Search: gone on from the other end of the input
+  bool ToEnd = false;     // Search: finding the input's end, to go on backwards from there
+  std::uint64_t Origin = 0;  // Search: where the scan began, and so where a wrapped one ends
 };
 
 // How far a job's slice got: done, more to do now, or waiting for a stream.
@@ -46,7 +53,6 @@ struct TViewer {
   std::vector<std::string> Names;  // the files to list, in order
   std::vector<TSource> Streams;    // Streams[k - 1]: file k when it is a stream or standard input, kept open for the run
   std::vector<TFailure> Failures;  // inputs that did not open, in order
-  bool IgnoreCase = false;         // searches match regardless of case
   TJob Job;                        // the job under way
   std::int32_t FileNumber = 0;     // 1-based number of the open file, 0 before the first
   TPageIndex Index;                // of the open file
@@ -55,9 +61,14 @@ struct TViewer {
   TPageNumber Page = 1;            // the page on screen
   std::int32_t Top = 0;            // the page's row shown first (pages taller than the screen)
   std::string PageText;            // the page on screen, without its form-feed line
-  std::string Found;               // the text searched for last; highlighted where it stands
+  TEncoding Encoding = TEncoding::Cp852;  // how the open file's bytes are read
+  bool EncodingChosen = false;     // Encoding was switched by a key, not guessed
+  std::string Found;               // the text searched for last (as typed); highlighted where it stands
+  bool SearchBackward = false;     // the last search went towards the first page
+  bool IgnoreCase = false;         // every search ignores case, whatever the text (-i)
   TEntry Entry;                    // a page number or search text being typed
   std::string Message;             // shown on the status line until the next key
+  bool Help = false;               // the help screen is shown until the next key
   bool Quit = false;
 };
 
@@ -70,17 +81,18 @@ struct TRowSpan {
   std::size_t LineEnd;
 };
 
-// TScreenRow is a row as drawn: its bytes, and one mark per byte (1 where the
-// text searched for stands, 0 elsewhere).
+// TScreenRow is a row as drawn: one glyph per column, and one mark per column
+// (1 where the text searched for stands, 0 elsewhere).
 struct TScreenRow {
-  std::string Text;
+  std::u32string Glyphs;
   std::string Marks;
 };
 
-// OpenListedFile makes file k (1-based) of v.Names the open one and shows its
-// first page, or starts the job for its last when atEnd; returns the I/O
-// error number, with the viewer unchanged on failure. A stream kept in
-// v.Streams is taken up again where it was.
+// OpenListedFile makes file k (1-based) of v.Names the open one, read in the
+// encoding its first kEncodingProbeBytes suggest, and shows its first page,
+// or starts the job for its last when atEnd; returns the I/O error number,
+// with the viewer unchanged on failure. A stream kept in v.Streams is taken
+// up again where it was.
 IoError OpenListedFile(TViewer& v, std::int32_t k, bool atEnd);
 
 // CloseViewer closes the open file (a stream stays kept in v.Streams).
@@ -92,9 +104,10 @@ void CloseAllInputs(TViewer& v);
 // TextRows returns the number of rows for the page: all but the status line.
 std::int32_t TextRows(const TViewer& v);
 
-// LayOutRows cuts each line of text into rows of at most width bytes; an empty
-// line takes one row.
-std::vector<TRowSpan> LayOutRows(std::string_view text, std::int32_t width);
+// LayOutRows cuts each line of text (in encoding) into rows of at most width
+// columns: a character takes one column, a tab reaches the next tab stop
+// (counted from the row's start) or the row's end; an empty line takes one row.
+std::vector<TRowSpan> LayOutRows(std::string_view text, std::int32_t width, TEncoding encoding);
 
 // VisibleRows returns the rows on screen, with the matches of v.Found marked.
 std::vector<TScreenRow> VisibleRows(const TViewer& v);
@@ -102,8 +115,9 @@ std::vector<TScreenRow> VisibleRows(const TViewer& v);
 // ApplyCommand carries out command on v.
 void ApplyCommand(TViewer& v, const TCommand& command);
 
-// ApplyKey takes one key: clears the last message, then carries out its
-// command, its job included (while a stream's bytes have come).
+// ApplyKey takes one key: a key on the help screen only leaves it; any other
+// clears the last message, then carries out its command, its job included
+// (while a stream's bytes have come).
 void ApplyKey(TViewer& v, TKey key);
 
 // StartKey is ApplyKey that leaves a job under way in v.Job.
@@ -129,7 +143,8 @@ bool TakeNewBytes(TViewer& v);
 // height is cut again, and the page that holds the old page's start is shown.
 void ResizeViewer(TViewer& v, std::int32_t columns, std::int32_t rows);
 
-// StatusLine returns the status line's text (code page 852): the entry being
-// typed, or page, file name, file number, and the message or the main keys.
-// CursorColumn is set to the column for the cursor (0 when it is hidden).
-std::string StatusLine(const TViewer& v, std::int32_t& cursorColumn);
+// StatusLine returns the status line, v.Columns glyphs: the entry being typed,
+// or the place, the file number and name, the encoding, the message or the
+// main keys, and the quit key. CursorColumn is set to the column for the
+// cursor (0 when it is hidden).
+std::u32string StatusLine(const TViewer& v, std::int32_t& cursorColumn);

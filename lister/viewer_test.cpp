@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/glyphs.h"
 #include "lister/testfiles.h"
 #include "lister/texts.h"
 
@@ -35,16 +36,36 @@ TViewer Viewer(const std::vector<std::pair<std::string, std::string>>& files, in
   return v;
 }
 
-// Texts returns the rows on screen as strings.
-std::vector<std::string> Texts(const TViewer& v) {
-  std::vector<std::string> out;
-  for (const TScreenRow& r : VisibleRows(v)) out.push_back(r.Text);
+// Bytes returns glyphs as the code page 852 bytes that show them; a glyph no
+// byte shows becomes its UTF-8 form.
+std::string Bytes(std::u32string_view glyphs) {
+  std::string out;
+  for (char32_t g : glyphs) {
+    const int b = ByteOfGlyph(g);
+    if (b >= 0) out.push_back(static_cast<char>(b));
+    else AppendUtf8(out, g);
+  }
   return out;
 }
 
+// Texts returns the rows on screen as strings.
+std::vector<std::string> Texts(const TViewer& v) {
+  std::vector<std::string> out;
+  for (const TScreenRow& r : VisibleRows(v)) out.push_back(Bytes(r.Glyphs));
+  return out;
+}
+
+// Type sends each byte of keys as a key.
+void Type(TViewer& v, std::string_view keys) {
+  for (char c : keys) ApplyKey(v, Char(c));
+}
+
+// Status returns the status line without the blanks that fill it.
 std::string Status(const TViewer& v) {
   std::int32_t cursor = 0;
-  return StatusLine(v, cursor);
+  std::string line = Bytes(StatusLine(v, cursor));
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
 }
 
 TEST(Viewer, MovesThroughPagesAndStopsAtBothEnds) {
@@ -100,9 +121,9 @@ TEST(Viewer, SearchShowsTheNextPageHoldingTheTextAndMarksIt) {
   EXPECT_EQ(v.Page, 4);
   rows = VisibleRows(v);
   EXPECT_EQ(rows[0].Marks, std::string("\1\1\1\1\1\0\1\1\1\1\1", 11));
-  ApplyKey(v, Char('n'));
-  EXPECT_EQ(v.Page, 4);
-  EXPECT_EQ(v.Message, std::string(kTextNotFound) + "gamma");
+  ApplyKey(v, Char('n'));  // past the last page: on from the first
+  EXPECT_EQ(v.Page, 2);
+  EXPECT_EQ(v.Message, kTextWrappedToStart);
   // A new search starts on the page on screen.
   ApplyKey(v, Pair(kScanHome));
   for (char c : std::string("/alp\r")) ApplyKey(v, Char(c));
@@ -125,7 +146,7 @@ TEST(Viewer, MatchesAreMarkedAcrossAWrappedRowAndOverlapping) {
   for (char c : std::string("/abcd\r")) ApplyKey(v, Char(c));
   std::vector<TScreenRow> rows = VisibleRows(v);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0].Text, "xxab");
+  EXPECT_EQ(Bytes(rows[0].Glyphs), "xxab");
   EXPECT_EQ(rows[0].Marks, std::string("\0\0\1\1", 4));
   EXPECT_EQ(rows[1].Marks, std::string("\1\1\0\0", 4));
   EXPECT_EQ(rows[2].Marks, std::string("\0\0\0", 3));
@@ -198,14 +219,14 @@ TEST(Viewer, SearchMatchOnTheRowsAroundTheScreensEdgeIsShown) {
 }
 
 TEST(Viewer, LongLinesWrapAtTheScreensWidth) {
-  EXPECT_EQ(LayOutRows("", 5).size(), 0u);
-  const std::vector<TRowSpan> rows = LayOutRows("abcdefghijkl\n\nxy", 5);
+  EXPECT_EQ(LayOutRows("", 5, TEncoding::Cp852).size(), 0u);
+  const std::vector<TRowSpan> rows = LayOutRows("abcdefghijkl\n\nxy", 5, TEncoding::Cp852);
   std::vector<std::size_t> lengths;
   for (const TRowSpan& r : rows) lengths.push_back(r.Length);
   EXPECT_EQ(lengths, (std::vector<std::size_t>{5, 5, 2, 0, 2}));
   EXPECT_EQ(rows[2].Offset, 10u);
   EXPECT_EQ(rows[4].Offset, 14u);
-  EXPECT_EQ(LayOutRows("abcde", 5).size(), 1u);
+  EXPECT_EQ(LayOutRows("abcde", 5, TEncoding::Cp852).size(), 1u);
 }
 
 TEST(Viewer, SeveralFilesFollowOneAnother) {
@@ -271,20 +292,22 @@ TEST(Viewer, ResizeKeepsFormFeedPagesAndClampsTheScroll) {
 }
 
 TEST(Viewer, StatusLineShowsPlaceNameAndKeys) {
-  TViewer v = Viewer({{"status.page", PageFile({"a\r\n", "b\r\n", "c\r\n"})}});
+  // More pages than the encoding's probe reads at the start.
+  std::vector<std::string> pages(kEncodingProbeBytes / 16, std::string(30, 'x') + "\r\n");
+  TViewer v = Viewer({{"status.page", PageFile(pages)}}, 160);
   ApplyKey(v, Pair(kScanPageDown));
   const std::string before = Status(v);
   EXPECT_EQ(before.substr(0, 9), "2/?. lap ");
   FindAllPages(v.Index);
   const std::string line = Status(v);
-  EXPECT_EQ(line.substr(0, 11), "2/3. lap  " + std::string(1, line[10]));
-  EXPECT_NE(line.find(v.Names[0]), std::string::npos);
-  EXPECT_NE(line.find(kTextKeys), std::string::npos);
+  EXPECT_TRUE(line.starts_with("2/" + std::to_string(pages.size()) + ". lap  " + v.Names[0] + "  852  ")) << line;
+  EXPECT_NE(line.find(kTextKeys), std::string::npos) << line;
+  EXPECT_TRUE(line.ends_with(kTextHelpAndQuitKeys)) << line;
   EXPECT_EQ(line.find("f\xA0jl)"), std::string::npos);  // one file: no file number
   ApplyKey(v, Char('/'));
   ApplyKey(v, Char('x'));
   std::int32_t cursor = 0;
-  EXPECT_EQ(StatusLine(v, cursor), std::string(kTextSearch) + "x");
+  EXPECT_EQ(Bytes(StatusLine(v, cursor)), std::string(kTextSearch) + "x" + std::string(160 - kTextSearch.size() - 1, ' '));
   EXPECT_EQ(cursor, static_cast<std::int32_t>(kTextSearch.size()) + 2);
   CloseViewer(v);
 }
@@ -319,7 +342,8 @@ TEST(Viewer, LongCommandsRunASliceAtATimeAndStop) {
     std::string_view Shown;  // the status line's message while the job runs
   };
   const std::vector<Case> cases = {
-      {{Pair(kScanEnd)}, kTextCounting}, {Typed("/none\r"), kTextSearching}, {Typed("2999\r"), kTextCounting}};
+      {{Pair(kScanEnd)}, kTextCounting}, {Typed("/none\r"), kTextSearching}, {Typed("2999\r"), kTextCounting},
+      {Typed("?none\r"), kTextCounting}};  // backwards from page 1: on from the end, once it is found
   for (const Case& c : cases) {
     for (TKey key : c.Keys) StartKey(v, key);
     ASSERT_NE(v.Job.Kind, TJobKind::None) << c.Shown;
@@ -332,6 +356,9 @@ TEST(Viewer, LongCommandsRunASliceAtATimeAndStop) {
     EXPECT_EQ(v.Message, kTextInterrupted);
     EXPECT_EQ(v.Page, 1) << "stopped where it was";
   }
+  for (char k : std::string("?page 2999\r")) ApplyKey(v, Char(k));
+  EXPECT_EQ(v.Page, 2999);
+  EXPECT_EQ(v.Message, kTextWrappedToEnd);
   ApplyKey(v, Pair(kScanEnd));
   EXPECT_EQ(v.Page, 3000);
   EXPECT_EQ(Texts(v), std::vector<std::string>{"page 3000"});
@@ -340,6 +367,18 @@ TEST(Viewer, LongCommandsRunASliceAtATimeAndStop) {
   EXPECT_EQ(v.Page, 2500);
   for (char k : std::string("4000\r")) ApplyKey(v, Char(k));
   EXPECT_EQ(v.Message, std::string(kTextNoSuchPage) + "4000" + std::string(kTextPageCount) + "3000");
+  CloseViewer(v);
+}
+
+TEST(Viewer, AJobsStatusLineKeepsTheKeysThatStopIt) {
+  TViewer v = Viewer({{"narrow.page", ManyPages(3000)}}, 40);
+  StartKey(v, Pair(kScanEnd));
+  ASSERT_EQ(StepJob(v, 100), TJobState::Busy);
+  v.Message = JobMessage(v);  // as the lister draws it
+  const std::string line = Status(v);
+  EXPECT_TRUE(line.starts_with("1/?. lap")) << line;
+  EXPECT_TRUE(line.ends_with("(q, Esc: megszak\xA1t\xA0s)")) << line;
+  EXPECT_EQ(line.find("h: s\xA3g\xA2"), std::string::npos) << line;
   CloseViewer(v);
 }
 
@@ -395,6 +434,172 @@ TEST(Viewer, ReloadDropsStalePagesAndFollowShowsNewOnes) {
   StopJob(v);
   EXPECT_TRUE(v.Message.empty()) << "following ends without a word";
   CloseViewer(v);
+}
+
+TEST(Viewer, BackwardSearchAndRepeatsInBothDirectionsWrapWithAMessage) {
+  TViewer v = Viewer({{"dirs.page", PageFile({"gamma 1\r\n", "x\r\n", "gamma 3\r\n", "y\r\n", "gamma 5\r\n"})}});
+  ApplyKey(v, Pair(kScanEnd));
+  ApplyKey(v, Char('k'));  // page 4
+  Type(v, "?gamma\r");
+  EXPECT_EQ(v.Page, 3);
+  EXPECT_EQ(v.Message, "");
+  struct Step {
+    char Key;
+    std::int32_t Page;
+    std::string_view Message;
+  };
+  const std::vector<Step> steps = {
+      {'n', 1, ""},  {'n', 5, kTextWrappedToEnd},   {'N', 1, kTextWrappedToStart},
+      {'N', 3, ""},  {'n', 1, ""},
+  };
+  for (const Step& s : steps) {
+    ApplyKey(v, Char(s.Key));
+    EXPECT_EQ(v.Page, s.Page) << s.Key;
+    EXPECT_EQ(v.Message, s.Message) << s.Key;
+  }
+  // '/' turns the direction round for the next n.
+  Type(v, "/gamma\r");
+  EXPECT_EQ(v.Page, 1);
+  ApplyKey(v, Char('n'));
+  EXPECT_EQ(v.Page, 3);
+  Type(v, "/nowhere\r");
+  EXPECT_EQ(v.Page, 3);
+  EXPECT_EQ(v.Message, std::string(kTextNotFound) + "nowhere");
+  CloseViewer(v);
+}
+
+TEST(Viewer, BackwardSearchShowsTheLastMatchOfATallPage) {
+  std::string tall;
+  for (int i = 1; i <= 30; ++i) tall += (i == 3 || i == 25 ? "mark " : "row ") + std::to_string(i) + "\r\n";
+  TViewer v = Viewer({{"last.page", PageFile({tall, "end\r\n"})}}, 80, 5);
+  ApplyKey(v, Pair(kScanEnd));
+  Type(v, "?mark\r");
+  EXPECT_EQ(v.Page, 1);
+  EXPECT_EQ(Texts(v).front(), "mark 25");
+  CloseViewer(v);
+}
+
+TEST(Viewer, SmallLettersSearchIgnoreCaseCapitalsDoNotUnlessForced) {
+  // ÁRVÍZTŰRŐ on page 2, árvíztűrő on page 3.
+  TViewer v = Viewer({{"case.page", PageFile({"-\r\n", "\xB5RV\xD6ZT\xEBR\x8A\r\n", "\xA0rv\xA1zt\xFBr\x8B\r\n"})}});
+  Type(v, "/\xA0rv\xA1zt\xFBr\x8B\r");
+  EXPECT_EQ(v.Page, 2);
+  EXPECT_EQ(VisibleRows(v)[0].Marks, std::string(9, '\1'));
+  ApplyKey(v, Pair(kScanHome));
+  Type(v, "/\xB5RV\r");
+  EXPECT_EQ(v.Page, 2);
+  ApplyKey(v, Char('n'));  // not on page 3: round to page 2 again
+  EXPECT_EQ(v.Page, 2);
+  EXPECT_EQ(v.Message, kTextWrappedToStart);
+  v.IgnoreCase = true;
+  ApplyKey(v, Char('n'));
+  EXPECT_EQ(v.Page, 3);
+  EXPECT_EQ(VisibleRows(v)[0].Marks, std::string("\1\1\1\0\0\0\0\0\0", 9));
+  CloseViewer(v);
+}
+
+TEST(Viewer, HelpShowsUntilAnyKeyWhichDoesNothingElse) {
+  TViewer v = Viewer({{"help.page", PageFile({"a\r\n", "b\r\n"})}});
+  for (TKey open : {Char('h'), Char('H'), Pair(kScanF1)}) {
+    ApplyKey(v, open);
+    EXPECT_TRUE(v.Help);
+    for (TKey k : {Char('q'), Pair(kScanPageDown), Char('/')}) {
+      ApplyKey(v, k);
+      EXPECT_FALSE(v.Help);
+      EXPECT_FALSE(v.Quit);
+      EXPECT_EQ(v.Page, 1);
+      EXPECT_EQ(v.Entry.Kind, TEntryKind::None);
+      ApplyKey(v, open);
+    }
+    ApplyKey(v, Char(kKeyEsc));
+  }
+  EXPECT_FALSE(v.Quit);
+  EXPECT_NE(Status(v).find("h: s\xA3g\xA2"), std::string::npos);
+  CloseViewer(v);
+}
+
+TEST(Viewer, ColonNAndColonPChangeFilesAtTheirFirstPage) {
+  TViewer v = Viewer({{"a.page", PageFile({"a1\r\n", "a2\r\n"})}, {"b.page", PageFile({"b1\r\n", "b2\r\n"})}});
+  Type(v, ":p");
+  EXPECT_EQ(v.Message, kTextFirstFile);
+  ApplyKey(v, Char('G'));
+  Type(v, ":n");
+  EXPECT_EQ(v.FileNumber, 2);
+  EXPECT_EQ(v.Page, 1);
+  Type(v, ":n");
+  EXPECT_EQ(v.Message, kTextLastFile);
+  ApplyKey(v, Char('>'));
+  Type(v, ":p");
+  EXPECT_EQ(v.FileNumber, 1);
+  EXPECT_EQ(v.Page, 1);
+  EXPECT_EQ(Texts(v), std::vector<std::string>{"a1"});
+  CloseViewer(v);
+}
+
+TEST(Viewer, LessKeysMoveByPagesAndRows) {
+  std::string tall;
+  for (int i = 1; i <= 6; ++i) tall += "row " + std::to_string(i) + "\r\n";
+  TViewer v = Viewer({{"less.page", PageFile({"p1\r\n", tall, "p3\r\n", "p4\r\n"})}}, 80, 5);
+  struct Step {
+    TKey Key;
+    std::int32_t Page;
+    std::int32_t Top;
+  };
+  const std::vector<Step> steps = {
+      {Char('f'), 2, 0},         {Char(kKeyCtrlN), 2, 1}, {Char('j'), 2, 2}, {Char('j'), 3, 0},
+      {Char('k'), 2, 0},         {Char(kKeyCtrlF), 2, 2}, {Char(kKeyCtrlP), 2, 1},
+      {Char('b'), 2, 0},         {Char(kKeyCtrlB), 1, 0}, {Char('>'), 4, 0}, {Char('<'), 1, 0},
+      {Char('G'), 4, 0},         {Char('g'), 1, 0},
+  };
+  for (const Step& s : steps) {
+    ApplyKey(v, s.Key);
+    EXPECT_EQ(v.Page, s.Page) << int(s.Key.Code);
+    EXPECT_EQ(v.Top, s.Top) << int(s.Key.Code);
+  }
+  Type(v, "3g");
+  EXPECT_EQ(v.Page, 3);
+  Type(v, "2\r");
+  EXPECT_EQ(v.Page, 2);
+  CloseViewer(v);
+}
+
+TEST(Viewer, EqualsSaysNamePlaceOffsetAndSize) {
+  std::string tall;
+  for (int i = 1; i <= 10; ++i) tall += "row " + std::to_string(i) + "\r\n";  // 9 or 10 bytes a line
+  TViewer v = Viewer({{"where.page", PageFile({"p1\r\n", tall})}}, 80, 5);
+  ApplyKey(v, Char('f'));
+  ApplyKey(v, Char('j'));
+  FindAllPages(v.Index);
+  ApplyKey(v, Char('='));
+  // Page 2 starts at byte 7 ("p1\r\n\f\r\n"); its second row at 7 + 7.
+  EXPECT_EQ(v.Message, "2/2. lap  sor 2-5/10  b\xA0jt 14/" + std::to_string(7 + 9 * 7 + 8) + "  " + v.Names[0]);
+  CloseViewer(v);
+}
+
+TEST(Viewer, Utf8FileIsShownAsUtf8AndEToggles) {
+  // "ÁRVÍZTŰRŐ\ttükör" in UTF-8, a tab between.
+  TViewer v = Viewer({{"utf8.txt", "\xC3\x81RV\xC3\x8DZT\xC5\xB0R\xC5\x90\tt\xC3\xBCk\xC3\xB6r\n"}});
+  EXPECT_EQ(v.Encoding, TEncoding::Utf8);
+  EXPECT_NE(Status(v).find("  UTF-8  "), std::string::npos);
+  std::vector<TScreenRow> rows = VisibleRows(v);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Glyphs, U"\u00C1RV\u00CDZT\u0170R\u0150       t\u00FCk\u00F6r");
+  // Small letters find the capitals; the marks cover whole characters.
+  Type(v, "/\xA1zt\xFBr\r");  // ízűr, typed as code page 852
+  rows = VisibleRows(v);
+  EXPECT_EQ(rows[0].Marks, std::string("\0\0\0\1\1\1\1\1\0", 9) + std::string(12, '\0'));
+  ApplyKey(v, Char('e'));
+  EXPECT_EQ(v.Encoding, TEncoding::Cp852);
+  EXPECT_NE(Status(v).find("  852  "), std::string::npos);
+  EXPECT_EQ(VisibleRows(v)[0].Glyphs.substr(0, 3), U"\u251C\u00FCR");  // the bytes as code page 852
+  ApplyKey(v, Char('e'));
+  EXPECT_EQ(v.Encoding, TEncoding::Utf8);
+  CloseViewer(v);
+  // Code page 852 letters are not valid UTF-8: the file stays 852.
+  TViewer old = Viewer({{"cp852.txt", "\xA0rv\xA1z\n"}});
+  EXPECT_EQ(old.Encoding, TEncoding::Cp852);
+  EXPECT_EQ(VisibleRows(old)[0].Glyphs, U"\u00E1rv\u00EDz");
+  CloseViewer(old);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ TCommand PairCommand(TEntry& entry, std::uint8_t scan) {
     case kScanHome: return Cmd(TCommandKind::FirstPage);
     case kScanEnd: return Cmd(TCommandKind::LastPage);
     case kScanF10: return Cmd(TCommandKind::Quit);
-    case kScanKeypadSlash: entry = {TEntryKind::SearchText, {}}; return {};
+    case kScanF1: return Cmd(TCommandKind::Help);
+    case kScanKeypadSlash: entry = {TEntryKind::SearchText, {}, false}; return {};
     default: return {};
   }
 }
@@ -26,16 +27,26 @@ TCommand PairCommand(TEntry& entry, std::uint8_t scan) {
 // CharCommand returns the command for a key that comes as one code.
 TCommand CharCommand(TEntry& entry, std::uint8_t code) {
   switch (code) {
-    case ' ': case kKeyEnter: return Cmd(TCommandKind::NextPage);
-    case kKeyBackspace: return Cmd(TCommandKind::PreviousPage);
+    case ' ': case kKeyEnter: case 'f': case kKeyCtrlF: return Cmd(TCommandKind::NextPage);
+    case kKeyBackspace: case 'b': case kKeyCtrlB: return Cmd(TCommandKind::PreviousPage);
+    case 'j': case kKeyCtrlN: return Cmd(TCommandKind::RowDown);
+    case 'k': case kKeyCtrlP: return Cmd(TCommandKind::RowUp);
+    case 'g': case '<': return Cmd(TCommandKind::FirstPage);
+    case 'G': case '>': return Cmd(TCommandKind::LastPage);
     case kKeyEsc: case 'q': case 'Q': return Cmd(TCommandKind::Quit);
     case 'n': return Cmd(TCommandKind::SearchAgain);
     case 'R': return Cmd(TCommandKind::Reload);
     case 'F': return Cmd(TCommandKind::Follow);
-    case '/': entry = {TEntryKind::SearchText, {}}; return {};
+    case 'N': return Cmd(TCommandKind::SearchReverse);
+    case 'h': case 'H': return Cmd(TCommandKind::Help);
+    case '=': case kKeyCtrlG: return Cmd(TCommandKind::ShowPosition);
+    case 'e': return Cmd(TCommandKind::SwitchEncoding);
+    case '/': entry = {TEntryKind::SearchText, {}, false}; return {};
+    case '?': entry = {TEntryKind::SearchText, {}, true}; return {};
+    case ':': entry = {TEntryKind::Colon, {}, false}; return {};
     default: break;
   }
-  if (code >= '0' && code <= '9') entry = {TEntryKind::PageNumber, std::string(1, static_cast<char>(code))};
+  if (code >= '0' && code <= '9') entry = {TEntryKind::PageNumber, std::string(1, static_cast<char>(code)), false};
   return {};
 }
 
@@ -51,8 +62,16 @@ TCommand FinishEntry(TEntry& entry) {
   const TEntry done = entry;
   entry = {};
   if (done.Kind == TEntryKind::PageNumber) return TCommand{TCommandKind::GoToPage, PageNumberOf(done.Text), {}};
-  if (done.Text.empty()) return Cmd(TCommandKind::SearchAgain);
-  return {TCommandKind::Search, 0, done.Text};
+  return {TCommandKind::Search, 0, done.Text, done.Backward};
+}
+
+// ColonCommand takes the key after ':': n and p change the file, any other
+// key ends the entry.
+TCommand ColonCommand(TEntry& entry, TKey key) {
+  entry = {};
+  if (key.Code == 'n') return Cmd(TCommandKind::NextFile);
+  if (key.Code == 'p') return Cmd(TCommandKind::PreviousFile);
+  return {};
 }
 
 // Typable returns true when code may go into the entry being typed.
@@ -72,12 +91,15 @@ void DropLastByte(TEntry& entry) {
   if (entry.Kind == TEntryKind::PageNumber && entry.Text.empty()) entry = {};
 }
 
-// EntryCommand applies a key to the entry being typed: Enter finishes it, Esc
-// drops it, Backspace takes a byte off, other keys are typed or ignored.
+// EntryCommand applies a key to the entry being typed: Enter (or g after a
+// page number) finishes it, Esc drops it, Backspace takes a byte off, other
+// keys are typed or ignored.
 TCommand EntryCommand(TEntry& entry, TKey key) {
+  if (entry.Kind == TEntryKind::Colon) return ColonCommand(entry, key);
   if (key.Code == 0 && key.Scan == kScanKeypadSlash) key = {'/', 0};
   if (key.Code == 0) return {};
-  if (key.Code == kKeyEnter) return FinishEntry(entry);
+  const bool pageEnd = entry.Kind == TEntryKind::PageNumber && (key.Code == 'g' || key.Code == 'G');
+  if (key.Code == kKeyEnter || pageEnd) return FinishEntry(entry);
   if (key.Code == kKeyEsc) entry = {};
   else if (key.Code == kKeyBackspace) DropLastByte(entry);
   else if (Typable(entry, key.Code)) entry.Text.push_back(static_cast<char>(key.Code));

@@ -15,8 +15,15 @@ enum class TCommandKind : std::uint8_t {
   FirstPage,
   LastPage,
   GoToPage,      // Number
-  Search,        // Text, from the page on screen
-  SearchAgain,   // the last text, from the page after the one on screen
+  Search,        // Text, from the page on screen, forwards or (Backward) backwards;
+                 // no Text: the last text again, from the next page that way
+  SearchAgain,   // the last text, from the next page in the last search's direction
+  SearchReverse, // the last text, from the next page against the last search's direction
+  NextFile,
+  PreviousFile,
+  ShowPosition,  // name, page, byte offset and size as a message
+  Help,          // the help screen, until the next key
+  SwitchEncoding,  // code page 852 <-> UTF-8
   Reload,        // the open file read again from its start (a stream read on)
   Follow,        // the last page, and new pages as the input grows
   Quit,
@@ -27,14 +34,18 @@ struct TCommand {
   TCommandKind Kind = TCommandKind::None;
   std::int32_t Number = 0;
   std::string Text;
+  bool Backward = false;
 };
 
-enum class TEntryKind : std::uint8_t { None, PageNumber, SearchText };
+// What is being typed: a page number, a search text (/ forwards, ? backwards),
+// or the second key of a ':' command.
+enum class TEntryKind : std::uint8_t { None, PageNumber, SearchText, Colon };
 
-// TEntry is a page number or a search text being typed.
+// TEntry is what is being typed on the status line.
 struct TEntry {
   TEntryKind Kind = TEntryKind::None;
   std::string Text;
+  bool Backward = false;  // a search text typed after '?'
 };
 
 // TKey is one key: Code as ReadKeyChar returns it, and Scan, the second code,
@@ -46,6 +57,13 @@ struct TKey {
 
 inline constexpr std::size_t kMaxPageDigits = 9;
 inline constexpr std::size_t kMaxSearchText = 200;
+
+// Control keys as ReadKeyChar returns them.
+inline constexpr std::uint8_t kKeyCtrlB = 2;
+inline constexpr std::uint8_t kKeyCtrlF = 6;
+inline constexpr std::uint8_t kKeyCtrlG = 7;
+inline constexpr std::uint8_t kKeyCtrlN = 14;
+inline constexpr std::uint8_t kKeyCtrlP = 16;
 
 // KeyCommand returns the command for key; a key typed into entry changes it.
 TCommand KeyCommand(TEntry& entry, TKey key);

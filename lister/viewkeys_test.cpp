@@ -34,7 +34,18 @@ TEST(ViewKeys, KeyTableOutsideAnEntry) {
       {Char('q'), TCommandKind::Quit},                {Pair(kScanF10), TCommandKind::Quit},
       {Char('n'), TCommandKind::SearchAgain},         {Char('x'), TCommandKind::None},
       {Char('R'), TCommandKind::Reload},              {Char('F'), TCommandKind::Follow},
-      {Pair(kScanF1), TCommandKind::None},            {Pair(kScanInsert), TCommandKind::None},
+      {Pair(kScanInsert), TCommandKind::None},
+      // The keys a less user brings.
+      {Char('f'), TCommandKind::NextPage},            {Char(kKeyCtrlF), TCommandKind::NextPage},
+      {Char('b'), TCommandKind::PreviousPage},        {Char(kKeyCtrlB), TCommandKind::PreviousPage},
+      {Char('g'), TCommandKind::FirstPage},           {Char('<'), TCommandKind::FirstPage},
+      {Char('G'), TCommandKind::LastPage},            {Char('>'), TCommandKind::LastPage},
+      {Char('j'), TCommandKind::RowDown},             {Char(kKeyCtrlN), TCommandKind::RowDown},
+      {Char('k'), TCommandKind::RowUp},               {Char(kKeyCtrlP), TCommandKind::RowUp},
+      {Char('N'), TCommandKind::SearchReverse},       {Char('='), TCommandKind::ShowPosition},
+      {Char(kKeyCtrlG), TCommandKind::ShowPosition},  {Char('h'), TCommandKind::Help},
+      {Char('H'), TCommandKind::Help},                {Pair(kScanF1), TCommandKind::Help},
+      {Char('e'), TCommandKind::SwitchEncoding},
   };
   for (const Case& c : cases) {
     TEntry entry;
@@ -75,9 +86,60 @@ TEST(ViewKeys, SearchTextTypedThenEnter) {
                                         Char('\x82'), Pair(kScanKeypadSlash), Char(kKeyEnter)});
   EXPECT_EQ(search.Kind, TCommandKind::Search);
   EXPECT_EQ(search.Text, "an \x82/");
-  EXPECT_EQ(Typed(entry, {Pair(kScanKeypadSlash), Char('\x01'), Char(kKeyEnter)}).Kind, TCommandKind::SearchAgain);
+  const TCommand again = Typed(entry, {Pair(kScanKeypadSlash), Char('\x01'), Char(kKeyEnter)});
+  EXPECT_EQ(again.Kind, TCommandKind::Search);
+  EXPECT_EQ(again.Text, "");
   EXPECT_EQ(Typed(entry, {Char('/'), Char('x'), Char(kKeyBackspace), Char(kKeyBackspace)}).Kind, TCommandKind::None);
   EXPECT_EQ(entry.Kind, TEntryKind::None);
+}
+
+TEST(ViewKeys, PageNumberThenG) {
+  TEntry entry;
+  const TCommand go = Typed(entry, {Char('4'), Char('2'), Char('g')});
+  EXPECT_EQ(go.Kind, TCommandKind::GoToPage);
+  EXPECT_EQ(go.Number, 42);
+  EXPECT_EQ(entry.Kind, TEntryKind::None);
+  EXPECT_EQ(KeyCommand(entry, Char('g')).Kind, TCommandKind::FirstPage);  // g alone: the first page
+}
+
+TEST(ViewKeys, QuestionMarkSearchesBackward) {
+  TEntry entry;
+  EXPECT_EQ(KeyCommand(entry, Char('?')).Kind, TCommandKind::None);
+  EXPECT_EQ(entry.Kind, TEntryKind::SearchText);
+  EXPECT_TRUE(entry.Backward);
+  const TCommand back = Typed(entry, {Char('a'), Char('?'), Char(kKeyEnter)});
+  EXPECT_EQ(back.Kind, TCommandKind::Search);
+  EXPECT_EQ(back.Text, "a?");
+  EXPECT_TRUE(back.Backward);
+  EXPECT_FALSE(Typed(entry, {Char('/'), Char('a'), Char(kKeyEnter)}).Backward);
+  // An empty text repeats the last search, in the direction the key names.
+  for (const bool backward : {true, false}) {
+    const TCommand again = Typed(entry, {Char(backward ? '?' : '/'), Char(kKeyEnter)});
+    EXPECT_EQ(again.Kind, TCommandKind::Search);
+    EXPECT_EQ(again.Text, "");
+    EXPECT_EQ(again.Backward, backward);
+  }
+}
+
+TEST(ViewKeys, ColonThenNOrPChangesTheFile) {
+  struct Case {
+    std::vector<TKey> Keys;
+    TCommandKind Kind;
+  };
+  const std::vector<Case> cases = {
+      {{Char(':'), Char('n')}, TCommandKind::NextFile},
+      {{Char(':'), Char('p')}, TCommandKind::PreviousFile},
+      {{Char(':'), Char('x')}, TCommandKind::None},
+      {{Char(':'), Char(kKeyEsc)}, TCommandKind::None},  // Esc only leaves the entry
+      {{Char(':'), Pair(kScanDown)}, TCommandKind::None},
+  };
+  for (const Case& c : cases) {
+    TEntry entry;
+    EXPECT_EQ(KeyCommand(entry, c.Keys[0]).Kind, TCommandKind::None);
+    EXPECT_EQ(entry.Kind, TEntryKind::Colon);
+    EXPECT_EQ(KeyCommand(entry, c.Keys[1]).Kind, c.Kind) << int(c.Keys[1].Code);
+    EXPECT_EQ(entry.Kind, TEntryKind::None);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+// UTF-8 reading and the guess of a file's encoding.
+#include "lister/encoding.h"
+
+#include <algorithm>
+
+#include "textbasics/codepage.h"
+
+namespace {
+
+constexpr std::size_t kMaxUtf8Length = 4;
+
+// CutCharacterStart returns where a character cut off by the end of s begins,
+// or s.size() when s does not end inside one.
+std::size_t CutCharacterStart(std::string_view s) {
+  const std::size_t look = std::min(s.size(), kMaxUtf8Length - 1);
+  for (std::size_t back = 1; back <= look; ++back) {
+    const auto b = static_cast<unsigned char>(s[s.size() - back]);
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 1;
+    return length > back ? s.size() - back : s.size();
+  }
+  return s.size();
+}
+
+}  // namespace
+
+// DecodeUtf8At leaves the reading to the code page's UTF-8 decoder.
+TDecoded DecodeUtf8At(std::string_view s, std::size_t i) {
+  char32_t cp = 0;
+  const std::size_t length = DecodeUtf8(s.substr(i), cp);
+  return {length == 0 ? 0 : cp, length};
+}
+
+// IsUtf8 decodes s character by character.
+bool IsUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const TDecoded d = DecodeUtf8At(s, i);
+    if (d.Length == 0) return false;
+    i += d.Length;
+  }
+  return true;
+}
+
+// GuessEncoding leaves out a cut last character, then checks the rest.
+TEncoding GuessEncoding(std::string_view sample, bool cut) {
+  if (cut) sample = sample.substr(0, CutCharacterStart(sample));
+  const bool high = std::any_of(sample.begin(), sample.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return high && IsUtf8(sample) ? TEncoding::Utf8 : TEncoding::Cp852;
+}
+
+// EncodingName names the encoding as the status line shows it.
+std::string_view EncodingName(TEncoding e) { return e == TEncoding::Utf8 ? "UTF-8" : "852"; }

@@ -1,0 +1,31 @@
+// The two encodings a listed file is read in -- code page 852 (one byte, one
+// character) and UTF-8 -- and reading UTF-8 characters.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+enum class TEncoding : std::uint8_t { Cp852, Utf8 };
+
+// TDecoded is one character read from UTF-8: its code point and its length in
+// bytes; length 0 for a byte that starts no valid character.
+struct TDecoded {
+  char32_t CodePoint;
+  std::size_t Length;
+};
+
+// DecodeUtf8At reads the character at position i of s (strict: no overlong
+// forms, no surrogates, nothing above U+10FFFF).
+TDecoded DecodeUtf8At(std::string_view s, std::size_t i);
+
+// IsUtf8 returns true when every byte of s belongs to a valid character.
+bool IsUtf8(std::string_view s);
+
+// GuessEncoding returns UTF-8 when sample is valid UTF-8 and holds a byte
+// above 127, code page 852 otherwise. When cut is true the sample is the
+// start of a longer text, and a character cut off at its end counts as valid.
+TEncoding GuessEncoding(std::string_view sample, bool cut);
+
+// EncodingName returns "852" or "UTF-8".
+std::string_view EncodingName(TEncoding e);

@@ -1,0 +1,72 @@
+#include "lister/pagetext.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/glyphs.h"
+#include "lister/viewer.h"
+
+namespace {
+
+TEST(PageText, EachCharacterIsOneVisibleGlyphInBothEncodings) {
+  struct Case {
+    std::string Text;
+    TEncoding Encoding;
+    std::u32string Want;
+  };
+  const std::vector<Case> cases = {
+      {"\xA0" "b", TEncoding::Cp852, U"\u00E1b"},                                 // code page 852 letter
+      {"\xC3\xA1" "b", TEncoding::Cp852, U"\u251C\u00EDb"},                       // UTF-8 read as 852: two glyphs
+      {"\xC3\xA1" "b", TEncoding::Utf8, U"\u00E1b"},                              // ... as UTF-8: one
+      {"\xE2\x82\xAC\xE2\x80\x94", TEncoding::Utf8, U"\u20AC\u2014"},             // euro sign, em dash
+      {"\x1B[1m\x07\x7F", TEncoding::Utf8, U"\u2190[1m\u2022\u2302"},             // controls as their glyphs
+      {"\xC2\x9B" "2J", TEncoding::Utf8, U"\uFFFD" "2J"},                         // a C1 control
+      {"\xA0\xC3", TEncoding::Utf8, U"\u00E1\u251C"},                             // stray bytes: 852 glyphs
+      {"e\xCC\x81", TEncoding::Utf8, U"e\uFFFD"},                                 // a combining mark
+      {"\xE4\xB8\xAD\xF0\x9F\x98\x80", TEncoding::Utf8, U"\uFFFD\uFFFD"},         // wide: CJK, emoji
+      {"\xE2\x80\x8B\xE2\x80\xAE\xC2\xAD", TEncoding::Utf8, U"\uFFFD\uFFFD-"},    // zero width, bidi override, soft hyphen
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextGlyphs(c.Text, c.Encoding), c.Want) << c.Text;
+}
+
+TEST(PageText, NamesAreReadAsUtf8WhenTheyAreValid) {
+  EXPECT_EQ(NameGlyphs("\xC3\xA1rv\xC3\xADz.page"), U"\u00E1rv\u00EDz.page");
+  EXPECT_EQ(NameGlyphs("\xA0rv\xA1z.page"), U"\u00E1rv\u00EDz.page");
+  EXPECT_EQ(NameGlyphs("a\nb"), U"a\u25D9b");
+}
+
+TEST(PageText, OneColumnKnowsTheRangesEnds) {
+  for (char32_t cp : {U'a', char32_t{0x2FF}, char32_t{0x370}, char32_t{0x10FF}, char32_t{0xD7A4}, char32_t{0x1FB00}}) {
+    EXPECT_TRUE(OneColumn(cp)) << std::hex << static_cast<unsigned>(cp);
+  }
+  for (char32_t cp : {char32_t{0x300}, char32_t{0x36F}, char32_t{0x1100}, char32_t{0xAC00}, char32_t{0xFEFF},
+                      char32_t{0x1F600}, char32_t{0xE0001}}) {
+    EXPECT_FALSE(OneColumn(cp)) << std::hex << static_cast<unsigned>(cp);
+  }
+}
+
+TEST(PageText, RowsAreCutByColumnsTabsReachTheNextStop) {
+  struct Case {
+    std::string Text;
+    std::int32_t Width;
+    TEncoding Encoding;
+    std::vector<std::size_t> Lengths;  // bytes of each row
+  };
+  const std::vector<Case> cases = {
+      {"\xC3\xA1\xC3\xA1\xC3\xA1", 2, TEncoding::Utf8, {4, 2}},   // áá / á
+      {"\xC3\xA1\xC3\xA1\xC3\xA1", 2, TEncoding::Cp852, {2, 2, 2}},
+      {"a\tb", 9, TEncoding::Cp852, {3}},                         // a, tab to column 8, b
+      {"a\tb", 8, TEncoding::Cp852, {2, 1}},                      // the tab fills the row
+      {"\t\t\tx", 20, TEncoding::Cp852, {3, 1}},                  // 8, 16, then the row's end
+      {"abc\t", 3, TEncoding::Cp852, {3, 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::size_t> lengths;
+    for (const TRowSpan& r : LayOutRows(c.Text, c.Width, c.Encoding)) lengths.push_back(r.Length);
+    EXPECT_EQ(lengths, c.Lengths) << c.Text << " width " << c.Width;
+  }
+}
+
+}  // namespace
