@@ -16,10 +16,11 @@ namespace {
 constexpr std::size_t kStreamBufferSize = 256;
 constexpr int kMaxWindowEdge = 255;  // window edges are 8-bit numbers
 
-// The longest a key wait sleeps between two looks at the input. Every backend
-// wakes as soon as input arrives, so a key is seen at once; the bound only
-// keeps an idle wait from waking the processor a thousand times a second.
-constexpr int kKeyLookMs = 20;
+// The longest a key wait sleeps between two looks at the input and the
+// screen's size. A backend wakes as soon as input arrives, and where it can
+// tell, as soon as the size changes or the terminal is taken back after a stop;
+// the bound is a backstop, long enough that an idle program stays asleep.
+constexpr int kKeyLookMs = 1000;
 
 // TConsole is the console's process-wide state besides ColourAttribute.
 struct TConsole {

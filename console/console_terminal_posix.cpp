@@ -14,6 +14,7 @@
 #include <deque>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -52,6 +53,10 @@ volatile std::sig_atomic_t gCursorHidden = 0;
 volatile std::sig_atomic_t gRepaintDue = 0;     // taken back after a stop: its screen is blank
 volatile std::sig_atomic_t gChild = 0;          // the child program that has the terminal, 0 for none
 volatile std::sig_atomic_t gChildSignal = 0;    // an ending signal that came while the child ran
+// A pipe whose reading end a key wait watches beside the input: the handlers
+// of a resize and of a continue write to it, so that a signal that comes just
+// before the wait starts still ends it. -1 where no pipe could be made.
+int gWakeFds[2] = {-1, -1};
 
 // WriteRaw writes bytes to the output, passing over failures; async-signal-safe.
 void WriteRaw(const char* bytes, std::size_t size) {
@@ -125,6 +130,33 @@ void RaiseWithDefault(int sig) {
   _exit(128 + sig);  // not reached: the default action of every such signal ends the process
 }
 
+// WakeKeyWait ends a key wait that is under way or about to start;
+// async-signal-safe.
+void WakeKeyWait() {
+  if (gWakeFds[1] < 0) return;
+  const int savedErrno = errno;
+  const char byte = 0;
+  (void)!write(gWakeFds[1], &byte, 1);  // a full pipe already wakes the wait
+  errno = savedErrno;
+}
+
+// TakeWakes empties the wake pipe.
+void TakeWakes() {
+  char bytes[64];
+  while (gWakeFds[0] >= 0 && read(gWakeFds[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+// OpenWakePipe makes the wake pipe once; without it a key wait still ends at
+// its time bound.
+void OpenWakePipe() {
+  if (gWakeFds[0] >= 0) return;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  gWakeFds[0] = fds[0];
+  gWakeFds[1] = fds[1];
+}
+
 // OnEndSignal ends the program with the terminal restored; while a child
 // program has the terminal, it passes the signal on and lets the main flow end
 // once the child has ended.
@@ -158,6 +190,7 @@ void OnJobStop(int sig) {
   if (gTaken && gChild == 0 && !gRepaintDue) {  // not already taken by OnContinue
     TakeSignalSafe();
     gRepaintDue = 1;
+    WakeKeyWait();
   }
   errno = savedErrno;
 }
@@ -172,13 +205,13 @@ void OnContinue(int) {
   } else if (gTaken) {
     TakeSignalSafe();
     gRepaintDue = 1;
+    WakeKeyWait();
   }
   errno = savedErrno;
 }
 
-// OnResize does nothing: its arrival alone wakes a key wait, which then sees
-// the new size.
-void OnResize(int) {}
+// OnResize wakes a key wait, which then sees the new size.
+void OnResize(int) { WakeKeyWait(); }
 
 // What the program does on each signal it handles.
 struct TSignalRole {
@@ -234,6 +267,7 @@ void OnExit() {
 void InstallHandlers() {
   TTerminal& t = Term();
   if (t.HandlersIn) return;
+  OpenWakePipe();  // before any handler that writes to it
   for (int i = 0; i < kSignalCount; ++i) {
     const TSignalRole& role = kSignalRoles[i];
     sigaction(role.Signal, nullptr, &t.OldActions[i]);
@@ -513,14 +547,16 @@ TKeyPoll BackendNextKeyEvent(TKeyEvent& event) {
 }
 
 // BackendWaitForInput sleeps at most ms milliseconds, and wakes as soon as
-// input arrives.
+// input arrives, the size changes or the terminal is taken back after a stop.
 void BackendWaitForInput(int ms) {
   TTerminal& t = Term();
   if (!t.Queue.empty() || t.InputEnded || gRepaintDue) return;
   const int parserWait = t.InTty ? TermParserWaitMs(t.Parser, NowMs()) : -1;
   if (parserWait >= 0 && parserWait < ms) ms = parserWait;
-  struct pollfd pfd {kInputFd, POLLIN, 0};
-  poll(&pfd, 1, ms);
+  struct pollfd fds[] = {{kInputFd, POLLIN, 0}, {gWakeFds[0], POLLIN, 0}};
+  // The pipe is emptied only after the wait: a wake that came before it ended
+  // it at once, and the caller looks at the size and the repaint after every wait.
+  if (poll(fds, gWakeFds[0] >= 0 ? 2 : 1, ms) > 0 && (fds[1].revents & POLLIN) != 0) TakeWakes();
 }
 
 // BackendSleepMs sleeps ms milliseconds without looking at the input.

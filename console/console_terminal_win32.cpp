@@ -24,6 +24,10 @@
 namespace {
 
 constexpr DWORD kReadChunk = 256;
+// The longest wait between two looks at the input and the window's size: a
+// wait on the console wakes on input but not on a resize, and a pipe cannot be
+// waited on at all.
+constexpr int kLookMs = 20;
 
 // One run of cells waiting for the next flush.
 struct TCellRun {
@@ -419,6 +423,7 @@ TKeyPoll BackendNextKeyEvent(TKeyEvent& event) {
 // input is waited on, which also lets the console take in what was typed.
 void BackendWaitForInput(int ms) {
   TWin32Console& c = Con();
+  if (ms > kLookMs) ms = kLookMs;
   if (c.Started && c.InConsole) {
     WaitForSingleObject(c.In, static_cast<DWORD>(ms));
   } else if (!c.Started || !c.InputEnded) {
