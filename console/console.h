@@ -12,38 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "console/keycodes.h"
 #include "textbasics/runtimestop.h"
 
 // The attribute that clearing, writing, echo and scrolling give to the cells
 // they touch: foreground in bits 0-3, background in bits 4-6 (PC palette:
 // bit 0 blue, bit 1 green, bit 2 red, bit 3 bright), bit 7 kept clear.
 extern std::uint8_t ColourAttribute;
-
-// Key codes as ReadKeyChar returns them. A key without a character of its own
-// comes as a pair: 0, then the second code below.
-inline constexpr std::uint8_t kKeyNone = 0;  // first half of a pair
-inline constexpr std::uint8_t kKeyBackspace = 8;
-inline constexpr std::uint8_t kKeyTab = 9;
-inline constexpr std::uint8_t kKeyEnter = 13;
-inline constexpr std::uint8_t kKeyEsc = 27;
-
-// Second codes of a pair.
-inline constexpr std::uint8_t kScanShiftTab = 15;
-inline constexpr std::uint8_t kScanKeypadSlash = 53;
-inline constexpr std::uint8_t kScanF1 = 59;  // F1 to F10 are 59 to 68
-inline constexpr std::uint8_t kScanF10 = 68;
-inline constexpr std::uint8_t kScanHome = 71;
-inline constexpr std::uint8_t kScanUp = 72;
-inline constexpr std::uint8_t kScanPageUp = 73;
-inline constexpr std::uint8_t kScanLeft = 75;
-inline constexpr std::uint8_t kScanRight = 77;
-inline constexpr std::uint8_t kScanEnd = 79;
-inline constexpr std::uint8_t kScanDown = 80;
-inline constexpr std::uint8_t kScanPageDown = 81;
-inline constexpr std::uint8_t kScanInsert = 82;
-inline constexpr std::uint8_t kScanDelete = 83;
-inline constexpr std::uint8_t kScanF11 = 133;
-inline constexpr std::uint8_t kScanF12 = 134;
 
 // ---- Start and end -------------------------------------------------------
 

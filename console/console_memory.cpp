@@ -74,9 +74,9 @@ void QueueKeyText(std::string_view bytes, std::int64_t atMs) {
     TKeyEvent e;
     e.Char = b;
     e.ScanCode = MainKeyScanCode(b);
-    if (b == 13) e.VirtualKey = kVkReturn, e.ScanCode = 28;
-    if (b == 8) e.VirtualKey = kVkBack, e.ScanCode = 14;
-    if (b == 27) e.VirtualKey = kVkEscape, e.ScanCode = 1;
+    if (b == kKeyEnter) e.VirtualKey = kVkReturn, e.ScanCode = kScanEnter;
+    if (b == kKeyBackspace) e.VirtualKey = kVkBack, e.ScanCode = kScanBackspace;
+    if (b == kKeyEsc) e.VirtualKey = kVkEscape, e.ScanCode = kScanEsc;
     QueueKeyEvent(e, atMs);
   }
 }

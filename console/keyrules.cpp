@@ -6,9 +6,7 @@ namespace {
 
 constexpr std::uint32_t kAnyAlt = kLeftAlt | kRightAlt;
 constexpr std::uint32_t kAnyCtrl = kLeftCtrl | kRightCtrl;
-constexpr std::uint16_t kScanKeypadEnter = 28;
-constexpr std::uint16_t kScanTab = 15;
-constexpr std::uint16_t kScanAlt = 56;
+constexpr int kF11Index = 10;  // F1 to F10 come first
 
 // IsModifierKey returns true for Shift, Ctrl, Alt and the three lock keys.
 bool IsModifierKey(std::uint16_t vk) {
@@ -17,40 +15,40 @@ bool IsModifierKey(std::uint16_t vk) {
 }
 
 // IsAltKey returns true for either Alt key.
-bool IsAltKey(std::uint16_t vk) { return vk == kVkMenu || vk == 0xA4 || vk == kVkRMenu; }
+bool IsAltKey(std::uint16_t vk) { return vk == kVkMenu || vk == kVkLMenu || vk == kVkRMenu; }
 
 // FunctionKeyIndex returns 0..11 for F1..F12 by scan code, or -1.
 int FunctionKeyIndex(std::uint16_t scan) {
-  if (scan >= 59 && scan <= 68) return scan - 59;
-  if (scan == 87 || scan == 88) return scan - 87 + 10;
+  if (scan >= kScanF1 && scan <= kScanF10) return scan - kScanF1;
+  if (scan == kScanF11Key || scan == kScanF12Key) return scan - kScanF11Key + kF11Index;
   return -1;
 }
 
 // ModifiedFunctionCode returns the second code of F1..F12 (index 0..11) held
 // with Shift, Ctrl or Alt, as PC keyboards report them.
 std::uint8_t ModifiedFunctionCode(int index, std::uint32_t keys) {
-  const bool f11or12 = index >= 10;
-  const int k = f11or12 ? index - 10 : index;
-  if (keys & kAnyAlt) return static_cast<std::uint8_t>(f11or12 ? 139 + k : 104 + k);
-  if (keys & kAnyCtrl) return static_cast<std::uint8_t>(f11or12 ? 137 + k : 94 + k);
-  if (keys & kShift) return static_cast<std::uint8_t>(f11or12 ? 135 + k : 84 + k);
-  return static_cast<std::uint8_t>(f11or12 ? 133 + k : 59 + k);
+  const bool f11or12 = index >= kF11Index;
+  const int k = f11or12 ? index - kF11Index : index;
+  if (keys & kAnyAlt) return static_cast<std::uint8_t>((f11or12 ? kScanAltF11 : kScanAltF1) + k);
+  if (keys & kAnyCtrl) return static_cast<std::uint8_t>((f11or12 ? kScanCtrlF11 : kScanCtrlF1) + k);
+  if (keys & kShift) return static_cast<std::uint8_t>((f11or12 ? kScanShiftF11 : kScanShiftF1) + k);
+  return static_cast<std::uint8_t>((f11or12 ? kScanF11 : kScanF1) + k);
 }
 
 // CtrlCursorCode returns the second code of a cursor-block key held with Ctrl
 // (0 when the key has none of its own).
 std::uint8_t CtrlCursorCode(std::uint16_t scan) {
   switch (scan) {
-    case 71: return 119;  // Home
-    case 72: return 141;  // Up
-    case 73: return 132;  // Page Up
-    case 75: return 115;  // Left
-    case 77: return 116;  // Right
-    case 79: return 117;  // End
-    case 80: return 145;  // Down
-    case 81: return 118;  // Page Down
-    case 82: return 146;  // Insert
-    case 83: return 147;  // Delete
+    case kScanHome: return kScanCtrlHome;
+    case kScanUp: return kScanCtrlUp;
+    case kScanPageUp: return kScanCtrlPageUp;
+    case kScanLeft: return kScanCtrlLeft;
+    case kScanRight: return kScanCtrlRight;
+    case kScanEnd: return kScanCtrlEnd;
+    case kScanDown: return kScanCtrlDown;
+    case kScanPageDown: return kScanCtrlPageDown;
+    case kScanInsert: return kScanCtrlInsert;
+    case kScanDelete: return kScanCtrlDelete;
     default: return 0;
   }
 }
@@ -89,8 +87,8 @@ bool ApplyKeyPress(TKeyState& state, const TKeyEvent& e) {
     state.AltNumberTyped = true;
     return false;
   }
-  if (e.ScanCode == kScanKeypadEnter && (keys & kEnhanced)) {
-    SetPending(state, (keys & kAnyCtrl) ? 10 : 13, false);
+  if (e.ScanCode == kScanEnter && (keys & kEnhanced)) {
+    SetPending(state, (keys & kAnyCtrl) ? kKeyCtrlEnter : kKeyEnter, false);
     return true;
   }
   if (e.ScanCode == kScanTab && (keys & kShift) && !(keys & (kAnyAlt | kAnyCtrl))) {
@@ -110,9 +108,6 @@ bool ApplyKeyPress(TKeyState& state, const TKeyEvent& e) {
 
 }  // namespace
 
-// ApplyKeyEvent applies the rules to one event; returns true when it yields a
-// code, which is then pending in state (flagged when it is the second half of
-// a pair).
 bool ApplyKeyEvent(TKeyState& state, const TKeyEvent& event) {
   if (!event.IsKey) return false;
   if (!event.Down) return IsAltKey(event.VirtualKey) && ApplyAltRelease(state);
@@ -120,9 +115,6 @@ bool ApplyKeyEvent(TKeyState& state, const TKeyEvent& event) {
   return ApplyKeyPress(state, event);
 }
 
-// TakePendingCode returns the code ReadKeyChar returns for a pending code:
-// 0 for a pair's first half (the second code stays pending), else the code,
-// which is cleared. Needs a pending code.
 std::uint8_t TakePendingCode(TKeyState& state) {
   if (state.PendingIsSecond) {
     state.PendingIsSecond = false;
@@ -133,7 +125,6 @@ std::uint8_t TakePendingCode(TKeyState& state) {
   return code;
 }
 
-// HasPendingCode returns true when a code waits in state.
 bool HasPendingCode(const TKeyState& state) { return state.Pending != 0 || state.PendingIsSecond; }
 
 int KeypadDigit(std::uint16_t scan) {
@@ -155,8 +146,6 @@ TKeyEvent AltRelease() {
   return e;
 }
 
-// MainKeyScanCode returns the PC scan code of the key that types the ASCII
-// byte c on a US keyboard (0 when none); the second code of Alt with that key.
 std::uint16_t MainKeyScanCode(std::uint8_t c) {
   // Rows of a US keyboard, with the scan code of each row's first key.
   struct Row {
@@ -175,6 +164,6 @@ std::uint16_t MainKeyScanCode(std::uint8_t c) {
       if (static_cast<std::uint8_t>(row.Plain[i]) == c || static_cast<std::uint8_t>(row.Shifted[i]) == c) return static_cast<std::uint16_t>(row.FirstScan + i);
     }
   }
-  if (c == ' ') return 57;
+  if (c == ' ') return kScanSpace;
   return 0;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "console/keycodes.h"
+
 // Virtual key numbers (the Win32 values) that the rules and decoders use.
 inline constexpr std::uint16_t kVkBack = 0x08;
 inline constexpr std::uint16_t kVkTab = 0x09;
@@ -32,6 +34,7 @@ inline constexpr std::uint16_t kVkF1 = 0x70;  // to 0x7B for F12
 inline constexpr std::uint16_t kVkNumLock = 0x90;
 inline constexpr std::uint16_t kVkScroll = 0x91;
 inline constexpr std::uint16_t kVkLShift = 0xA0;  // 0xA0 to 0xA5: left/right Shift, Ctrl, Alt
+inline constexpr std::uint16_t kVkLMenu = 0xA4;
 inline constexpr std::uint16_t kVkRMenu = 0xA5;
 
 // Control-key state bits (the Win32 values).
@@ -78,7 +81,9 @@ bool HasPendingCode(const TKeyState& state);
 
 // The scan codes of the numeric keypad's digit positions, by digit; the
 // separate cursor block shares them (Insert 0, End 1, Down 2, ..., Page Up 9).
-inline constexpr std::uint16_t kKeypadDigitScan[10] = {82, 79, 80, 81, 75, 76, 77, 71, 72, 73};
+inline constexpr std::uint16_t kKeypadDigitScan[10] = {kScanInsert, kScanEnd,    kScanDown,  kScanPageDown,
+                                                        kScanLeft,   kScanKeypad5, kScanRight, kScanHome,
+                                                        kScanUp,     kScanPageUp};
 
 // KeypadDigit returns the digit at the keypad position of scan code, or -1.
 int KeypadDigit(std::uint16_t scan);

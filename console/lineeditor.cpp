@@ -51,19 +51,18 @@ void TypeChar(TLineEdit& e, std::uint8_t code, std::string& echo) {
 // SecondCodeKey applies the second code of a pair.
 void SecondCodeKey(TLineEdit& e, std::uint8_t code, std::string& echo) {
   switch (code) {
-    case 28: FinishLine(e, echo); break;
-    case 71: while (e.Position > 0) MoveLeft(e, echo); break;
-    case 75: MoveLeft(e, echo); break;
-    case 77: MoveRight(e, echo); break;
-    case 79: MoveToEnd(e, echo); break;
-    case 53: TypeChar(e, '/', echo); break;
+    case kScanEnter: FinishLine(e, echo); break;
+    case kScanHome: while (e.Position > 0) MoveLeft(e, echo); break;
+    case kScanLeft: MoveLeft(e, echo); break;
+    case kScanRight: MoveRight(e, echo); break;
+    case kScanEnd: MoveToEnd(e, echo); break;
+    case kScanKeypadSlash: TypeChar(e, '/', echo); break;
     default: break;
   }
 }
 
 }  // namespace
 
-// EditLineKey applies one key code to the line; returns the bytes to echo.
 std::string EditLineKey(TLineEdit& edit, std::uint8_t code) {
   std::string echo;
   if (edit.AfterZero) {
@@ -72,16 +71,16 @@ std::string EditLineKey(TLineEdit& edit, std::uint8_t code) {
     return echo;
   }
   switch (code) {
-    case 0: edit.AfterZero = true; break;
-    case 13: FinishLine(edit, echo); break;
-    case 8:
-    case 19: BackspaceAtEnd(edit, echo); break;
-    case 27:
-    case 25:
+    case kKeyNone: edit.AfterZero = true; break;
+    case kKeyEnter: FinishLine(edit, echo); break;
+    case kKeyBackspace:
+    case kKeyCtrlS: BackspaceAtEnd(edit, echo); break;
+    case kKeyEsc:
+    case kKeyCtrlY:
       MoveToEnd(edit, echo);
       while (!edit.Line.empty()) BackspaceAtEnd(edit, echo);
       break;
-    case 26: break;
+    case kKeyCtrlZ: break;
     default: TypeChar(edit, code, echo); break;
   }
   return echo;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "console/keycodes.h"
+
 // The longest line the editor takes (the stream's 256 bytes less CR LF).
 inline constexpr int kMaxEditedLine = 254;
 

@@ -15,22 +15,22 @@ struct TSpecialKey {
   bool Enhanced;
 };
 
-constexpr TSpecialKey kUp{kVkUp, 72, true};
-constexpr TSpecialKey kDown{kVkDown, 80, true};
-constexpr TSpecialKey kRight{kVkRight, 77, true};
-constexpr TSpecialKey kLeft{kVkLeft, 75, true};
-constexpr TSpecialKey kHome{kVkHome, 71, true};
-constexpr TSpecialKey kEnd{kVkEnd, 79, true};
-constexpr TSpecialKey kInsert{kVkInsert, 82, true};
-constexpr TSpecialKey kDelete{kVkDelete, 83, true};
-constexpr TSpecialKey kPageUp{kVkPrior, 73, true};
-constexpr TSpecialKey kPageDown{kVkNext, 81, true};
-constexpr TSpecialKey kKeypad5{kVkClear, 76, false};
+constexpr TSpecialKey kUp{kVkUp, kScanUp, true};
+constexpr TSpecialKey kDown{kVkDown, kScanDown, true};
+constexpr TSpecialKey kRight{kVkRight, kScanRight, true};
+constexpr TSpecialKey kLeft{kVkLeft, kScanLeft, true};
+constexpr TSpecialKey kHome{kVkHome, kScanHome, true};
+constexpr TSpecialKey kEnd{kVkEnd, kScanEnd, true};
+constexpr TSpecialKey kInsert{kVkInsert, kScanInsert, true};
+constexpr TSpecialKey kDelete{kVkDelete, kScanDelete, true};
+constexpr TSpecialKey kPageUp{kVkPrior, kScanPageUp, true};
+constexpr TSpecialKey kPageDown{kVkNext, kScanPageDown, true};
+constexpr TSpecialKey kKeypad5{kVkClear, kScanKeypad5, false};
 constexpr TSpecialKey kNoKey{0, 0, false};
 
 // FunctionKey returns F1..F12 for n = 1..12.
 TSpecialKey FunctionKey(int n) {
-  const std::uint16_t scan = n <= 10 ? static_cast<std::uint16_t>(58 + n) : static_cast<std::uint16_t>(76 + n);
+  const std::uint16_t scan = n <= 10 ? static_cast<std::uint16_t>(kScanF1 + n - 1) : static_cast<std::uint16_t>(kScanF11Key + n - 11);
   return TSpecialKey{static_cast<std::uint16_t>(kVkF1 + n - 1), scan, false};
 }
 
@@ -110,12 +110,12 @@ void EmitAscii(TTermKeyParser& p, std::uint8_t c, std::vector<TKeyEvent>& out) {
 // EmitControl appends the key for a C0 control byte or DEL (ESC excluded).
 void EmitControl(TTermKeyParser& p, std::uint8_t b, std::vector<TKeyEvent>& out) {
   switch (b) {
-    case 13: EmitChar(p, kVkReturn, 28, 13, 0, out); return;
-    case 10: EmitChar(p, kVkReturn, 28, 10, kLeftCtrl, out); return;
-    case 9: EmitChar(p, kVkTab, 15, 9, 0, out); return;
-    case 8:
-    case 127: EmitChar(p, kVkBack, 14, 8, 0, out); return;
-    case 0: EmitSpecial(p, TSpecialKey{'2', 3, false}, kLeftCtrl, out); return;
+    case kKeyEnter: EmitChar(p, kVkReturn, kScanEnter, kKeyEnter, 0, out); return;
+    case kKeyCtrlEnter: EmitChar(p, kVkReturn, kScanEnter, kKeyCtrlEnter, kLeftCtrl, out); return;
+    case kKeyTab: EmitChar(p, kVkTab, kScanTab, kKeyTab, 0, out); return;
+    case kKeyBackspace:
+    case kKeyDel: EmitChar(p, kVkBack, kScanBackspace, kKeyBackspace, 0, out); return;
+    case 0: EmitSpecial(p, TSpecialKey{'2', MainKeyScanCode('2'), false}, kLeftCtrl, out); return;
     default: break;
   }
   if (b <= 26) {
@@ -202,8 +202,8 @@ void FinishSequence(TTermKeyParser& p, std::uint8_t final, std::vector<TKeyEvent
     TSpecialKey key = kNoKey;
     if (csi && final == '~') key = TildeKey(n[0]);
     if (final != '~') key = FinalKey(final);
-    if (csi && final == 'Z' && p.Params.empty()) EmitChar(p, kVkTab, 15, 9, kShift, out);
-    if (!csi && final == 'M') EmitChar(p, kVkReturn, 28, 13, kEnhanced, out);
+    if (csi && final == 'Z' && p.Params.empty()) EmitChar(p, kVkTab, kScanTab, kKeyTab, kShift, out);
+    if (!csi && final == 'M') EmitChar(p, kVkReturn, kScanEnter, kKeyEnter, kEnhanced, out);
     if (key.VirtualKey != 0) EmitSpecial(p, key, ModifierKeys(mod), out);
   }
   Reset(p);
@@ -232,7 +232,7 @@ void FeedUtf8Lead(TTermKeyParser& p, std::uint8_t b) {
 
 // FeedGround handles a byte that starts something new.
 void FeedGround(TTermKeyParser& p, std::uint8_t b, std::int64_t now, std::vector<TKeyEvent>& out) {
-  if (b == 27) {
+  if (b == kKeyEsc) {
     p.Alt = p.State == TTermState::Escape;
     p.State = TTermState::Escape;
     p.EscTime = now;
@@ -242,7 +242,7 @@ void FeedGround(TTermKeyParser& p, std::uint8_t b, std::int64_t now, std::vector
     FeedUtf8Lead(p, b);
     return;
   }
-  if (b < 32 || b == 127) {
+  if (b < 32 || b == kKeyDel) {
     EmitControl(p, b, out);
   } else {
     EmitAscii(p, b, out);
@@ -256,7 +256,7 @@ void FeedEscape(TTermKeyParser& p, std::uint8_t b, std::int64_t now, std::vector
     p.State = TTermState::Csi;
   } else if (b == 'O') {
     p.State = TTermState::Ss3;
-  } else if (b == 27) {
+  } else if (b == kKeyEsc) {
     FeedGround(p, b, now, out);
   } else {
     p.Alt = true;
@@ -362,8 +362,6 @@ bool FeedStreamUtf8(TStreamKeyDecoder& decoder, std::uint8_t b, std::vector<TKey
 
 }  // namespace
 
-// FeedTermByte feeds one byte that arrived at nowMs; appends the events it
-// completes to out.
 void FeedTermByte(TTermKeyParser& parser, std::uint8_t b, std::int64_t nowMs, std::vector<TKeyEvent>& out) {
   switch (parser.State) {
     case TTermState::Ground: FeedGround(parser, b, nowMs, out); break;
@@ -378,7 +376,7 @@ void FeedTermByte(TTermKeyParser& parser, std::uint8_t b, std::int64_t nowMs, st
 void FeedTermTick(TTermKeyParser& parser, std::int64_t nowMs, std::vector<TKeyEvent>& out) {
   if (EscWaitMs(parser, nowMs) == 0) {
     if (parser.State == TTermState::Escape) {
-      EmitChar(parser, kVkEscape, 1, 27, 0, out);
+      EmitChar(parser, kVkEscape, kScanEsc, kKeyEsc, 0, out);
     } else {
       const bool csi = parser.State == TTermState::Csi;
       parser.Alt = true;
@@ -389,8 +387,6 @@ void FeedTermTick(TTermKeyParser& parser, std::int64_t nowMs, std::vector<TKeyEv
   if (AltWaitMs(parser, nowMs) == 0) ReleaseAlt(parser, out);
 }
 
-// TakeCursorReport returns true with the reported position when an answer came,
-// and forgets it.
 bool TakeCursorReport(TTermKeyParser& parser, int& col, int& row) {
   if (!parser.HasReport) return false;
   parser.HasReport = false;
@@ -406,7 +402,6 @@ int TermParserWaitMs(const TTermKeyParser& parser, std::int64_t nowMs) {
   return esc;
 }
 
-// FeedStreamByte feeds one byte of such an input; appends its key to out.
 void FeedStreamByte(TStreamKeyDecoder& decoder, std::uint8_t b, std::vector<TKeyEvent>& out) {
   if (decoder.Utf8 && FeedStreamUtf8(decoder, b, out)) return;
   const bool afterCr = decoder.AfterCr;
@@ -415,8 +410,8 @@ void FeedStreamByte(TStreamKeyDecoder& decoder, std::uint8_t b, std::vector<TKey
   TKeyEvent e;
   if (b == 10 || b == 13) {
     e.VirtualKey = kVkReturn;
-    e.ScanCode = 28;
-    e.Char = 13;
+    e.ScanCode = kScanEnter;
+    e.Char = kKeyEnter;
   } else {
     e.ScanCode = b < 128 ? MainKeyScanCode(b) : 0;
     e.Char = b;
