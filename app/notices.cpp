@@ -19,13 +19,8 @@ void StopOnConsoleError() {
   if (n != 0) RunTimeStop(n);
 }
 
-// WaitKey waits for one key code and discards it.
 void WaitKey() { ReadKeyChar(); }
 
-// ShowNotice waits for a key (pauseCount <= 0) or pauses pauseCount * 100 ms,
-// then clears the screen's top left 80 x 25 cells to black on light grey and
-// writes text centred on the top row, followed by a line end. A console stream
-// error ends the program through RunTimeStop.
 void ShowNotice(std::string_view text, std::int32_t pauseCount) {
   SetTextWindow(1, 1, 80, 25);
   SetTextBackground(15);

@@ -38,7 +38,6 @@ std::string DropLastChar(std::string_view s) {
   return SubText(s, 1, TextLength(s) - 1);
 }
 
-// LeftChars returns the first n bytes of s, n clamped to 0..length.
 std::string LeftChars(std::string_view s, std::int32_t n) {
   return SubText(s, 1, n);
 }
