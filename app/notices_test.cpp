@@ -195,7 +195,7 @@ TEST(NoticesDeathTest, AConsoleStreamErrorEndsTheProgramThroughTheRuntimeStop) {
         SetUpMemoryConsole(TMemoryConsoleSetup{});
         ShowNotice("x", 1);  // the console was never started: its streams are closed
       },
-      testing::ExitedWithCode(103), "");
+      testing::ExitedWithCode(kErrFileClosed), "");
 }
 
 }  // namespace

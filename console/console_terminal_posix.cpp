@@ -12,6 +12,7 @@
 #include <ctime>
 #include <cerrno>
 #include <deque>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -25,6 +26,7 @@
 #include "console/termframe.h"
 #include "console/termkeys.h"
 #include "textbasics/sysname.h"
+#include "textbasics/sysfile.h"
 #include "textbasics/textfile.h"
 
 namespace {
@@ -34,11 +36,11 @@ constexpr int kOutputFd = 1;
 
 // What gives the terminal back to the user: default colours, the cursor shown,
 // and the user's own screen (this program draws on the alternate screen).
-constexpr char kRestoreSequence[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kRestoreSequence = "\x1b[0m\x1b[?25h\x1b[?1049l";
 // What takes it: the alternate screen, blank in the default colours, cursor home.
-constexpr char kTakeSequence[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J";
-constexpr char kHideCursor[] = "\x1b[?25l";
-constexpr char kShowCursor[] = "\x1b[?25h";
+constexpr std::string_view kTakeSequence = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
 // The attribute of new text, which is what the terminal's default colours stand for.
 constexpr std::uint8_t kStartAttribute = 0x07;
 
@@ -59,15 +61,7 @@ volatile std::sig_atomic_t gChildSignal = 0;    // an ending signal that came wh
 int gWakeFds[2] = {-1, -1};
 
 // WriteRaw writes bytes to the output, passing over failures; async-signal-safe.
-void WriteRaw(const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(kOutputFd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
+void WriteRaw(std::string_view bytes) { (void)SysWriteAll(kOutputFd, bytes); }
 
 // SetModes applies terminal settings, through interruptions; async-signal-safe.
 void SetModes(const struct termios& modes) {
@@ -86,7 +80,7 @@ bool InForeground() {
 // user's screen back, with async-signal-safe calls only. The flags stay.
 void GiveBackSignalSafe() {
   if (!gTaken || !InForeground()) return;
-  if (gOutTty) WriteRaw(kRestoreSequence, sizeof kRestoreSequence - 1);
+  if (gOutTty) WriteRaw(kRestoreSequence);
   if (gInTty) SetModes(gSavedTermios);
 }
 
@@ -95,8 +89,8 @@ void GiveBackSignalSafe() {
 void TakeSignalSafe() {
   if (gInTty) SetModes(gRawTermios);
   if (gOutTty) {
-    WriteRaw(kTakeSequence, sizeof kTakeSequence - 1);
-    if (gCursorHidden) WriteRaw(kHideCursor, sizeof kHideCursor - 1);
+    WriteRaw(kTakeSequence);
+    if (gCursorHidden) WriteRaw(kHideCursor);
   }
 }
 
@@ -308,7 +302,7 @@ void SendPending() {
   TTerminal& t = Term();
   std::string& out = t.OutTty ? t.Frame.Out : t.Plain;
   if (out.empty()) return;
-  WriteRaw(out.data(), out.size());
+  WriteRaw(out);
   out.clear();
 }
 
@@ -440,7 +434,7 @@ void BackendReenter() {
   if (sig != 0) {
     // The child may have ended without giving the terminal back.
     if (gInTty && InForeground()) SetModes(gSavedTermios);
-    if (gOutTty) WriteRaw(kShowCursor, sizeof kShowCursor - 1);
+    if (gOutTty) WriteRaw(kShowCursor);
     EndBySignal(sig);
   }
   TakeTerminal();

@@ -259,12 +259,12 @@ TEST(ConsoleStreams, ClosedStreamsSetError103) {
   EndConsole();
   EXPECT_EQ(ConsoleIoResult(), 0);
   WriteConsoleText(0, "x");
-  EXPECT_EQ(ConsoleIoResult(), 103);
+  EXPECT_EQ(ConsoleIoResult(), kErrFileClosed);
   EXPECT_EQ(ConsoleIoResult(), 0);
   EXPECT_EQ(ReadConsoleLine(), "");
-  EXPECT_EQ(ConsoleIoResult(), 103);
+  EXPECT_EQ(ConsoleIoResult(), kErrFileClosed);
   FlushConsoleOutput();
-  EXPECT_EQ(ConsoleIoResult(), 103);
+  EXPECT_EQ(ConsoleIoResult(), kErrFileClosed);
   EXPECT_EQ(MemoryRowText(1).substr(0, 1), " ");
 }
 

@@ -17,10 +17,10 @@ std::string Name(std::string_view name, bool utf8) { return utf8 ? NameForTermin
 // ReasonText returns the Hungarian words for I/O error e.
 std::string ReasonText(IoError e) {
   switch (e) {
-    case 2: return std::string(kTextNoSuchFile);
-    case 3: return std::string(kTextNoSuchFolder);
-    case 4: return std::string(kTextTooManyFiles);
-    case 5: return std::string(kTextNoAccess);
+    case kErrFileNotFound: return std::string(kTextNoSuchFile);
+    case kErrPathNotFound: return std::string(kTextNoSuchFolder);
+    case kErrTooManyOpenFiles: return std::string(kTextTooManyFiles);
+    case kErrAccessDenied: return std::string(kTextNoAccess);
     case kErrorDevice: return std::string(kTextDevice);
     case kErrorNoTerminal: return std::string(kTextNoTerminal);
     default: return std::string(kTextError) + std::to_string(e);

@@ -9,10 +9,10 @@
 namespace {
 
 TEST(Messages, OpenFailureNamesTheFileAndTheReason) {
-  EXPECT_EQ(OpenFailureLine("x.page", 2, false), "Morvelin: x.page: a f\xA0jl nem nyithat\xA2 meg (nincs ilyen f\xA0jl)\n");
-  EXPECT_EQ(OpenFailureLine("x.page", 2, true), "Morvelin: x.page: a fájl nem nyitható meg (nincs ilyen fájl)\n");
-  EXPECT_EQ(OpenFailureLine("d", 5, true), "Morvelin: d: a fájl nem nyitható meg (nincs hozzáférés)\n");
-  EXPECT_EQ(OpenFailureLine("d", 123, true), "Morvelin: d: a fájl nem nyitható meg (hiba 123)\n");
+  EXPECT_EQ(OpenFailureLine("x.page", kErrFileNotFound, false), "Morvelin: x.page: a f\xA0jl nem nyithat\xA2 meg (nincs ilyen f\xA0jl)\n");
+  EXPECT_EQ(OpenFailureLine("x.page", kErrFileNotFound, true), "Morvelin: x.page: a fájl nem nyitható meg (nincs ilyen fájl)\n");
+  EXPECT_EQ(OpenFailureLine("d", kErrAccessDenied, true), "Morvelin: d: a fájl nem nyitható meg (nincs hozzáférés)\n");
+  EXPECT_EQ(OpenFailureLine("d", kErrInvalidName, true), "Morvelin: d: a fájl nem nyitható meg (hiba 123)\n");
   EXPECT_EQ(UsageLine(true), "Használat: Morvelin [-i] [+N] [--] FÁJL... (súgó: Morvelin --help)\n");
   EXPECT_EQ(UsageLine(false), "Haszn\xA0lat: Morvelin [-i] [+N] [--] F\xB5JL... (s\xA3g\xA2: Morvelin --help)\n");
   EXPECT_EQ(OpenFailureLine("CON", kErrorDevice, true), "Morvelin: CON: a fájl nem nyitható meg (eszköz, nem fájl)\n");
@@ -40,10 +40,10 @@ TEST(Messages, NamesReachATerminalWithoutControlBytes) {
   EXPECT_EQ(NameForTerminal("árvíztűrő.page"), "árvíztűrő.page");
   EXPECT_EQ(NameForTerminal("a\x1b]2;x\x07"), "a←]2;x•");
   EXPECT_EQ(NameForTerminal("\xC2\x9B" "2J"), "┬Ť2J");  // U+009B (CSI) shown as its two bytes
-  const std::string shown = OpenFailureLine("\x1b[2J\xff", 2, true);
+  const std::string shown = OpenFailureLine("\x1b[2J\xff", kErrFileNotFound, true);
   for (char c : shown.substr(0, shown.size() - 1)) EXPECT_GE(static_cast<unsigned char>(c), 32) << shown;
-  EXPECT_EQ(CopyFailureLine("f", true, 100, false), "Morvelin: f: Olvas\xA0si hiba: 100\n");
-  EXPECT_EQ(CopyFailureLine("f", false, 101, true), "Morvelin: f: a kimenet nem írható\n");
+  EXPECT_EQ(CopyFailureLine("f", true, kErrReadFailed, false), "Morvelin: f: Olvas\xA0si hiba: 100\n");
+  EXPECT_EQ(CopyFailureLine("f", false, kErrWriteFailed, true), "Morvelin: f: a kimenet nem írható\n");
 }
 
 TEST(Messages, NamesOnTheScreenAreCodePage852) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lister/source.h"
-#include "textbasics/textfile_sys.h"
+#include "textbasics/sysfile.h"
 
 namespace {
 

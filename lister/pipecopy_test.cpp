@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "lister/testfiles.h"
-#include "textbasics/textfile_sys.h"
+#include "textbasics/sysfile.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST(PipeCopy, ReportsWhichStepFailed) {
   const std::string in = WriteTestFile("copy-small.txt", "abc\n");
   const TCopyResult missing = CopyInputTo(TestFilePath("copy-missing"), SysStandardOutput());
   EXPECT_EQ(missing.Step, TCopyStep::Open);
-  EXPECT_EQ(missing.Error, 2);
+  EXPECT_EQ(missing.Error, kErrFileNotFound);
   SysHandle readOnly = -1;
   ASSERT_EQ(SysOpenForReading(in, readOnly), 0);
   const TCopyResult refused = CopyInputTo(in, readOnly);

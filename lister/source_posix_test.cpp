@@ -64,13 +64,13 @@ TEST(Source, FifoOpensAtOnceAndIsReadOnceAsItsWriterSends) {
 
 TEST(Source, TerminalsAndFoldersAreRefused) {
   TSource s;
-  EXPECT_EQ(OpenSource(s, TestFilePath("")), 5);
+  EXPECT_EQ(OpenSource(s, TestFilePath("")), kErrAccessDenied);
   const int fd = open("/dev/tty", O_RDONLY | O_NOCTTY);
   if (fd >= 0) {  // only where the test has a controlling terminal
     close(fd);
     EXPECT_EQ(OpenSource(s, "/dev/tty"), kErrorDevice);
   }
-  EXPECT_EQ(OpenSource(s, TestFilePath("missing/x")), 3);
+  EXPECT_EQ(OpenSource(s, TestFilePath("missing/x")), kErrPathNotFound);
   EXPECT_FALSE(IsOpen(s));
 }
 

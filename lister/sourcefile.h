@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "textbasics/runtimestop.h"
-#include "textbasics/textfile.h"
+#include "textbasics/sysfile.h"
 
 enum class TSourceKind : std::uint8_t { File, Stream };
 
@@ -18,10 +17,10 @@ enum class TStreamStep : std::uint8_t { Data, Waiting, End, Failed };
 // The lister's own I/O error numbers, beside the text files' ones.
 inline constexpr IoError kErrorDevice = 1001;      // a terminal or other device that is no file
 inline constexpr IoError kErrorNoTerminal = 1002;  // keys cannot be read: no terminal to read them from
-inline constexpr IoError kErrorRead = 100;         // a read failed
 
 // SysOpenSource opens the existing file name for reading without waiting (a
-// FIFO with no writer opens at once) and tells its kind; a folder gives 5, a
+// FIFO with no writer opens at once) and tells its kind; a folder gives
+// kErrAccessDenied, a
 // terminal or console device kErrorDevice.
 IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& kind);
 

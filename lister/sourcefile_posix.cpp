@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "lister/sourcefile.h"
+#include "textbasics/textfile.h"
 
 namespace {
 
@@ -18,20 +19,20 @@ constexpr mode_t kSpoolMode = 0600;
 // cannot be opened, so that both programs say the same of one name. Their
 // open blocks on nothing here: the name did not open as anything.
 IoError ErrorOfFailedOpen(const std::string& name, int e) {
-  if (e == ENAMETOOLONG || name.size() > static_cast<std::size_t>(kMaxFileNameLength)) return 3;
+  if (e == ENAMETOOLONG || name.size() > static_cast<std::size_t>(kMaxFileNameLength)) return kErrPathNotFound;
   TextFile f;
   const IoError error = OpenTextError(f, name);
   if (error != 0) return error;
   CloseTextFile(f);
-  return 162;
+  return kErrOtherFailure;
 }
 
 // Classify tells the kind of the open descriptor fd, or refuses it (and closes it).
 IoError Classify(int fd, TSourceKind& kind) {
   struct stat info {};
   IoError refused = 0;
-  if (fstat(fd, &info) != 0) refused = kErrorRead;
-  else if (S_ISDIR(info.st_mode)) refused = 5;
+  if (fstat(fd, &info) != 0) refused = kErrReadFailed;
+  else if (S_ISDIR(info.st_mode)) refused = kErrAccessDenied;
   else if (isatty(fd) == 1) refused = kErrorDevice;
   if (refused != 0) {
     close(fd);
@@ -59,7 +60,7 @@ IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& k
 IoError SysTakeStandardInput(SysHandle& handle, TSourceKind& kind, std::uint64_t& start) {
   if (isatty(STDIN_FILENO) == 1) return kErrorDevice;
   const int data = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
-  if (data < 0) return kErrorRead;
+  if (data < 0) return kErrReadFailed;
   const IoError e = Classify(data, kind);
   if (e != 0) return e;
   int tty;
@@ -77,14 +78,14 @@ IoError SysTakeStandardInput(SysHandle& handle, TSourceKind& kind, std::uint64_t
   return 0;
 }
 
-// SysReadAt reads with pread; a directory gives 5, any other failure kErrorRead.
+// SysReadAt reads with pread; a directory gives kErrAccessDenied, any other failure kErrReadFailed.
 IoError SysReadAt(SysHandle handle, std::uint64_t offset, unsigned char* buffer, int size, int& got) {
   ssize_t n;
   do n = pread(static_cast<int>(handle), buffer, static_cast<std::size_t>(size), static_cast<off_t>(offset));
   while (n < 0 && errno == EINTR);
   if (n < 0) {
     got = 0;
-    return errno == EISDIR ? 5 : kErrorRead;
+    return errno == EISDIR ? kErrAccessDenied : kErrReadFailed;
   }
   got = static_cast<int>(n);
   return 0;
@@ -104,7 +105,7 @@ TStreamStep SysReadStream(SysHandle handle, unsigned char* buffer, int size, int
   }
   if (n == 0) return TStreamStep::End;
   if (errno == EINTR || errno == EAGAIN) return TStreamStep::Waiting;
-  error = kErrorRead;
+  error = kErrReadFailed;
   return TStreamStep::Failed;
 }
 
@@ -119,7 +120,7 @@ IoError SysCreateSpool(SysHandle& handle) {
     fd = mkostemp(path.data(), O_CLOEXEC);
     if (fd >= 0) unlink(path.c_str());
   }
-  if (fd < 0) return errno == ENOSPC ? kErrWriteFailed : 5;
+  if (fd < 0) return errno == ENOSPC ? kErrWriteFailed : kErrAccessDenied;
   handle = fd;
   return 0;
 }

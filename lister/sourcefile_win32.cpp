@@ -25,13 +25,9 @@ std::wstring Wide(const std::string& name) {
   return wide;
 }
 
-// IoErrorOf returns the I/O error number of a failed open, by the text files' table.
-IoError IoErrorOf(DWORD e) {
-  if (e >= 19 && e <= 31) return static_cast<IoError>(e + 131);
-  if (e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION) return 5;
-  if (e == 0 || e > 0xFFFF) return 162;
-  return static_cast<IoError>(e);
-}
+// IoErrorOf returns the I/O error number of a failed open, by the text files'
+// table; a file locked by another program is refused as a shared one is.
+IoError IoErrorOf(DWORD e) { return e == ERROR_LOCK_VIOLATION ? kErrAccessDenied : SysErrorNumber(e); }
 
 // Classify tells the kind of the open handle, or refuses it (and closes it).
 IoError Classify(HANDLE h, TSourceKind& kind) {
@@ -71,9 +67,9 @@ IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& k
 // makes the console's own input the standard input for keys.
 IoError SysTakeStandardInput(SysHandle& handle, TSourceKind& kind, std::uint64_t& start) {
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  if (in == nullptr || in == INVALID_HANDLE_VALUE) return kErrorRead;
+  if (in == nullptr || in == INVALID_HANDLE_VALUE) return kErrReadFailed;
   HANDLE data = nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), in, GetCurrentProcess(), &data, 0, FALSE, DUPLICATE_SAME_ACCESS)) return kErrorRead;
+  if (!DuplicateHandle(GetCurrentProcess(), in, GetCurrentProcess(), &data, 0, FALSE, DUPLICATE_SAME_ACCESS)) return kErrReadFailed;
   const IoError e = Classify(data, kind);
   if (e != 0) return e;
   const HANDLE keys = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -100,7 +96,7 @@ IoError SysReadAt(SysHandle handle, std::uint64_t offset, unsigned char* buffer,
   if (!ReadFile(AsHandle(handle), buffer, static_cast<DWORD>(size), &n, &at)) {
     const DWORD e = GetLastError();
     if (e == ERROR_HANDLE_EOF) return 0;
-    return e == ERROR_ACCESS_DENIED ? 5 : kErrorRead;
+    return e == ERROR_ACCESS_DENIED ? kErrAccessDenied : kErrReadFailed;
   }
   got = static_cast<int>(n);
   return 0;
@@ -130,7 +126,7 @@ TStreamStep SysReadStream(SysHandle handle, unsigned char* buffer, int size, int
   if (!ReadFile(h, buffer, static_cast<DWORD>(size), &n, nullptr)) {
     const DWORD e = GetLastError();
     if (e == ERROR_BROKEN_PIPE || e == ERROR_HANDLE_EOF) return TStreamStep::End;
-    error = kErrorRead;
+    error = kErrReadFailed;
     return TStreamStep::Failed;
   }
   if (n == 0) return TStreamStep::End;
@@ -142,7 +138,7 @@ TStreamStep SysReadStream(SysHandle handle, unsigned char* buffer, int size, int
 IoError SysCreateSpool(SysHandle& handle) {
   wchar_t folder[MAX_PATH + 1];
   wchar_t path[MAX_PATH + 1];
-  if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"Mvl", 0, path) == 0) return 5;
+  if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"Mvl", 0, path) == 0) return kErrAccessDenied;
   const HANDLE h = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (h == INVALID_HANDLE_VALUE) {

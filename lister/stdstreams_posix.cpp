@@ -8,20 +8,8 @@
 #include <string>
 
 #include "lister/stdstreams.h"
+#include "textbasics/sysfile.h"
 
-namespace {
-
-// WriteAll writes all bytes to descriptor fd; a failure is passed over.
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-}  // namespace
 
 // SysOutputIsTerminal asks isatty about descriptor 1.
 bool SysOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
@@ -30,10 +18,10 @@ bool SysOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 bool SysErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 // SysWriteError writes to descriptor 2.
-void SysWriteError(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes); }
+void SysWriteError(std::string_view bytes) { (void)SysWriteAll(STDERR_FILENO, bytes); }
 
 // SysWriteOutput writes to descriptor 1.
-void SysWriteOutput(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
+void SysWriteOutput(std::string_view bytes) { (void)SysWriteAll(STDOUT_FILENO, bytes); }
 
 // SysTextIsUtf8 takes the character type from the environment just long
 // enough to ask its codeset, then puts the program's own back.

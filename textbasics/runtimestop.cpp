@@ -96,6 +96,6 @@ void UnregisterStopCleanup(void (*cleanup)()) {
   }
   std::fflush(stdout);
   const std::string text = StopMessage(n, locations.data(), count);
-  SysWriteStandardOutput(text.data(), text.size());
+  (void)SysWriteAll(SysStopOutput(), text);
   SysEndProcess(n);
 }

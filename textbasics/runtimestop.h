@@ -2,17 +2,7 @@
 // with the "Runtime error" message on standard output and the number as exit code.
 #pragma once
 
-#include <cstdint>
-
-// An I/O error number; 0 means success.
-using IoError = std::uint16_t;
-
-// Numbers of the text-file layer itself.
-inline constexpr IoError kErrWriteFailed = 101;
-inline constexpr IoError kErrFileClosed = 103;
-inline constexpr IoError kErrNotOpenForInput = 104;
-inline constexpr IoError kErrNotOpenForOutput = 105;
-inline constexpr IoError kErrOutOfMemory = 203;
+#include "textbasics/ioerror.h"
 
 // RunTimeStop removes the new files of the text files being written, runs the
 // registered clean-ups (newest first), writes the message

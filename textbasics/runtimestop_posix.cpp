@@ -1,9 +1,7 @@
-// The run-time stop on POSIX: code locations from the call stack, raw writes, _exit.
+// The run-time stop on POSIX: code locations from the call stack, descriptor 1, _exit.
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include "textbasics/runtimestop_sys.h"
 
@@ -20,16 +18,7 @@ std::uint32_t SysModuleOffset(void* ra) {
 // SysCaptureFrames takes the return addresses on the stack from backtrace().
 int SysCaptureFrames(void** frames, int max) { return backtrace(frames, max); }
 
-// SysWriteStandardOutput writes all bytes to descriptor 1, retrying short writes.
-void SysWriteStandardOutput(const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(STDOUT_FILENO, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-}
+SysHandle SysStopOutput() { return STDOUT_FILENO; }
 
 // SysEndProcess ends the process at once with n; the system keeps its low 8 bits.
 void SysEndProcess(IoError n) { _exit(n); }

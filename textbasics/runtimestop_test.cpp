@@ -15,8 +15,8 @@ void SayOther() { (void)!write(STDOUT_FILENO, "other;", 6); }
 }  // namespace
 
 TEST(RunTimeStop, WritesMessageAndBackTraceThenExitsWithNumber) {
-  const ChildResult r = RunInChild([] { RunTimeStop(101); });
-  EXPECT_EQ(r.ExitCode, 101);
+  const ChildResult r = RunInChild([] { RunTimeStop(kErrWriteFailed); });
+  EXPECT_EQ(r.ExitCode, kErrWriteFailed);
   const std::regex format(
       "Runtime error 101 at \\$([0-9A-F]{8})\r\n"
       "  \\$\\1\r\n"
@@ -26,8 +26,8 @@ TEST(RunTimeStop, WritesMessageAndBackTraceThenExitsWithNumber) {
 }
 
 TEST(RunTimeStop, ExitCodeIsNumberModulo256) {
-  EXPECT_EQ(RunInChild([] { RunTimeStop(3); }).ExitCode, 3);
-  EXPECT_EQ(RunInChild([] { RunTimeStop(203); }).ExitCode, 203);
+  EXPECT_EQ(RunInChild([] { RunTimeStop(kErrPathNotFound); }).ExitCode, kErrPathNotFound);
+  EXPECT_EQ(RunInChild([] { RunTimeStop(kErrOutOfMemory); }).ExitCode, kErrOutOfMemory);
   EXPECT_EQ(RunInChild([] { RunTimeStop(258); }).ExitCode, 2);
 }
 
@@ -35,7 +35,7 @@ TEST(RunTimeStop, RunsCleanupsNewestFirstBeforeTheMessage) {
   const ChildResult r = RunInChild([] {
     RegisterStopCleanup(SayCleanup);
     RegisterStopCleanup(SayOther);
-    RunTimeStop(5);
+    RunTimeStop(kErrAccessDenied);
   });
   EXPECT_EQ(r.Output.rfind("other;cleanup;Runtime error 5 at $", 0), 0u) << r.Output;
 }
@@ -44,7 +44,7 @@ TEST(RunTimeStop, UnregisteredCleanupDoesNotRun) {
   const ChildResult r = RunInChild([] {
     RegisterStopCleanup(SayCleanup);
     UnregisterStopCleanup(SayCleanup);
-    RunTimeStop(5);
+    RunTimeStop(kErrAccessDenied);
   });
   EXPECT_EQ(r.Output.find("cleanup;"), std::string::npos);
 }
@@ -54,7 +54,7 @@ TEST(RunTimeStop, FailedOperationStopsWithItsNumber) {
     TextFile f;
     CloseTextFile(f);
   });
-  EXPECT_EQ(r.ExitCode, 103);
+  EXPECT_EQ(r.ExitCode, kErrFileClosed);
   EXPECT_EQ(r.Output.rfind("Runtime error 103 at $", 0), 0u);
 }
 
@@ -86,6 +86,6 @@ TEST(RunTimeStop, OutOfMemoryStopsWith203) {
     std::string s;
     s.reserve(static_cast<std::size_t>(1) << 62);
   });
-  EXPECT_EQ(r.ExitCode, 203);
+  EXPECT_EQ(r.ExitCode, kErrOutOfMemory);
   EXPECT_EQ(r.Output.rfind("Runtime error 203 at $", 0), 0u) << r.Output;
 }

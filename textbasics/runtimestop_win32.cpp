@@ -1,5 +1,5 @@
 // The run-time stop on Windows: code locations from the real call stack as
-// offsets in their module, WriteFile to standard output, ExitProcess.
+// offsets in their module, standard output as it is now, ExitProcess.
 #include <windows.h>
 
 #include "textbasics/runtimestop_sys.h"
@@ -21,17 +21,7 @@ int SysCaptureFrames(void** frames, int max) {
   return RtlCaptureStackBackTrace(0, static_cast<DWORD>(max), frames, nullptr);
 }
 
-// SysWriteStandardOutput writes all bytes to the standard output handle.
-void SysWriteStandardOutput(const char* bytes, std::size_t size) {
-  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  while (size > 0) {
-    DWORD written = 0;
-    const DWORD chunk = size > 0x10000 ? 0x10000 : static_cast<DWORD>(size);
-    if (!WriteFile(out, bytes, chunk, &written, nullptr) || written == 0) return;
-    bytes += written;
-    size -= written;
-  }
-}
+SysHandle SysStopOutput() { return reinterpret_cast<SysHandle>(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 // SysEndProcess ends the process with exit code n.
 void SysEndProcess(IoError n) { ExitProcess(n); }

@@ -40,7 +40,7 @@ void SayOther() {
 }
 
 const std::map<std::string, void (*)()> childActions = {
-    {"stop101", [] { RunTimeStop(101); }},
+    {"stop101", [] { RunTimeStop(kErrWriteFailed); }},
     {"stop258", [] { RunTimeStop(258); }},
     {"cleanups", [] {
        RegisterStopCleanup(SayCleanup);
@@ -48,7 +48,7 @@ const std::map<std::string, void (*)()> childActions = {
        RegisterStopCleanup(SayCleanup);
        UnregisterStopCleanup(SayCleanup);
        RegisterStopCleanup(SayCleanup);
-       RunTimeStop(5);
+       RunTimeStop(kErrAccessDenied);
      }},
     {"nested", [] { CallsStopInside(7); }},
     {"close-closed", [] {
@@ -89,7 +89,7 @@ std::vector<std::uint32_t> Locations(const std::string& output) {
 
 TEST(RunTimeStopWin32, WritesMessageAndBackTraceThenExitsWithNumber) {
   const ChildResult r = RunInChild("stop101");
-  EXPECT_EQ(r.ExitCode, 101);
+  EXPECT_EQ(r.ExitCode, kErrWriteFailed);
   const std::regex format(
       "Runtime error 101 at \\$([0-9A-F]{8})\r\n"
       "  \\$\\1\r\n"
@@ -100,7 +100,7 @@ TEST(RunTimeStopWin32, WritesMessageAndBackTraceThenExitsWithNumber) {
 
 TEST(RunTimeStopWin32, ExitCodeIsTheWholeNumber) {
   EXPECT_EQ(RunInChild("stop258").ExitCode, 258);
-  EXPECT_EQ(RunInChild("close-closed").ExitCode, 103);
+  EXPECT_EQ(RunInChild("close-closed").ExitCode, kErrFileClosed);
 }
 
 TEST(RunTimeStopWin32, RunsCleanupsNewestFirstBeforeTheMessage) {
@@ -127,7 +127,7 @@ TEST(RunTimeStopWin32, LocationsLeadBackThroughTheCallers) {
 
 TEST(RunTimeStopWin32, OutOfMemoryStopsWith203) {
   const ChildResult r = RunInChild("out-of-memory");
-  EXPECT_EQ(r.ExitCode, 203);
+  EXPECT_EQ(r.ExitCode, kErrOutOfMemory);
   EXPECT_EQ(r.Output.rfind("Runtime error 203 at $", 0), 0u) << r.Output;
 }
 

@@ -11,17 +11,12 @@
 
 #include "textbasics/linebreak.h"
 #include "textbasics/runtimestop.h"
+#include "textbasics/sysfile.h"
 
 enum class TextFileState : std::uint8_t { Closed, Reading, Writing };
 
-// The operating system's handle of an open file (a descriptor or a HANDLE).
-using SysHandle = std::intptr_t;
-
 inline constexpr int kTextBufferSize = 256;
 inline constexpr int kMaxFileNameLength = 255;
-
-// The number for a name that holds a 0 byte after its first: no file has it.
-inline constexpr IoError kErrInvalidName = 123;
 static_assert(kTextBufferSize == 64 * kLineBreakWords, "one bit of the line-end map per byte of the buffer");
 
 // TextFile is the handle record of one text file. It is owned by its caller

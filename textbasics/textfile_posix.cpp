@@ -14,8 +14,10 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "textbasics/textfile.h"
 #include "textbasics/textfile_sys.h"
 
 namespace {
@@ -28,8 +30,6 @@ struct OpenForReading {
   ino_t Inode;
 };
 std::vector<OpenForReading> readers;
-
-constexpr IoError kErrNotAllowed = 5;
 
 // The most links followed to find out which folder of a path is missing, as the
 // system's own limit on links in one lookup.
@@ -97,19 +97,19 @@ bool FolderMissing(std::string name) {
 // (a system name).
 IoError IoErrorOf(int e, const std::string& name) {
   switch (e) {
-    case ENOENT: return FolderMissing(name) ? 3 : 2;
-    case ENOTDIR: case ENAMETOOLONG: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EISDIR: case EROFS: case ETXTBSY: case EBUSY: return kErrNotAllowed;
-    case EBADF: return 6;
-    case ENOMEM: return 8;
-    case EEXIST: return 80;
-    case EINVAL: return 87;
+    case ENOENT: return FolderMissing(name) ? kErrPathNotFound : kErrFileNotFound;
+    case ENOTDIR: case ENAMETOOLONG: return kErrPathNotFound;
+    case EMFILE: case ENFILE: return kErrTooManyOpenFiles;
+    case EACCES: case EPERM: case EISDIR: case EROFS: case ETXTBSY: case EBUSY: return kErrAccessDenied;
+    case EBADF: return kErrInvalidHandle;
+    case ENOMEM: return kErrNotEnoughMemory;
+    case EEXIST: return kErrFileExists;
+    case EINVAL: return kErrInvalidParameter;
     case ELOOP: return kErrInvalidName;
     case ENOSPC: case EDQUOT: case EFBIG: return kErrWriteFailed;
-    case ENXIO: case ENODEV: return 152;
-    case EIO: return 161;
-    default: return 162;
+    case ENXIO: case ENODEV: return kErrNoDevice;
+    case EIO: return kErrDeviceFault;
+    default: return kErrOtherFailure;
   }
 }
 
@@ -137,9 +137,9 @@ IoError CheckTarget(const std::string& name, bool& keepMode, mode_t& mode) {
   if (lstat(name.c_str(), &info) != 0) return errno == ENOENT ? 0 : IoErrorOf(errno, name);
   if (S_ISLNK(info.st_mode)) {  // the link is replaced; it must not lead to the source
     struct stat target{};
-    return stat(name.c_str(), &target) == 0 && IsHeld(target) ? kErrNotAllowed : 0;
+    return stat(name.c_str(), &target) == 0 && IsHeld(target) ? kErrAccessDenied : 0;
   }
-  if (!S_ISREG(info.st_mode) || IsHeld(info)) return kErrNotAllowed;
+  if (!S_ISREG(info.st_mode) || IsHeld(info)) return kErrAccessDenied;
   if (faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) return IoErrorOf(errno, name);
   keepMode = true;
   mode = info.st_mode & kPermissionBits;
@@ -189,12 +189,12 @@ IoError CreateTemporary(const std::string& target, int& fd, std::string& tempora
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
     const auto seed = static_cast<std::uint64_t>(std::time(nullptr)) ^ (static_cast<std::uint64_t>(getpid()) << 32);
     temporary = folder + kTemporaryPrefix + TemporaryLetters(seed);
-    if (temporary.size() >= kMaxTemporaryPath) return 3;
+    if (temporary.size() >= kMaxTemporaryPath) return kErrPathNotFound;
     fd = OpenRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, kNewFileMode);
     if (fd >= 0) return 0;
     if (errno != EEXIST) return IoErrorOf(errno, target);
   }
-  return 80;
+  return kErrFileExists;
 }
 
 // ForgetPending removes the slot's temporary file when it is still there and
@@ -216,7 +216,7 @@ IoError SysOpenForReading(const std::string& name, SysHandle& handle) {
   const int flags = fcntl(fd, F_GETFL);
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     close(fd);
-    return kErrNotAllowed;
+    return kErrAccessDenied;
   }
   readers.push_back({fd, info.st_dev, info.st_ino});
   handle = fd;
@@ -228,7 +228,7 @@ IoError SysCreateForWriting(const std::string& target, SysHandle& handle) {
   mode_t mode = 0;
   if (const IoError refused = CheckTarget(target, keepMode, mode); refused != 0) return refused;
   TPendingFile* slot = FreePendingSlot();
-  if (slot == nullptr) return 4;
+  if (slot == nullptr) return kErrTooManyOpenFiles;
   int fd = -1;
   std::string temporary;
   // No signal comes between the file's creation and its record, which tells
@@ -278,7 +278,7 @@ void RemovePendingTextFiles() {
   }
 }
 
-IoError SysNameTooLongError() { return 3; }
+IoError SysNameTooLongError() { return kErrPathNotFound; }
 
 IoError SysRead(SysHandle handle, unsigned char* buffer, int size, int& got) {
   ssize_t n;
@@ -286,7 +286,7 @@ IoError SysRead(SysHandle handle, unsigned char* buffer, int size, int& got) {
   while (n < 0 && errno == EINTR);
   if (n < 0) {
     got = 0;
-    return errno == EISDIR ? kErrNotAllowed : IoErrorOf(errno, "");
+    return errno == EISDIR ? kErrAccessDenied : IoErrorOf(errno, "");
   }
   got = static_cast<int>(n);
   return 0;
@@ -297,6 +297,16 @@ IoError SysWrite(SysHandle handle, const unsigned char* buffer, int size) {
   do n = write(static_cast<int>(handle), buffer, static_cast<std::size_t>(size));
   while (n < 0 && errno == EINTR);
   return n == size ? 0 : kErrWriteFailed;
+}
+
+IoError SysWriteAll(SysHandle handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(static_cast<int>(handle), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return kErrWriteFailed;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
 }
 
 void SysClose(SysHandle handle) {

@@ -264,7 +264,7 @@ TEST_F(TextFileTest, AStopOrAnInterruptionLeavesTheOldFileAndNoNewOne) {
   const std::string path = Put("out.page", "old page\r\n");
   struct Row { const char* what; std::function<void()> end; int want; };
   const Row rows[] = {
-      {"a run-time stop", [] { RunTimeStop(101); }, 101},
+      {"a run-time stop", [] { RunTimeStop(kErrWriteFailed); }, kErrWriteFailed},
       {"a signal handler", [] { RemovePendingTextFiles(); _exit(7); }, 7},
       {"exit", [] { std::exit(8); }, 8},
   };
@@ -292,7 +292,7 @@ TEST_F(TextFileTest, AWritePastTheFileSizeLimitStopsWith101) {
       for (int i = 0; i < 100; ++i) WriteTextLine(f, "a line of the new page");
       CloseTextFile(f);
     });
-    EXPECT_EQ(result.ExitCode, 101) << "limit " << limit;  // not ended by SIGXFSZ
+    EXPECT_EQ(result.ExitCode, kErrWriteFailed) << "limit " << limit;  // not ended by SIGXFSZ
     EXPECT_EQ(result.Output.rfind("Runtime error 101 at $", 0), 0u) << result.Output;
     EXPECT_EQ(Slurp(path), "old page\r\n");
     EXPECT_EQ(Names(), (Lines{"out.page"}));
@@ -318,16 +318,16 @@ TEST_F(TextFileTest, OpeningFailuresReturnTheirNumberAndLeaveTheFileClosed) {
   fs::create_symlink(Path("gone"), Path("dangling"));
   struct Row { std::string name; IoError want; };
   const Row rows[] = {
-      {Path("missing"), 2},
-      {Path("nodir/file"), 3},
-      {Path("plain/file"), 3},
-      {Path("dir"), 5},
-      {Path("fifo"), 5},  // not waited on: no writer will come
-      {"/dev/null", 5},
-      {Path("zero"), 5},
-      {Path("dangling"), 2},
-      {Path("intomissing"), 3},  // the folder the link leads into is missing
-      {Path(std::string(300, 'n')), 3},
+      {Path("missing"), kErrFileNotFound},
+      {Path("nodir/file"), kErrPathNotFound},
+      {Path("plain/file"), kErrPathNotFound},
+      {Path("dir"), kErrAccessDenied},
+      {Path("fifo"), kErrAccessDenied},  // not waited on: no writer will come
+      {"/dev/null", kErrAccessDenied},
+      {Path("zero"), kErrAccessDenied},
+      {Path("dangling"), kErrFileNotFound},
+      {Path("intomissing"), kErrPathNotFound},  // the folder the link leads into is missing
+      {Path(std::string(300, 'n')), kErrPathNotFound},
   };
   for (const Row& r : rows) {
     TextFile f;
@@ -344,20 +344,20 @@ TEST_F(TextFileTest, UnreadableFileIsRefused) {
   const std::string path = Put("secret", "x");
   chmod(path.c_str(), 0);
   TextFile f;
-  EXPECT_EQ(OpenTextError(f, path), 5);
+  EXPECT_EQ(OpenTextError(f, path), kErrAccessDenied);
 }
 
 TEST_F(TextFileTest, NamesAreNeverCut) {
   // The first 255 bytes of the longer names name an existing file.
   const std::string path = Put(std::string(255 - dir_.size() - 1, 'n'), "data");
   TextFile f;
-  EXPECT_EQ(OpenTextError(f, path + "tail"), 3);
+  EXPECT_EQ(OpenTextError(f, path + "tail"), kErrPathNotFound);
   EXPECT_EQ(OpenTextError(f, Put("short", "x") + "\0ignored"s), kErrInvalidName);
   EXPECT_TRUE(OpenTextForReading(f, path));
   CloseTextFile(f);
   // A name whose page form is too long stops the program before anything is made.
   const ChildResult r = RunInChild([&] { TextFile out; CreateTextForWriting(out, path + ".page"); });
-  EXPECT_EQ(r.ExitCode, 3);
+  EXPECT_EQ(r.ExitCode, kErrPathNotFound);
   EXPECT_EQ(Slurp(path), "data");
   EXPECT_EQ(Names().size(), 2u);
 }
@@ -367,16 +367,16 @@ TEST_F(TextFileTest, StateTable) {
   struct Row { const char* what; std::function<void()> body; int want; };
   const std::string out = Path("out");
   const Row rows[] = {
-      {"read closed", [] { TextFile f; std::string l; ReadTextLine(f, l); }, 103},
-      {"end closed", [] { TextFile f; (void)TextAtEnd(f); }, 103},
-      {"write closed", [] { TextFile f; WriteTextLine(f, "x"); }, 103},
-      {"write part closed", [] { TextFile f; WriteTextPart(f, "x"); }, 103},
-      {"close closed", [] { TextFile f; CloseTextFile(f); }, 103},
-      {"read writing", [out] { TextFile f; CreateTextForWriting(f, out); std::string l; ReadTextLine(f, l); }, 104},
-      {"end writing", [out] { TextFile f; CreateTextForWriting(f, out); (void)TextAtEnd(f); }, 104},
-      {"write reading", [in] { TextFile f; (void)OpenTextForReading(f, in); WriteTextLine(f, "x"); }, 105},
-      {"write part reading", [in] { TextFile f; (void)OpenTextForReading(f, in); WriteTextPart(f, "x"); }, 105},
-      {"close twice", [in] { TextFile f; (void)OpenTextForReading(f, in); CloseTextFile(f); CloseTextFile(f); }, 103},
+      {"read closed", [] { TextFile f; std::string l; ReadTextLine(f, l); }, kErrFileClosed},
+      {"end closed", [] { TextFile f; (void)TextAtEnd(f); }, kErrFileClosed},
+      {"write closed", [] { TextFile f; WriteTextLine(f, "x"); }, kErrFileClosed},
+      {"write part closed", [] { TextFile f; WriteTextPart(f, "x"); }, kErrFileClosed},
+      {"close closed", [] { TextFile f; CloseTextFile(f); }, kErrFileClosed},
+      {"read writing", [out] { TextFile f; CreateTextForWriting(f, out); std::string l; ReadTextLine(f, l); }, kErrNotOpenForInput},
+      {"end writing", [out] { TextFile f; CreateTextForWriting(f, out); (void)TextAtEnd(f); }, kErrNotOpenForInput},
+      {"write reading", [in] { TextFile f; (void)OpenTextForReading(f, in); WriteTextLine(f, "x"); }, kErrNotOpenForOutput},
+      {"write part reading", [in] { TextFile f; (void)OpenTextForReading(f, in); WriteTextPart(f, "x"); }, kErrNotOpenForOutput},
+      {"close twice", [in] { TextFile f; (void)OpenTextForReading(f, in); CloseTextFile(f); CloseTextFile(f); }, kErrFileClosed},
   };
   for (const Row& r : rows) {
     const ChildResult result = RunInChild(r.body);
@@ -394,11 +394,11 @@ TEST_F(TextFileTest, CreationFailuresStop) {
   fs::create_symlink(Path("nodir"), Path("linkdir"));
   const bool root = geteuid() == 0;
   const Row rows[] = {
-      {Path("nodir/out.page"), 3},
-      {Path("linkdir/out.page"), 3},
-      {Path("dir"), 5},
-      {Path("fifo.page"), 5},  // neither written into nor waited on
-      {root ? Path("dir") : Path("locked/out.page"), 5},
+      {Path("nodir/out.page"), kErrPathNotFound},
+      {Path("linkdir/out.page"), kErrPathNotFound},
+      {Path("dir"), kErrAccessDenied},
+      {Path("fifo.page"), kErrAccessDenied},  // neither written into nor waited on
+      {root ? Path("dir") : Path("locked/out.page"), kErrAccessDenied},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(RunInChild([&] { TextFile f; CreateTextForWriting(f, r.name); }).ExitCode, r.want) << r.name;
@@ -418,7 +418,7 @@ TEST_F(TextFileTest, FileHeldForReadingCannotBeCreated) {
       CreateTextForWriting(out, name);
       _exit(91);
     });
-    EXPECT_EQ(r.ExitCode, 5) << name;
+    EXPECT_EQ(r.ExitCode, kErrAccessDenied) << name;
     EXPECT_EQ(Slurp(source), "precious\n") << name;
   }
   // Once closed, the file can be created again.

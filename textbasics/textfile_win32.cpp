@@ -8,7 +8,9 @@
 #include <csignal>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "textbasics/textfile.h"
 #include "textbasics/textfile_sys.h"
 
 namespace {
@@ -16,11 +18,14 @@ namespace {
 // The system's error numbers that the translation names.
 constexpr DWORD kSysBrokenPipe = 109;  // the writing end of a pipe was closed
 constexpr DWORD kSysDiskFull = 112;
-constexpr IoError kErrNotAllowed = 5;
-constexpr IoError kErrNameTooLong = 206;
+// The system's error numbers 19 to 31 (the disk's own failures) become the
+// I/O error numbers from kDiskErrorBase + 19 on.
+constexpr DWORD kSysFirstDiskError = 19;
+constexpr DWORD kSysLastDiskError = 31;
+constexpr IoError kDiskErrorBase = 131;
 
-// The number given for a failure whose system number is 0 or too large to carry.
-constexpr IoError kErrUnknownFailure = 162;
+// The most bytes handed to one WriteFile of SysWriteAll.
+constexpr DWORD kMaxWriteChunk = 0x10000;
 
 // The standard handles as the process had them at its start.
 const HANDLE startInput = GetStdHandle(STD_INPUT_HANDLE);
@@ -41,15 +46,6 @@ struct TPendingFile {
   std::wstring Target;
 };
 std::array<TPendingFile, kMaxPendingFiles> pending;
-
-// IoErrorOf returns the I/O error number for the system's error number e.
-IoError IoErrorOf(DWORD e) {
-  if (e >= 19 && e <= 31) return static_cast<IoError>(e + 131);
-  if (e == ERROR_SHARING_VIOLATION || e == ERROR_DIR_NOT_EMPTY || e == ERROR_ALREADY_EXISTS) return kErrNotAllowed;
-  if (e == kSysDiskFull) return kErrWriteFailed;
-  if (e == 0 || e > 0xFFFF) return kErrUnknownFailure;
-  return static_cast<IoError>(e);
-}
 
 // WideName returns the UTF-8 system name in UTF-16, every slash a backslash.
 std::wstring WideName(const std::string& name) {
@@ -80,18 +76,18 @@ IoError OpenFile(const std::wstring& name, DWORD access, DWORD share, DWORD disp
   inheritable.nLength = sizeof inheritable;
   inheritable.bInheritHandle = TRUE;
   handle = CreateFileW(name.c_str(), access, share, &inheritable, disposition, flags, nullptr);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return IoErrorOf(GetLastError());
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return SysErrorNumber(GetLastError());
   return 0;
 }
 
 // OpenDiskFile opens name as OpenFile does and keeps the handle only when it is a
 // file on disk: a console, a serial line, a pipe or NUL counts as not opening.
 IoError OpenDiskFile(const std::wstring& name, DWORD access, DWORD disposition, DWORD flags, HANDLE& handle) {
-  if (IsDeviceName(name)) return kErrNotAllowed;
+  if (IsDeviceName(name)) return kErrAccessDenied;
   if (const IoError error = OpenFile(name, access, FILE_SHARE_READ, disposition, flags, handle); error != 0) return error;
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     CloseHandle(handle);
-    return kErrNotAllowed;
+    return kErrAccessDenied;
   }
   return 0;
 }
@@ -152,7 +148,7 @@ IoError SysCreateForWriting(const std::string& name, SysHandle& handle) {
   const std::wstring target = WideName(name);
   if (const IoError refused = CheckTarget(target); refused != 0) return refused;
   TPendingFile* slot = FreePendingSlot();
-  if (slot == nullptr) return 4;
+  if (slot == nullptr) return kErrTooManyOpenFiles;
   const std::wstring folder = FolderOf(target);
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
     const auto seed = (static_cast<std::uint64_t>(GetTickCount64()) << 20) ^ GetCurrentProcessId();
@@ -172,7 +168,7 @@ IoError SysCreateForWriting(const std::string& name, SysHandle& handle) {
     handle = reinterpret_cast<SysHandle>(h);
     return 0;
   }
-  return 80;
+  return kErrFileExists;
 }
 
 IoError SysFinishWriting(SysHandle handle) {
@@ -183,7 +179,7 @@ IoError SysFinishWriting(SysHandle handle) {
   }
   IoError error = CloseHandle(slot->Handle) ? 0 : kErrWriteFailed;
   if (error == 0 && !MoveFileExW(slot->Temporary, slot->Target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    error = IoErrorOf(GetLastError());
+    error = SysErrorNumber(GetLastError());
   }
   if (error != 0) DeleteFileW(slot->Temporary);
   slot->Handle = INVALID_HANDLE_VALUE;
@@ -197,6 +193,15 @@ void RemovePendingTextFiles() {
   }
 }
 
+IoError SysErrorNumber(std::uint32_t e) {
+  if (e >= kSysFirstDiskError && e <= kSysLastDiskError) return static_cast<IoError>(e + kDiskErrorBase);
+  if (e == ERROR_SHARING_VIOLATION || e == ERROR_DIR_NOT_EMPTY || e == ERROR_ALREADY_EXISTS) return kErrAccessDenied;
+  if (e == kSysDiskFull) return kErrWriteFailed;
+  // A failure whose number is 0 or too large to carry gets the number for any other.
+  if (e == 0 || e > 0xFFFF) return kErrOtherFailure;
+  return static_cast<IoError>(e);
+}
+
 IoError SysNameTooLongError() { return kErrNameTooLong; }
 
 IoError SysRead(SysHandle handle, unsigned char* buffer, int size, int& got) {
@@ -204,7 +209,7 @@ IoError SysRead(SysHandle handle, unsigned char* buffer, int size, int& got) {
   got = 0;
   if (!ReadFile(AsHandle(handle), buffer, static_cast<DWORD>(size), &n, nullptr)) {
     const DWORD e = GetLastError();
-    return e == kSysBrokenPipe ? 0 : IoErrorOf(e);
+    return e == kSysBrokenPipe ? 0 : SysErrorNumber(e);
   }
   got = static_cast<int>(n);
   return 0;
@@ -214,6 +219,16 @@ IoError SysWrite(SysHandle handle, const unsigned char* buffer, int size) {
   DWORD n = 0;
   const BOOL ok = WriteFile(AsHandle(handle), buffer, static_cast<DWORD>(size), &n, nullptr);
   return ok && n == static_cast<DWORD>(size) ? 0 : kErrWriteFailed;
+}
+
+IoError SysWriteAll(SysHandle handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD chunk = bytes.size() > kMaxWriteChunk ? kMaxWriteChunk : static_cast<DWORD>(bytes.size());
+    if (!WriteFile(AsHandle(handle), bytes.data(), chunk, &written, nullptr) || written == 0) return kErrWriteFailed;
+    bytes.remove_prefix(written);
+  }
+  return 0;
 }
 
 void SysClose(SysHandle handle) {

@@ -145,7 +145,7 @@ void WriteUnfinished(TextFile& f, const std::string& dir) {
 void StopWhileWriting(const std::string& dir) {
   TextFile f;
   WriteUnfinished(f, dir);
-  RunTimeStop(101);
+  RunTimeStop(kErrWriteFailed);
 }
 
 // BreakWhileWriting ends the program in the middle of a page as the console's
@@ -204,20 +204,20 @@ TEST_F(TextFileWin32Test, OpeningFailuresGiveTheirErrorNumbers) {
   CreateDirectoryA((dir_ + "\\sub").c_str(), nullptr);
   struct Row { std::string name; IoError want; };
   const Row rows[] = {
-      {dir_ + "\\missing", 2},
-      {dir_ + "\\no such folder\\file", 3},
-      {dir_ + "\\sub", 5},           // a directory
-      {dir_ + "\\bad<name", 123},    // not a valid name
-      {dir_ + "\\bad|name", 123},
+      {dir_ + "\\missing", kErrFileNotFound},
+      {dir_ + "\\no such folder\\file", kErrPathNotFound},
+      {dir_ + "\\sub", kErrAccessDenied},           // a directory
+      {dir_ + "\\bad<name", kErrInvalidName},    // not a valid name
+      {dir_ + "\\bad|name", kErrInvalidName},
       {dir_ + "/present", 0},        // slashes reach the system as backslashes
       {dir_ + "\\present", 0},
       // Not files on disk: the keyboard, a serial line, the null device.
-      {"CON", 5},
-      {"AUX", 5},
-      {"COM1", 5},
-      {"NUL", 5},
-      {dir_ + "\\NUL", 5},
-      {dir_ + "\\" + std::string(300, 'n'), 206},  // never cut to a shorter name
+      {"CON", kErrAccessDenied},
+      {"AUX", kErrAccessDenied},
+      {"COM1", kErrAccessDenied},
+      {"NUL", kErrAccessDenied},
+      {dir_ + "\\NUL", kErrAccessDenied},
+      {dir_ + "\\" + std::string(300, 'n'), kErrNameTooLong},  // never cut to a shorter name
   };
   for (const Row& row : rows) {
     TextFile f;
@@ -235,7 +235,7 @@ TEST_F(TextFileWin32Test, FileHeldByAnotherWriterIsRefusedWith5) {
   const HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   TextFile f;
-  EXPECT_EQ(OpenTextError(f, path), 5);  // the sharing violation, 32
+  EXPECT_EQ(OpenTextError(f, path), kErrAccessDenied);  // the sharing violation, 32
   CloseHandle(writer);
   EXPECT_EQ(OpenTextError(f, path), 0);  // the same TextFile opens it now
   CloseTextFile(f);
@@ -328,7 +328,7 @@ TEST_F(TextFileWin32Test, CreationFailuresStopWithTheirNumbers) {
   SetEnvironmentVariableA(kChildDirVariable, dir_.c_str());
   Put("held", "x");
   struct Row { const char* action; int code; };
-  for (const Row& row : {Row{"create-in-missing-folder", 3}, Row{"create-while-reading", 5}}) {
+  for (const Row& row : {Row{"create-in-missing-folder", kErrPathNotFound}, Row{"create-while-reading", kErrAccessDenied}}) {
     const ChildResult r = RunInChild(row.action);
     EXPECT_EQ(r.ExitCode, row.code) << row.action;
     const std::string prefix = "Runtime error " + std::to_string(row.code) + " at $";
@@ -341,7 +341,7 @@ TEST_F(TextFileWin32Test, AStopOrABreakLeavesTheOldPageAndNoNewFile) {
   SetEnvironmentVariableA(kChildDirVariable, dir_.c_str());
   Put("out.page", "old page\r\n");
   struct Row { const char* action; int code; };
-  for (const Row& row : {Row{"stop-while-writing", 101}, Row{"break-while-writing", 7}}) {
+  for (const Row& row : {Row{"stop-while-writing", kErrWriteFailed}, Row{"break-while-writing", 7}}) {
     EXPECT_EQ(RunInChild(row.action).ExitCode, row.code) << row.action;
     EXPECT_EQ(Slurp(dir_ + "\\out.page"), "old page\r\n") << row.action;
     EXPECT_EQ(Names(), (std::vector<std::string>{"out.page"})) << row.action;
@@ -351,7 +351,7 @@ TEST_F(TextFileWin32Test, AStopOrABreakLeavesTheOldPageAndNoNewFile) {
 TEST_F(TextFileWin32Test, DevicesAndNamesTooLongAreNeverWritten) {
   SetEnvironmentVariableA(kChildDirVariable, dir_.c_str());
   struct Row { const char* action; int code; };
-  for (const Row& row : {Row{"create-device", 5}, Row{"create-too-long", 206}}) {
+  for (const Row& row : {Row{"create-device", kErrAccessDenied}, Row{"create-too-long", kErrNameTooLong}}) {
     const ChildResult r = RunInChild(row.action);
     EXPECT_EQ(r.ExitCode, row.code) << row.action;
     EXPECT_EQ(r.Output.rfind("Runtime error " + std::to_string(row.code) + " at $", 0), 0u) << r.Output;
