@@ -52,7 +52,7 @@ void ShowKeys() {
     const std::uint8_t code = ReadKeyChar();
     WriteConsoleText(0, std::to_string(code) + " ");
     FlushConsoleOutput();
-    if (code == 27) return;
+    if (code == kKeyEsc) return;
   }
 }
 
@@ -62,7 +62,7 @@ void ShowSizes() {
   for (;;) {
     std::uint8_t code = 0;
     if (ReadKeyCharWithin(60000, code)) {
-      if (code == 27) return;
+      if (code == kKeyEsc) return;
       continue;
     }
     const TConsoleSize size = ConsoleScreenSize();
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     WaitKey();
   } else if (mode == "stop") {
     WaitKey();
-    RunTimeStop(101);
+    RunTimeStop(kErrWriteFailed);
   } else if (mode == "leave") {
     WaitKey();
     LeaveConsole();

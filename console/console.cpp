@@ -8,6 +8,7 @@
 #include "console/keyrules.h"
 #include "console/lineeditor.h"
 #include "console/screen.h"
+#include "textbasics/linebreak.h"
 
 std::uint8_t ColourAttribute = 0x07;
 
@@ -358,12 +359,12 @@ std::string ReadConsoleLine() {
     return std::string();
   }
   std::string line;
-  for (unsigned char b = NextInputByte(); b != 10 && b != 13; b = NextInputByte()) {
+  for (unsigned char b = NextInputByte(); b != kLF && b != kCR; b = NextInputByte()) {
     line += static_cast<char>(b);
     ++Con().InPos;
   }
   const unsigned char end = static_cast<unsigned char>(Con().InBuffer[Con().InPos++]);
-  if (end == 13 && NextInputByte() == 10) ++Con().InPos;
+  if (end == kCR && NextInputByte() == kLF) ++Con().InPos;
   return line;
 }
 

@@ -8,6 +8,7 @@
 
 // Codes of keys that come as one code.
 inline constexpr std::uint8_t kKeyNone = 0;  // first half of a pair
+inline constexpr std::uint8_t kKeyCtrlC = 3;
 inline constexpr std::uint8_t kKeyBackspace = 8;
 inline constexpr std::uint8_t kKeyTab = 9;
 inline constexpr std::uint8_t kKeyCtrlEnter = 10;

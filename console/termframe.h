@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/backend.h"
+#include "console/cell.h"
 
 // TTermFrame is what the terminal shows, and the bytes not yet sent.
 struct TTermFrame {

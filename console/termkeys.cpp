@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/glyphs.h"
+#include "textbasics/linebreak.h"
 
 namespace {
 
@@ -405,10 +406,10 @@ int TermParserWaitMs(const TTermKeyParser& parser, std::int64_t nowMs) {
 void FeedStreamByte(TStreamKeyDecoder& decoder, std::uint8_t b, std::vector<TKeyEvent>& out) {
   if (decoder.Utf8 && FeedStreamUtf8(decoder, b, out)) return;
   const bool afterCr = decoder.AfterCr;
-  decoder.AfterCr = b == 13;
-  if (b == 10 && afterCr) return;
+  decoder.AfterCr = b == kCR;
+  if (b == kLF && afterCr) return;
   TKeyEvent e;
-  if (b == 10 || b == 13) {
+  if (b == kLF || b == kCR) {
     e.VirtualKey = kVkReturn;
     e.ScanCode = kScanEnter;
     e.Char = kKeyEnter;

@@ -24,7 +24,6 @@ constexpr std::uint64_t kSliceBytes = 1u << 20;     // a job's work between two 
 constexpr std::uint64_t kIdleFindBytes = 1u << 22;  // pages found between two looks at the keys
 constexpr std::size_t kMaxTypedAhead = 16;          // keys kept while a job runs
 constexpr std::uint64_t kStreamAheadBytes = 1u << 24;  // a stream read ahead of the page on screen
-constexpr std::uint8_t kKeyCtrlC = 3;
 
 // ErrorInUtf8 returns true when standard error takes UTF-8 text.
 bool ErrorInUtf8() { return SysErrorIsTerminal() || SysTextIsUtf8(); }

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console.h"
 #include "console/glyphs.h"
+#include "console/keycodes.h"
 #include "lister/testfiles.h"
 #include "lister/texts.h"
 

@@ -1,7 +1,7 @@
 // The lister's key table and the line typed on its status line.
 #include "lister/viewkeys.h"
 
-#include "console/console.h"
+#include "console/keycodes.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ TCommand ColonCommand(TEntry& entry, TKey key) {
 // Typable returns true when code may go into the entry being typed.
 bool Typable(const TEntry& entry, std::uint8_t code) {
   if (entry.Kind == TEntryKind::PageNumber) return code >= '0' && code <= '9' && entry.Text.size() < kMaxPageDigits;
-  return (code >= 32 || code == kKeyTab) && code != 127 && entry.Text.size() < kMaxSearchText;
+  return (code >= 32 || code == kKeyTab) && code != kKeyDel && entry.Text.size() < kMaxSearchText;
 }
 
 // DropLastByte takes the last byte off the entry; an empty search text, or a

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console.h"
+#include "console/keycodes.h"
 
 namespace {
 
