@@ -326,8 +326,7 @@ bool NextSourceLine(TextFile& InFile, TConversion& s, bool& marker) {
 
 }  // namespace
 
-// ConvertToPages converts every line of InFile into the pages of OutFile and
-// writes the last page, which gets no form-feed line.
+// The last page gets no form-feed line.
 void ConvertToPages(TextFile& InFile, TextFile& OutFile, TConversion& state) {
   ClearPage(state.Page);
   state.PageLinesWritten = 0;
@@ -349,14 +348,13 @@ void ConvertToPages(TextFile& InFile, TextFile& OutFile, TConversion& state) {
   FlushRestOfPage(OutFile, state);
 }
 
-// FlushPage writes the lines where they stand rather than taking them out one
-// by one, so no line is copied on its way out.
+// The lines are written where they stand rather than taken out one by one, so
+// no line is copied on its way out.
 void FlushPage(TextFile& OutFile, TKepLap& Page) {
   WritePageLines(OutFile, Page, 0);
   ClearPage(Page);
 }
 
-// ReleaseConversion empties every working variable and frees its storage.
 void ReleaseConversion(TConversion& state) {
   state.SourceLine = {};
   state.OutLine = {};

@@ -13,7 +13,6 @@ std::uint16_t NoticePauseMs(std::int32_t pauseCount) {
 
 }  // namespace
 
-// StopOnConsoleError ends the program when the console streams report an error.
 void StopOnConsoleError() {
   const IoError n = ConsoleIoResult();
   if (n != 0) RunTimeStop(n);

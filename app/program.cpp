@@ -40,7 +40,6 @@ std::string PagedFileName() { return FileName + std::string(kPageSuffix); }
 
 }  // namespace
 
-// ConversionNoticeText composes: "name" fájl konverziója a lapozott "name.page" fájlba.
 std::string ConversionNoticeText(std::string_view fileName) {
   std::string text = "\"";
   text.append(fileName).append("\" f\xA0jl konverzi\xA2ja a lapozott \"");
@@ -48,14 +47,12 @@ std::string ConversionNoticeText(std::string_view fileName) {
   return text;
 }
 
-// ListerNoticeText composes: Lapozott listázó program indítása a "name.page" fájlhoz.
 std::string ListerNoticeText(std::string_view fileName) {
   std::string text = "Lapozott list\xA0z\xA2 program ind\xA1t\xA0sa a \"";
   text.append(fileName).append(kPageSuffix).append("\" f\xA0jlhoz");
   return text;
 }
 
-// RunProgram runs the stages of one run in their fixed order.
 int RunProgram() {
   StartConsole();
   RegisterStopCleanup(ReleaseProgramVariables);

@@ -4,8 +4,6 @@
 #include "app/startlister_sys.h"
 #include "console/console.h"
 
-// ListerCommandLine composes the quoted program name, two blanks, the argument
-// and a zero byte.
 std::string ListerCommandLine(std::string_view programName, std::string_view argument) {
   std::string line;
   if (programName.find('"') == std::string_view::npos) {
@@ -24,15 +22,12 @@ std::string ListerCommandLine(std::string_view programName, std::string_view arg
   return line;
 }
 
-// ListerNotStartedText composes: A lapozott listázó program nem indítható: name
 std::string ListerNotStartedText(std::string_view programFile) {
   std::string text = "A lapozott list\xA0z\xA2 program nem ind\xA1that\xA2: ";
   text.append(programFile);
   return text;
 }
 
-// StartLister hands the terminal over, runs the lister, and takes the terminal
-// back; a lister that could not be started is named on the line under the notice.
 void StartLister(std::string_view argument) {
   // The argument is never cut: a name too long for a .page file stops the
   // program before the lister's turn.

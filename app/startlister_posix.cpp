@@ -91,7 +91,6 @@ void WaitFor(pid_t child) {
 
 }  // namespace
 
-// SysRunProgramAndWait spawns {lister, argument} and waits for it.
 bool SysRunProgramAndWait(const std::string& /*commandLine*/, std::string_view argument) {
   const std::string program = FindLister();
   if (program.empty()) return false;

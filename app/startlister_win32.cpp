@@ -78,8 +78,6 @@ std::wstring FindLister() {
 
 }  // namespace
 
-// SysRunProgramAndWait starts the lister found by its path with the command
-// line, waits until it ends, and closes its process and thread handles.
 bool SysRunProgramAndWait(const std::string& commandLine, std::string_view /*argument*/) {
   const std::wstring program = FindLister();
   if (program.empty()) return false;

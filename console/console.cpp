@@ -222,9 +222,6 @@ void StartWindowAndCursor() {
 
 }  // namespace
 
-// StartConsole sets up the console state: ColourAttribute becomes the
-// attribute the console gives to new text, the window becomes the part of the
-// screen in view, the key state is empty, and both console streams are open.
 void StartConsole(TCtrlZ ctrlZ) {
   BackendStart(ctrlZ == TCtrlZ::Suspends);
   if (!Con().StopCleanupRegistered) {
@@ -245,8 +242,6 @@ void StartConsole(TCtrlZ ctrlZ) {
   Con().Open = true;
 }
 
-// EndConsole hands buffered output to the screen, closes both console streams
-// and restores the terminal's settings. What is on the screen stays.
 void EndConsole() {
   if (Con().Open) {
     HandOutputToWriter();
@@ -259,19 +254,13 @@ void EndConsole() {
   BackendEnd();
 }
 
-// LeaveConsole hands buffered output to the screen and gives the terminal
-// back in its normal mode, for the time a child program runs on it.
 void LeaveConsole() {
   if (Con().Open) HandOutputToWriter();
   BackendLeave();
 }
 
-// WatchConsoleChild names the child program that has the terminal, 0 once it
-// has ended.
 void WatchConsoleChild(long child) { BackendWatchChild(child); }
 
-// ReenterConsole takes the terminal again and draws the whole screen at once,
-// or ends the program by a signal that came while the child ran.
 void ReenterConsole() {
   BackendReenter();
   SyncScreenSize();
@@ -279,50 +268,35 @@ void ReenterConsole() {
   Present();
 }
 
-// SetTextWindow makes the rectangle the text window and moves the cursor to its
-// top left cell. Refused, with nothing changed, when left > right, top > bottom,
-// left or top is 0, or right / bottom lies beyond the screen.
 void SetTextWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom) {
   SyncScreenSize();
   TrySetWindow(Con().Screen, left, top, right, bottom);
 }
 
-// SetTextColour sets ColourAttribute to (colour AND 0x8F) OR (ColourAttribute AND 0x70).
 void SetTextColour(std::uint8_t colour) {
   ColourAttribute = static_cast<std::uint8_t>((colour & 0x8F) | (ColourAttribute & 0x70));
 }
 
-// SetTextBackground sets ColourAttribute to ((colour * 16) AND 0x70) OR (ColourAttribute AND 0x8F).
 void SetTextBackground(std::uint8_t colour) {
   ColourAttribute = static_cast<std::uint8_t>(((colour * 16) & 0x70) | (ColourAttribute & 0x8F));
 }
 
-// ClearTextWindow fills the window with blanks in ColourAttribute and moves the
-// cursor to the window's top left cell.
 void ClearTextWindow() {
   SyncScreenSize();
   ClearWindow(Con().Screen, ColourAttribute);
 }
 
-// PauseMs suspends the program for ms milliseconds; keys stay queued.
 void PauseMs(std::uint16_t ms) {
   Present();
   if (ms > 0) BackendSleepMs(ms);
 }
 
-// ReadKeyChar returns the next key code, waiting for one; a key is taken as
-// soon as it arrives. When the input is not a terminal and has ended, it
-// returns kKeyEsc at once.
 std::uint8_t ReadKeyChar() {
   Present();
   bool ended = false;
   return NextKeyCode(ended);
 }
 
-// ReadKeyCharWithin waits at most ms milliseconds for a key code; returns true
-// with the code in code, false when none came, or at once when the screen's
-// size is no longer the one ConsoleScreenSize last gave. A pending second code
-// of a pair is returned at once. ms 0 only looks.
 bool ReadKeyCharWithin(int ms, std::uint8_t& code) {
   Present();
   TKeyState& keys = Con().Keys;
@@ -349,10 +323,6 @@ bool ReadKeyCharWithin(int ms, std::uint8_t& code) {
   }
 }
 
-// ReadConsoleLine returns the next line of the console input stream without its
-// line end, filling the stream from the line editor when it is empty. When the
-// input is not a terminal and ends before any byte of the line was typed, the
-// program ends: a one-line message on standard error, exit code 1.
 std::string ReadConsoleLine() {
   if (!Con().Open) {
     SetError(kErrFileClosed);
@@ -368,16 +338,12 @@ std::string ReadConsoleLine() {
   return line;
 }
 
-// WriteConsoleText puts width - length blanks (when width is greater than the
-// text's length) and then the text into the console output stream.
 void WriteConsoleText(std::int32_t width, std::string_view text) {
   const std::int64_t blanks = static_cast<std::int64_t>(width) - static_cast<std::int64_t>(text.size());
   if (blanks > 0) PutOutput(std::string(static_cast<std::size_t>(blanks), ' '));
   PutOutput(text);
 }
 
-// FlushConsoleOutput hands all buffered output bytes to the console writer and
-// brings the screen up to date (one write to the terminal).
 void FlushConsoleOutput() {
   if (!Con().Open) {
     SetError(kErrFileClosed);
@@ -386,44 +352,31 @@ void FlushConsoleOutput() {
   HandOutputToWriter();
 }
 
-// WriteConsoleLineEnd puts CR LF into the console output stream and flushes it.
 void WriteConsoleLineEnd() {
   PutOutput("\r\n");
   FlushConsoleOutput();
 }
 
-// ConsoleIoResult returns the I/O error number of the console streams and
-// resets it to 0. Only a stream in the wrong state sets it: 103 when the console
-// is not started (or already ended).
 IoError ConsoleIoResult() {
   const IoError n = Con().Error;
   Con().Error = 0;
   return n;
 }
 
-// ConsoleScreenSize returns the screen's size now (80 x 25 when the console
-// cannot tell); a resize of the terminal is seen at the next call.
 TConsoleSize ConsoleScreenSize() {
   SyncScreenSize();
   return TConsoleSize{Con().Screen.Columns, Con().Screen.Rows};
 }
 
-// GotoXY places the cursor at column col, row row of the screen (clamped to
-// the screen). It shows at the next flush.
 void GotoXY(int col, int row) {
   TScreen& s = Con().Screen;
   s.CursorCol = std::clamp(col, 1, std::max(s.Columns, 1));
   s.CursorRow = std::clamp(row, 1, std::max(s.Rows, 1));
 }
 
-// WhereX and WhereY return the cursor's column and row on the screen.
 int WhereX() { return Con().Screen.CursorCol; }
 int WhereY() { return Con().Screen.CursorRow; }
 
-// DrawTextAt puts the bytes of text into the cells from (col, row) rightwards
-// in the given attribute, cut at the screen's right edge; the cursor and the
-// window do not change, and nothing wraps or scrolls. It shows at the next
-// flush, so a whole frame drawn this way goes to the terminal in one write.
 void DrawTextAt(int col, int row, std::string_view text, std::uint8_t attribute) {
   DrawRun(Con().Screen, col, row, text, attribute);
 }
@@ -436,8 +389,6 @@ void DrawGlyphsAt(int col, int row, std::u32string_view glyphs, std::uint8_t att
 // ShowConsoleCursor shows or hides the cursor (shown again on every restore).
 void ShowConsoleCursor(bool visible) { BackendShowCursor(visible); }
 
-// ConsoleInputIsTerminal and ConsoleOutputIsTerminal tell whether standard
-// input and standard output are the terminal (after StartConsole).
 bool ConsoleInputIsTerminal() { return BackendInputIsTerminal(); }
 
 // ConsoleOutputIsTerminal tells whether standard output is the terminal.

@@ -380,8 +380,6 @@ void TickParser() {
 
 }  // namespace
 
-// BackendStart takes the console over (raw input on a terminal, signal
-// handlers); BackendEnd gives it back as it was found. Both may be called again.
 void BackendStart(bool ctrlZSuspends) {
   TTerminal& t = Term();
   if (t.Started) BackendEnd();
@@ -420,7 +418,6 @@ void BackendEnd() {
   t.Started = false;
 }
 
-// BackendLeave gives the console back for a child program.
 void BackendLeave() {
   if (!Term().Started || !gTaken) return;
   GiveTerminal();
@@ -440,27 +437,22 @@ void BackendReenter() {
   TakeTerminal();
 }
 
-// BackendWatchChild names the child program that has the terminal, 0 for none.
 void BackendWatchChild(long child) {
   gChild = static_cast<std::sig_atomic_t>(child);
   if (child != 0) gChildSignal = 0;
 }
 
-// BackendTakeRepaint returns true once after the terminal was taken back from
-// a stop: its screen is blank and must be drawn whole.
 bool BackendTakeRepaint() {
   if (!gRepaintDue) return false;
   gRepaintDue = 0;
   return true;
 }
 
-// BackendForgetScreen erases the screen: what it showed is lost.
 void BackendForgetScreen() {
   TTerminal& t = Term();
   if (t.Started && t.OutTty) EraseFrame(t.Frame, TCell{32, kStartAttribute});
 }
 
-// BackendScreenSize sets the screen's columns and rows; false when it cannot tell.
 bool BackendScreenSize(int& columns, int& rows) {
   TTerminal& t = Term();
   const bool outTty = t.Started ? t.OutTty : isatty(kOutputFd) == 1;
@@ -472,7 +464,6 @@ bool BackendScreenSize(int& columns, int& rows) {
   return true;
 }
 
-// BackendViewPart returns the part of the screen in view.
 TRect BackendViewPart() {
   int columns = 80;
   int rows = 25;
@@ -480,11 +471,9 @@ TRect BackendViewPart() {
   return TRect{1, 1, columns, rows};
 }
 
-// BackendStartAttribute returns the attribute the console gives to new text.
 std::uint8_t BackendStartAttribute() { return kStartAttribute; }
 
-// BackendCursorAt sets where the console's cursor is; false when it cannot
-// tell. On a terminal the program's own screen starts with the cursor home.
+// On a terminal the program's own screen starts with the cursor home.
 bool BackendCursorAt(int& col, int& row) {
   if (!Term().Started || !Term().OutTty) return false;
   col = 1;
@@ -492,26 +481,21 @@ bool BackendCursorAt(int& col, int& row) {
   return true;
 }
 
-// BackendShowCells shows count cells from (col, row) rightwards.
 void BackendShowCells(int col, int row, const TCell* cells, int count) {
   TTerminal& t = Term();
   if (t.Started && t.OutTty) FrameCells(t.Frame, col, row, cells, count);
 }
 
-// BackendShowText takes the bytes the console writer handled, in order (shown
-// only where the output is a plain stream rather than a screen).
 void BackendShowText(std::string_view bytes) {
   TTerminal& t = Term();
   if (t.Started && !t.OutTty) t.Plain += StreamText(bytes);
 }
 
-// BackendPlaceCursor places the cursor at (col, row).
 void BackendPlaceCursor(int col, int row) {
   TTerminal& t = Term();
   if (t.Started && t.OutTty) FrameCursor(t.Frame, col, row);
 }
 
-// BackendShowCursor shows or hides the cursor.
 void BackendShowCursor(bool visible) {
   TTerminal& t = Term();
   if (!t.Started || !t.OutTty || t.CursorHidden == !visible) return;
@@ -520,12 +504,10 @@ void BackendShowCursor(bool visible) {
   t.Frame.Out += visible ? kShowCursor : kHideCursor;
 }
 
-// BackendFlush sends everything shown since the last flush (one write).
 void BackendFlush() {
   if (Term().Started) SendPending();
 }
 
-// BackendNextKeyEvent takes the oldest queued input event without waiting.
 TKeyPoll BackendNextKeyEvent(TKeyEvent& event) {
   TTerminal& t = Term();
   if (t.Queue.empty()) {
@@ -540,8 +522,7 @@ TKeyPoll BackendNextKeyEvent(TKeyEvent& event) {
   return t.InputEnded ? TKeyPoll::Ended : TKeyPoll::Empty;
 }
 
-// BackendWaitForInput sleeps at most ms milliseconds, and wakes as soon as
-// input arrives, the size changes or the terminal is taken back after a stop.
+// Input, a change of size and the terminal taken back after a stop all wake it.
 void BackendWaitForInput(int ms) {
   TTerminal& t = Term();
   if (!t.Queue.empty() || t.InputEnded || gRepaintDue) return;
@@ -553,17 +534,14 @@ void BackendWaitForInput(int ms) {
   if (poll(fds, gWakeFds[0] >= 0 ? 2 : 1, ms) > 0 && (fds[1].revents & POLLIN) != 0) TakeWakes();
 }
 
-// BackendSleepMs sleeps ms milliseconds without looking at the input.
 void BackendSleepMs(int ms) {
   struct timespec left {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }
 
-// BackendNowMs returns a monotonic clock in milliseconds.
 std::int64_t BackendNowMs() { return NowMs(); }
 
-// BackendInputIsTerminal returns true when standard input is a terminal.
 bool BackendInputIsTerminal() { return Term().Started ? Term().InTty : isatty(kInputFd) == 1; }
 
 // BackendOutputIsTerminal returns true when standard output is a terminal.

@@ -247,7 +247,6 @@ TKeyPoll NextStreamEvent(TKeyEvent& event) {
 
 }  // namespace
 
-// BackendStart takes the standard handles and installs the restore handlers.
 void BackendStart(bool /*ctrlZSuspends*/) {
   TWin32Console& c = Con();
   if (c.Started) BackendEnd();
@@ -280,8 +279,6 @@ void BackendEnd() {
   c.Started = false;
 }
 
-// BackendLeave sends what is waiting and shows the cursor and the user's buffer
-// again for a child program.
 void BackendLeave() {
   TWin32Console& c = Con();
   if (!c.Started || c.Left) return;
@@ -300,17 +297,16 @@ void BackendReenter() {
   if (c.OutConsole && c.CursorHidden) HideCursor();
 }
 
-// BackendWatchChild: the console sends Ctrl+C to the child program too, and
-// there is no job control to pass on.
+// The console sends Ctrl+C to the child program too, and there is no job
+// control to pass on.
 void BackendWatchChild(long /*child*/) {}
 
-// BackendTakeRepaint: a console keeps its cells through everything.
+// A console keeps its cells through everything.
 bool BackendTakeRepaint() { return false; }
 
-// BackendForgetScreen: every cell handed over is written, so nothing is to forget.
+// Every cell handed over is written, so nothing is to forget.
 void BackendForgetScreen() {}
 
-// BackendScreenSize returns the console's screen buffer size.
 bool BackendScreenSize(int& columns, int& rows) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!ScreenInfo(info) || info.dwSize.X < 1 || info.dwSize.Y < 1) return false;
@@ -319,21 +315,18 @@ bool BackendScreenSize(int& columns, int& rows) {
   return true;
 }
 
-// BackendViewPart returns the part of the screen buffer in view.
 TRect BackendViewPart() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!ScreenInfo(info)) return TRect{};
   return TRect{info.srWindow.Left + 1, info.srWindow.Top + 1, info.srWindow.Right + 1, info.srWindow.Bottom + 1};
 }
 
-// BackendStartAttribute returns the attribute the console gives to new text.
 std::uint8_t BackendStartAttribute() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!ScreenInfo(info)) return 0x07;
   return static_cast<std::uint8_t>(info.wAttributes & 0xFF);
 }
 
-// BackendCursorAt returns the console's cursor position.
 bool BackendCursorAt(int& col, int& row) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!ScreenInfo(info)) return false;
@@ -371,13 +364,12 @@ void BackendShowCells(int col, int row, const TCell* cells, int count) {
   c.Runs.push_back(std::move(run));
 }
 
-// BackendShowText keeps the writer's bytes as plain text for an output that is not a console.
+// An output that is not a console gets the writer's bytes as plain text.
 void BackendShowText(std::string_view bytes) {
   TWin32Console& c = Con();
   if (c.Started && !c.OutConsole) c.Plain += StreamText(bytes);
 }
 
-// BackendPlaceCursor keeps the cursor position for the next flush.
 void BackendPlaceCursor(int col, int row) {
   TWin32Console& c = Con();
   if (!c.Started || !c.OutConsole) return;
@@ -385,7 +377,6 @@ void BackendPlaceCursor(int col, int row) {
   c.CursorDue = true;
 }
 
-// BackendShowCursor shows or hides the console's cursor.
 void BackendShowCursor(bool visible) {
   TWin32Console& c = Con();
   if (!c.Started || !c.OutConsole || c.CursorHidden == !visible) return;
@@ -398,7 +389,6 @@ void BackendShowCursor(bool visible) {
   }
 }
 
-// BackendFlush hands the waiting cells, the cursor or the plain text to the output.
 void BackendFlush() {
   TWin32Console& c = Con();
   if (!c.Started) return;
@@ -412,15 +402,14 @@ void BackendFlush() {
   c.CursorDue = false;
 }
 
-// BackendNextKeyEvent takes the oldest input event without waiting.
 TKeyPoll BackendNextKeyEvent(TKeyEvent& event) {
   TWin32Console& c = Con();
   if (!c.Started) return TKeyPoll::Ended;
   return c.InConsole ? NextConsoleEvent(event) : NextStreamEvent(event);
 }
 
-// BackendWaitForInput waits at most ms milliseconds for the input. A console's
-// input is waited on, which also lets the console take in what was typed.
+// A console's input is waited on, which also lets the console take in what
+// was typed.
 void BackendWaitForInput(int ms) {
   TWin32Console& c = Con();
   if (ms > kLookMs) ms = kLookMs;
@@ -431,13 +420,10 @@ void BackendWaitForInput(int ms) {
   }
 }
 
-// BackendSleepMs sleeps ms milliseconds; key events stay queued.
 void BackendSleepMs(int ms) { Sleep(static_cast<DWORD>(ms)); }
 
-// BackendNowMs returns the system's tick count in milliseconds.
 std::int64_t BackendNowMs() { return static_cast<std::int64_t>(GetTickCount64()); }
 
-// BackendInputIsTerminal returns true when standard input is a console.
 bool BackendInputIsTerminal() {
   return Con().Started ? Con().InConsole : IsConsoleInput(GetStdHandle(STD_INPUT_HANDLE));
 }

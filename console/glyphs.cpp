@@ -41,7 +41,6 @@ const std::array<TGlyph, 256>& GlyphTable() {
 
 }  // namespace
 
-// ByteCodePoint returns the Unicode character that shows byte b.
 char32_t ByteCodePoint(std::uint8_t b) {
   if (b < 32) return kControlGlyphs[b];
   if (b == 127) return kDeleteGlyph;
@@ -69,15 +68,11 @@ std::string_view ByteGlyph(std::uint8_t b) {
   return std::string_view(g.Bytes, g.Size);
 }
 
-// Cp852FromCodePoint returns the byte that stands for the Unicode character
-// cp: cp itself for 32-126, the code page 852 byte for the letters of its
-// upper half; 0 when there is none.
 std::uint8_t Cp852FromCodePoint(char32_t cp) {
   if (cp < 32 || cp == 127) return 0;
   return Cp852ByteOf(cp);
 }
 
-// BytesToUtf8 returns the glyphs of every byte of bytes, in order.
 std::string BytesToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);

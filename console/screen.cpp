@@ -67,8 +67,6 @@ void WriteOneByte(TScreen& screen, std::uint8_t b, std::uint8_t attr) {
 
 }  // namespace
 
-// ResizeScreen gives the screen a new size, keeping the cells that still fit
-// (new cells are blanks in fill); the window and cursor are kept inside it.
 void ResizeScreen(TScreen& screen, int columns, int rows, TCell fill) {
   columns = std::max(columns, 1);
   rows = std::max(rows, 1);
@@ -88,27 +86,20 @@ void ResizeScreen(TScreen& screen, int columns, int rows, TCell fill) {
   ClampWindow(screen);
 }
 
-// CellAt returns the cell at (col, row), which must lie on the screen.
 TCell& CellAt(TScreen& screen, int col, int row) {
   return screen.Cells[static_cast<size_t>(row - 1) * screen.Columns + (col - 1)];
 }
 
-// PutCell stores cell at (col, row) and marks it changed; positions off the
-// screen are passed over.
 void PutCell(TScreen& screen, int col, int row, TCell cell) {
   if (col < 1 || col > screen.Columns || row < 1 || row > screen.Rows) return;
   CellAt(screen, col, row) = cell;
   MarkChanged(screen, row, col, col);
 }
 
-// MarkAllChanged marks every cell as changed.
 void MarkAllChanged(TScreen& screen) {
   for (int row = 1; row <= screen.Rows; ++row) MarkChanged(screen, row, 1, screen.Columns);
 }
 
-// TrySetWindow makes the rectangle the window and moves the cursor to its top
-// left cell; returns false, changing nothing, when it is empty, starts at 0 or
-// reaches past the screen.
 bool TrySetWindow(TScreen& screen, int left, int top, int right, int bottom) {
   if (left < 1 || top < 1 || left > right || top > bottom) return false;
   if (right > screen.Columns || bottom > screen.Rows) return false;
@@ -118,8 +109,6 @@ bool TrySetWindow(TScreen& screen, int left, int top, int right, int bottom) {
   return true;
 }
 
-// ClearWindow fills the window with blanks in attr and moves the cursor to its
-// top left cell.
 void ClearWindow(TScreen& screen, std::uint8_t attr) {
   const TRect& w = screen.Window;
   for (int row = w.Top; row <= w.Bottom; ++row) {
@@ -130,8 +119,6 @@ void ClearWindow(TScreen& screen, std::uint8_t attr) {
   screen.CursorRow = w.Top;
 }
 
-// ScrollWindowUp moves the window's rows up by one; its bottom row becomes
-// blanks in attr. Cells outside the window do not move.
 void ScrollWindowUp(TScreen& screen, std::uint8_t attr) {
   const TRect& w = screen.Window;
   const int width = w.Right - w.Left + 1;
@@ -143,9 +130,6 @@ void ScrollWindowUp(TScreen& screen, std::uint8_t attr) {
   MarkChanged(screen, w.Bottom, w.Left, w.Right);
 }
 
-// WriteBytes runs the console writer over bytes: 7 nothing, 8 left within the
-// window, 10 down, 13 to the window's left column, any other byte into the cell
-// at the cursor in attr; wrapping and scrolling inside the window.
 void WriteBytes(TScreen& screen, std::string_view bytes, std::uint8_t attr) {
   for (unsigned char b : bytes) WriteOneByte(screen, b, attr);
 }

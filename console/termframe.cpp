@@ -35,7 +35,6 @@ void SendCell(TTermFrame& frame, int col, int row, TCell cell) {
 
 }  // namespace
 
-// ResizeFrame sets the terminal's size and forgets what it shows.
 void ResizeFrame(TTermFrame& frame, int columns, int rows) {
   frame.Columns = columns;
   frame.Rows = rows;
@@ -44,7 +43,6 @@ void ResizeFrame(TTermFrame& frame, int columns, int rows) {
   ForgetFrame(frame);
 }
 
-// ForgetFrame forgets what the terminal shows, its colours and its cursor.
 void ForgetFrame(TTermFrame& frame) {
   std::fill(frame.Known.begin(), frame.Known.end(), 0);
   frame.CursorCol = 0;
@@ -52,8 +50,6 @@ void ForgetFrame(TTermFrame& frame) {
   frame.Attr = -1;
 }
 
-// EraseFrame erases the terminal's screen in its default colours and takes
-// every cell to show blank.
 void EraseFrame(TTermFrame& frame, TCell blank) {
   ForgetFrame(frame);
   frame.Out += "\x1b[0m\x1b[2J";
@@ -61,8 +57,6 @@ void EraseFrame(TTermFrame& frame, TCell blank) {
   std::fill(frame.Known.begin(), frame.Known.end(), 1);
 }
 
-// FrameCells sends count cells from (col, row) rightwards, those that differ
-// from what the terminal shows; cells off the terminal are passed over.
 void FrameCells(TTermFrame& frame, int col, int row, const TCell* cells, int count) {
   if (row < 1 || row > frame.Rows) return;
   for (int i = 0; i < count; ++i) {
@@ -77,17 +71,12 @@ void FrameCells(TTermFrame& frame, int col, int row, const TCell* cells, int cou
   }
 }
 
-// FrameCursor moves the terminal's cursor to (col, row) unless it is there.
 void FrameCursor(TTermFrame& frame, int col, int row) {
   if (frame.CursorCol != col || frame.CursorRow != row) MoveTo(frame, col, row);
 }
 
-// PcToAnsiColour returns the ANSI number of PC colour c (0-7): the blue and red
-// bits change places.
 int PcToAnsiColour(int c) { return ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); }
 
-// AttributeSgr returns the escape sequence that selects the colours of a PC
-// attribute (foreground bits 0-3, background bits 4-6) on an ANSI terminal.
 std::string AttributeSgr(std::uint8_t attr) {
   const int fg = attr & 0x0F;
   const int bg = (attr >> 4) & 0x07;
@@ -100,9 +89,6 @@ std::string AttributeSgr(std::uint8_t attr) {
   return sgr;
 }
 
-// StreamText returns the console writer's bytes as plain UTF-8 text for an
-// output that is not a terminal: 10 is a line end, 7, 8 and 13 are dropped,
-// every other byte is its glyph.
 std::string StreamText(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

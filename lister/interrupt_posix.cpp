@@ -15,8 +15,7 @@ void OnInterrupt(int) { gInterrupted = 1; }
 
 }  // namespace
 
-// CatchInterrupts swaps the SIGINT handler in and out; one that the user's
-// shell had set to be ignored stays ignored.
+// SIGINT stays ignored when the user's shell had set it to be ignored.
 void CatchInterrupts(bool on) {
   if (on == gCatching) return;
   if (on) {
@@ -31,7 +30,6 @@ void CatchInterrupts(bool on) {
   gCatching = on;
 }
 
-// TakeInterrupt reads and clears the flag.
 bool TakeInterrupt() {
   const bool interrupted = gInterrupted != 0;
   gInterrupted = 0;

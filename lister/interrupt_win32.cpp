@@ -18,12 +18,10 @@ BOOL WINAPI OnControl(DWORD event) {
 
 }  // namespace
 
-// CatchInterrupts adds or removes the handler.
 void CatchInterrupts(bool on) {
   if (on == gCatching) return;
   SetConsoleCtrlHandler(&OnControl, on ? TRUE : FALSE);
   gCatching = on;
 }
 
-// TakeInterrupt reads and clears the flag.
 bool TakeInterrupt() { return InterlockedExchange(&gInterrupted, 0) != 0; }

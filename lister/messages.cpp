@@ -50,7 +50,6 @@ std::string RefusedOptionLine(std::string_view arg, bool utf8) {
          Name(arg, utf8) + Fixed(kTextSeeHelp, utf8) + "\n";
 }
 
-// HelpText returns the help in the form asked for.
 std::string HelpText(bool utf8) {
   // The line ends stay line ends: only the text between them is turned into glyphs.
   std::string out;

@@ -250,7 +250,6 @@ void OpenPageIndexOn(TPageIndex& index, TSource&& s, std::int32_t linesPerPage) 
   Probe(index);
 }
 
-// ClosePageIndex closes the input and empties the index.
 void ClosePageIndex(TPageIndex& index) {
   TSource s = TakeSource(index);
   CloseSource(s);
@@ -301,7 +300,6 @@ TPageNumber FindAllPages(TPageIndex& index) {
   return index.Found;
 }
 
-// KnownPageCount returns how many page starts are known.
 TPageNumber KnownPageCount(const TPageIndex& index) { return index.Found; }
 
 // PageHolding finds pages past offset, then walks from the checkpoint before it.

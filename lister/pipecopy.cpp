@@ -31,8 +31,6 @@ TCopyResult CopyOpenInput(SysHandle in, SysHandle out) {
 
 }  // namespace
 
-// CopyInputTo opens name (standard input is there already), copies it to out,
-// and closes it.
 TCopyResult CopyInputTo(std::string_view name, SysHandle out) {
   if (name == kStandardInputName) return CopyOpenInput(SysStandardInput(), out);
   SysHandle in = -1;
@@ -44,5 +42,4 @@ TCopyResult CopyInputTo(std::string_view name, SysHandle out) {
   return result;
 }
 
-// StandardOutput returns the text files' standard output handle.
 SysHandle StandardOutput() { return SysStandardOutput(); }

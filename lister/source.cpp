@@ -32,29 +32,26 @@ IoError Opened(TSource& s) {
 
 }  // namespace
 
-// OpenSource opens the name and, for a stream, its spool.
 IoError OpenSource(TSource& s, std::string_view name) {
   CloseSource(s);
   const IoError e = SysOpenSource(std::string(name), s.Handle, s.Kind);
   return e != 0 ? e : Opened(s);
 }
 
-// TakeStandardInput takes the handle from the system layer, then as OpenSource.
 IoError TakeStandardInput(TSource& s) {
   CloseSource(s);
   const IoError e = SysTakeStandardInput(s.Handle, s.Kind, s.Start);
   return e != 0 ? e : Opened(s);
 }
 
-// CloseSource closes both handles.
 void CloseSource(TSource& s) {
   if (s.Handle != -1) SysCloseSource(s.Handle);
   if (s.Spool != -1) SysCloseSource(s.Spool);
   s = TSource{};
 }
 
-// ReadSourceAt reads a file at its offset, or a stream's spool once it holds
-// offset (read on as far as the bytes asked for, while it has them now).
+// A file is read at its offset; a stream from its spool once that holds offset
+// (read on as far as the bytes asked for, while it has them now).
 TSourceRead ReadSourceAt(TSource& s, std::uint64_t offset, unsigned char* buffer, int size, int& got, IoError& error) {
   got = 0;
   if (s.Kind == TSourceKind::File) {
@@ -73,5 +70,4 @@ TSourceRead ReadSourceAt(TSource& s, std::uint64_t offset, unsigned char* buffer
   return error != 0 ? TSourceRead::Failed : TSourceRead::Data;
 }
 
-// ReopenEnd forgets that the stream's end was read.
 void ReopenEnd(TSource& s) { s.Ended = false; }

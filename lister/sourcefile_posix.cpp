@@ -44,7 +44,6 @@ IoError Classify(int fd, TSourceKind& kind) {
 
 }  // namespace
 
-// SysOpenSource opens without waiting and sorts files from streams.
 IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& kind) {
   int fd;
   do fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -55,8 +54,8 @@ IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& k
   return e;
 }
 
-// SysTakeStandardInput moves the data to a descriptor of its own and puts
-// the controlling terminal on descriptor 0, where the console reads keys.
+// The data moves to a descriptor of its own, and the controlling terminal to
+// descriptor 0, where the console reads keys.
 IoError SysTakeStandardInput(SysHandle& handle, TSourceKind& kind, std::uint64_t& start) {
   if (isatty(STDIN_FILENO) == 1) return kErrorDevice;
   const int data = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
@@ -78,7 +77,6 @@ IoError SysTakeStandardInput(SysHandle& handle, TSourceKind& kind, std::uint64_t
   return 0;
 }
 
-// SysReadAt reads with pread; a directory gives kErrAccessDenied, any other failure kErrReadFailed.
 IoError SysReadAt(SysHandle handle, std::uint64_t offset, unsigned char* buffer, int size, int& got) {
   ssize_t n;
   do n = pread(static_cast<int>(handle), buffer, static_cast<std::size_t>(size), static_cast<off_t>(offset));
@@ -91,8 +89,8 @@ IoError SysReadAt(SysHandle handle, std::uint64_t offset, unsigned char* buffer,
   return 0;
 }
 
-// SysReadStream polls first: a FIFO whose writer has not come yet reads as
-// its end, and only poll tells that it is still to come.
+// Poll first: a FIFO whose writer has not come yet reads as its end, and only
+// poll tells that it is still to come.
 TStreamStep SysReadStream(SysHandle handle, unsigned char* buffer, int size, int waitMs, int& got, IoError& error) {
   got = 0;
   struct pollfd pfd {static_cast<int>(handle), POLLIN, 0};
@@ -109,8 +107,8 @@ TStreamStep SysReadStream(SysHandle handle, unsigned char* buffer, int size, int
   return TStreamStep::Failed;
 }
 
-// SysCreateSpool makes an unnamed file in TMPDIR (or /tmp); where O_TMPFILE is
-// not there, a named one is removed at once.
+// An unnamed file in TMPDIR (or /tmp); where O_TMPFILE is not there, a named
+// one is removed at once.
 IoError SysCreateSpool(SysHandle& handle) {
   const char* dir = std::getenv("TMPDIR");
   const std::string folder = dir != nullptr && *dir != '\0' ? dir : "/tmp";
@@ -125,7 +123,6 @@ IoError SysCreateSpool(SysHandle& handle) {
   return 0;
 }
 
-// SysWriteAt writes everything with pwrite.
 IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* buffer, int size) {
   while (size > 0) {
     const ssize_t n = pwrite(static_cast<int>(handle), buffer, static_cast<std::size_t>(size), static_cast<off_t>(offset));
@@ -138,5 +135,4 @@ IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* 
   return 0;
 }
 
-// SysCloseSource closes the descriptor.
 void SysCloseSource(SysHandle handle) { close(static_cast<int>(handle)); }

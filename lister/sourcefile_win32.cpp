@@ -46,8 +46,7 @@ IoError Classify(HANDLE h, TSourceKind& kind) {
 
 }  // namespace
 
-// SysOpenSource opens with CreateFileW, letting others read and write meanwhile
-// (a log may grow while it is shown).
+// Others may read and write meanwhile: a log may grow while it is shown.
 IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& kind) {
   const HANDLE h = CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -63,8 +62,8 @@ IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& k
   return e;
 }
 
-// SysTakeStandardInput keeps the standard input's handle for the data and
-// makes the console's own input the standard input for keys.
+// The standard input's handle keeps the data, and the console's own input
+// becomes the standard input for keys.
 IoError SysTakeStandardInput(SysHandle& handle, TSourceKind& kind, std::uint64_t& start) {
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   if (in == nullptr || in == INVALID_HANDLE_VALUE) return kErrReadFailed;
@@ -86,7 +85,6 @@ IoError SysTakeStandardInput(SysHandle& handle, TSourceKind& kind, std::uint64_t
   return 0;
 }
 
-// SysReadAt reads with ReadFile at offset; the end of the file gives got 0.
 IoError SysReadAt(SysHandle handle, std::uint64_t offset, unsigned char* buffer, int size, int& got) {
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
@@ -102,8 +100,8 @@ IoError SysReadAt(SysHandle handle, std::uint64_t offset, unsigned char* buffer,
   return 0;
 }
 
-// SysReadStream peeks at the pipe and reads only what is there; where a pipe
-// cannot be peeked (Wine's Unix pipes), it reads and waits as long as it takes.
+// Only what a peek shows is read; where a pipe cannot be peeked (Wine's Unix
+// pipes), the read waits as long as it takes.
 TStreamStep SysReadStream(SysHandle handle, unsigned char* buffer, int size, int waitMs, int& got, IoError& error) {
   got = 0;
   const HANDLE h = AsHandle(handle);
@@ -134,7 +132,6 @@ TStreamStep SysReadStream(SysHandle handle, unsigned char* buffer, int size, int
   return TStreamStep::Data;
 }
 
-// SysCreateSpool makes a temporary file that the system deletes when it is closed.
 IoError SysCreateSpool(SysHandle& handle) {
   wchar_t folder[MAX_PATH + 1];
   wchar_t path[MAX_PATH + 1];
@@ -149,7 +146,6 @@ IoError SysCreateSpool(SysHandle& handle) {
   return 0;
 }
 
-// SysWriteAt writes with WriteFile at offset.
 IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* buffer, int size) {
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
@@ -161,5 +157,4 @@ IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* 
   return 0;
 }
 
-// SysCloseSource closes the handle.
 void SysCloseSource(SysHandle handle) { CloseHandle(AsHandle(handle)); }

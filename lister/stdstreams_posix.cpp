@@ -11,20 +11,16 @@
 #include "textbasics/sysfile.h"
 
 
-// SysOutputIsTerminal asks isatty about descriptor 1.
 bool SysOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
-// SysErrorIsTerminal asks isatty about descriptor 2.
 bool SysErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
-// SysWriteError writes to descriptor 2.
 void SysWriteError(std::string_view bytes) { (void)SysWriteAll(STDERR_FILENO, bytes); }
 
-// SysWriteOutput writes to descriptor 1.
 void SysWriteOutput(std::string_view bytes) { (void)SysWriteAll(STDOUT_FILENO, bytes); }
 
-// SysTextIsUtf8 takes the character type from the environment just long
-// enough to ask its codeset, then puts the program's own back.
+// The character type is taken from the environment just long enough to ask
+// its codeset, then the program's own is put back.
 bool SysTextIsUtf8() {
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   const std::string before = current != nullptr ? current : "C";
@@ -37,5 +33,4 @@ bool SysTextIsUtf8() {
   return utf8;
 }
 
-// SysInputIsTerminal asks isatty about descriptor 0.
 bool SysInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }

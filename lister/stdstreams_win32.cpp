@@ -31,20 +31,15 @@ void WriteTo(DWORD which, std::string_view bytes) {
 
 }  // namespace
 
-// SysOutputIsTerminal returns true when standard output is a console.
 bool SysOutputIsTerminal() { return IsConsole(STD_OUTPUT_HANDLE); }
 
-// SysErrorIsTerminal returns true when standard error is a console.
 bool SysErrorIsTerminal() { return IsConsole(STD_ERROR_HANDLE); }
 
-// SysWriteError writes to standard error.
 void SysWriteError(std::string_view bytes) { WriteTo(STD_ERROR_HANDLE, bytes); }
 
-// SysWriteOutput writes to standard output.
 void SysWriteOutput(std::string_view bytes) { WriteTo(STD_OUTPUT_HANDLE, bytes); }
 
-// SysTextIsUtf8 is always true: text for files and pipes is UTF-8, as the converter's.
+// Text for files and pipes is UTF-8, as the converter's.
 bool SysTextIsUtf8() { return true; }
 
-// SysInputIsTerminal returns true when standard input is a console.
 bool SysInputIsTerminal() { return IsConsole(STD_INPUT_HANDLE); }

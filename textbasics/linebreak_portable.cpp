@@ -29,7 +29,7 @@ void MarkBytes(const unsigned char* bytes, int i, int end, std::uint64_t* map) {
 
 }  // namespace
 
-// MarkLineBreaks skips the words that hold no break byte.
+// Words that hold no break byte are skipped.
 void MarkLineBreaks(const unsigned char* bytes, int size, std::uint64_t* map) {
   for (int w = 0; w < kLineBreakWords; ++w) map[w] = 0;
   int i = 0;

@@ -101,11 +101,9 @@ void MarkWithChoice(const unsigned char* bytes, int size, std::uint64_t* map) {
 
 }  // namespace
 
-// MarkLineBreaks runs the marking chosen for this processor.
 void MarkLineBreaks(const unsigned char* bytes, int size, std::uint64_t* map) {
   chosenMarker.load(std::memory_order_relaxed)(bytes, size, map);
 }
 
-// MarkLineBreaksSse2 and MarkLineBreaksAvx2 run one marking each.
 void MarkLineBreaksSse2(const unsigned char* bytes, int size, std::uint64_t* map) { MarkWithSse2(bytes, size, map); }
 void MarkLineBreaksAvx2(const unsigned char* bytes, int size, std::uint64_t* map) { MarkWithAvx2(bytes, size, map); }

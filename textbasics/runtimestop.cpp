@@ -62,7 +62,6 @@ const bool outOfMemoryStopInstalled = [] {
 
 }  // namespace
 
-// StopMessage returns the message lines for error n at the given code locations.
 std::string StopMessage(IoError n, const std::uint32_t* locations, int count) {
   std::string text = "Runtime error " + std::to_string(n) + " at $" +
                      HexWord(count > 0 ? locations[0] : 0) + "\r\n";
@@ -71,12 +70,10 @@ std::string StopMessage(IoError n, const std::uint32_t* locations, int count) {
   return text;
 }
 
-// RegisterStopCleanup adds a clean-up for RunTimeStop; a full list keeps the old ones.
 void RegisterStopCleanup(void (*cleanup)()) {
   if (cleanupCount < kMaxCleanups) cleanups[static_cast<std::size_t>(cleanupCount++)] = cleanup;
 }
 
-// UnregisterStopCleanup removes every registration of cleanup.
 void UnregisterStopCleanup(void (*cleanup)()) {
   int kept = 0;
   for (int i = 0; i < cleanupCount; ++i) {

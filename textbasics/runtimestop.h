@@ -13,5 +13,5 @@
 // (the console registers its terminal restore here). At most 8 are kept.
 void RegisterStopCleanup(void (*cleanup)());
 
-// UnregisterStopCleanup removes a clean-up registered before.
+// UnregisterStopCleanup removes every registration of cleanup.
 void UnregisterStopCleanup(void (*cleanup)());

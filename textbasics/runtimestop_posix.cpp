@@ -5,7 +5,6 @@
 
 #include "textbasics/runtimestop_sys.h"
 
-// SysModuleOffset returns the offset of the call before ra in its module.
 std::uint32_t SysModuleOffset(void* ra) {
   const auto address = reinterpret_cast<std::uintptr_t>(ra) - 1;
   Dl_info info{};
@@ -15,10 +14,8 @@ std::uint32_t SysModuleOffset(void* ra) {
   return static_cast<std::uint32_t>(address);
 }
 
-// SysCaptureFrames takes the return addresses on the stack from backtrace().
 int SysCaptureFrames(void** frames, int max) { return backtrace(frames, max); }
 
 SysHandle SysStopOutput() { return STDOUT_FILENO; }
 
-// SysEndProcess ends the process at once with n; the system keeps its low 8 bits.
 void SysEndProcess(IoError n) { _exit(n); }

@@ -4,7 +4,6 @@
 
 #include "textbasics/runtimestop_sys.h"
 
-// SysModuleOffset returns the offset of the call before ra in its module.
 std::uint32_t SysModuleOffset(void* ra) {
   const auto address = reinterpret_cast<std::uintptr_t>(ra) - 1;
   HMODULE module = nullptr;
@@ -15,13 +14,11 @@ std::uint32_t SysModuleOffset(void* ra) {
   return static_cast<std::uint32_t>(address);
 }
 
-// SysCaptureFrames takes the return addresses on the stack; under Wine the
-// stack ends with an empty frame.
+// Under Wine the stack ends with an empty frame.
 int SysCaptureFrames(void** frames, int max) {
   return RtlCaptureStackBackTrace(0, static_cast<DWORD>(max), frames, nullptr);
 }
 
 SysHandle SysStopOutput() { return reinterpret_cast<SysHandle>(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
-// SysEndProcess ends the process with exit code n.
 void SysEndProcess(IoError n) { ExitProcess(n); }

@@ -24,5 +24,6 @@ std::string DropLastChar(std::string_view s);
 // LeftChars returns the first n bytes of s, n clamped to 0..length.
 std::string LeftChars(std::string_view s, std::int32_t n);
 
-// SubText returns at most c bytes of s from position p (p below 1 counts as 1).
+// SubText returns at most c bytes of s from position p: a start before 1 counts
+// as 1, c is cut to the bytes left, and a count below 1 gives the empty string.
 std::string SubText(std::string_view s, std::int32_t p, std::int32_t c);

@@ -141,7 +141,6 @@ std::string TemporaryLetters(std::uint64_t seed) {
   return letters;
 }
 
-// OpenTextError binds name and opens the file for reading; returns the error number.
 IoError OpenTextError(TextFile& f, std::string_view name) {
   BindName(f, name);
   if (f.Name.empty()) {
@@ -155,12 +154,10 @@ IoError OpenTextError(TextFile& f, std::string_view name) {
   return error;
 }
 
-// OpenTextForReading returns true when f is now open for reading.
 bool OpenTextForReading(TextFile& f, std::string_view name) {
   return OpenTextError(f, name) == 0;
 }
 
-// CreateTextForWriting binds name and creates or empties the file; stops on failure.
 void CreateTextForWriting(TextFile& f, std::string_view name) {
   BindName(f, name);
   if (f.Name.empty()) {
@@ -173,7 +170,6 @@ void CreateTextForWriting(TextFile& f, std::string_view name) {
   BindOpen(f, handle, TextFileState::Writing, false);
 }
 
-// ReadTextLine replaces line with the next line of f; the line end is passed.
 // The caller's storage is reused: the program stops on any failure, so a line
 // half read is never seen.
 void ReadTextLine(TextFile& f, std::string& line) {
@@ -181,8 +177,6 @@ void ReadTextLine(TextFile& f, std::string& line) {
   ReadTextLinePart(f, line, std::numeric_limits<std::size_t>::max());
 }
 
-// ReadTextLinePart appends at most maxBytes of the current line to part and
-// passes the line end once it is reached; returns true when the line is complete.
 bool ReadTextLinePart(TextFile& f, std::string& part, std::size_t maxBytes) {
   StopOnError(CheckState(f, TextFileState::Reading));
   const bool complete = CollectLine(f, part, maxBytes);
@@ -190,10 +184,8 @@ bool ReadTextLinePart(TextFile& f, std::string& part, std::size_t maxBytes) {
   return complete;
 }
 
-// StopNotReading stops with the number of reading f in its state.
 void StopNotReading(const TextFile& f) { RunTimeStop(CheckState(f, TextFileState::Reading)); }
 
-// TextAtEnd returns true when no byte is left or the next one is 26.
 bool TextAtEnd(TextFile& f) {
   StopOnError(CheckState(f, TextFileState::Reading));
   if (!HasUnread(f)) return true;
@@ -209,8 +201,6 @@ bool FillsBufferOnce(const TextFile& f, std::string_view line) {
          line.size() - room + 2 <= static_cast<std::size_t>(kTextBufferSize);
 }
 
-// WriteLineThroughBuffer writes the line's bytes and then the line end,
-// handing each full buffer to the system, and the rest too on standard output.
 void WriteLineThroughBuffer(TextFile& f, std::string_view line) {
   StopOnError(CheckState(f, TextFileState::Writing));
   if (FillsBufferOnce(f, line)) {
@@ -229,14 +219,13 @@ void WriteLineThroughBuffer(TextFile& f, std::string_view line) {
   if (f.IsStandard) FlushBuffer(f);
 }
 
-// WriteTextPart hands the buffer on at once on standard output, as a whole line would be.
+// Standard output gets the buffer at once, as after a whole line.
 void WriteTextPart(TextFile& f, std::string_view bytes) {
   StopOnError(CheckState(f, TextFileState::Writing));
   PutBytes(f, bytes);
   if (f.IsStandard) FlushBuffer(f);
 }
 
-// CloseTextFile hands the rest of a written file to the system and closes f.
 void CloseTextFile(TextFile& f) {
   if (f.State == TextFileState::Closed) RunTimeStop(kErrFileClosed);
   if (f.State == TextFileState::Writing) FlushBuffer(f);

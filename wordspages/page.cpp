@@ -3,8 +3,8 @@
 
 #include <utility>
 
-// TakeFirstLine moves slot 1 into line and the others one slot forward; the
-// last slot keeps its string. An empty page yields the empty line.
+// Slot 1 moves into line and the others one slot forward; the last slot keeps
+// its string. An empty page yields the empty line.
 void TakeFirstLine(TKepLap& page, std::string& line) {
   const int n = page.LineCount;
   if (n == 0) {

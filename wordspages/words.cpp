@@ -15,13 +15,10 @@ std::size_t RunLength(std::string_view s, bool want) {
 
 }  // namespace
 
-// FirstWordLength returns the length of the word at the start of s.
 std::size_t FirstWordLength(std::string_view s) { return RunLength(s, false); }
 
-// FirstWord returns the bytes in front of the first separator of s.
 std::string FirstWord(std::string_view s) { return std::string(s.substr(0, FirstWordLength(s))); }
 
-// SplitOffWordView takes the leading word and the gap after it off source.
 void SplitOffWordView(std::string_view& source, std::string_view& word, std::string_view& gap) {
   word = source.substr(0, RunLength(source, false));
   source.remove_prefix(word.size());
@@ -29,7 +26,6 @@ void SplitOffWordView(std::string_view& source, std::string_view& word, std::str
   source.remove_prefix(gap.size());
 }
 
-// SplitOffWord takes the leading word and gap off source into copies.
 void SplitOffWord(std::string_view& source, std::string& word, std::string& gap) {
   std::string_view w, g;
   SplitOffWordView(source, w, g);
@@ -37,8 +33,8 @@ void SplitOffWord(std::string_view& source, std::string& word, std::string& gap)
   gap.assign(g);
 }
 
-// AppendPair appends a and then b to s. a and b may be views of s itself: they
-// are read before s's storage is given back, and are never written over.
+// a and b, which may be views of s, are read before s's storage is given back,
+// and are never written over.
 void AppendPair(std::string& s, std::string_view a, std::string_view b) {
   const std::size_t total = s.size() + a.size() + b.size();
   if (total <= s.capacity()) {  // no new storage: a and b stay where they are
@@ -52,7 +48,6 @@ void AppendPair(std::string& s, std::string_view a, std::string_view b) {
   s.swap(grown);
 }
 
-// TrimmedView returns s without its leading and trailing blanks.
 std::string_view TrimmedView(std::string_view s) {
   const auto first = s.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -60,13 +55,11 @@ std::string_view TrimmedView(std::string_view s) {
   return s.substr(first, last - first + 1);
 }
 
-// TrimLeadingSpaces removes the blanks at the start of s.
 void TrimLeadingSpaces(std::string& s) {
   const auto first = s.find_first_not_of(' ');
   s.erase(0, first == std::string::npos ? s.size() : first);
 }
 
-// TrimTrailingSpaces removes the blanks at the end of s.
 void TrimTrailingSpaces(std::string& s) {
   const auto last = s.find_last_not_of(' ');
   s.erase(last == std::string::npos ? 0 : last + 1);
