@@ -191,7 +191,7 @@ TKeyEvent KeyEventOf(const INPUT_RECORD& record) {
   e.ScanCode = key.wVirtualScanCode;
   e.Char = static_cast<std::uint8_t>(key.uChar.AsciiChar);
   e.ControlKeys = key.dwControlKeyState;
-  if (e.VirtualKey == kVkEscape && e.Char == 0) e.Char = 27;
+  if (e.VirtualKey == kVkEscape && e.Char == 0) e.Char = kKeyEsc;
   return e;
 }
 

@@ -3,8 +3,13 @@
 #include <algorithm>
 
 #include "console/glyphs.h"
+#include "textbasics/linebreak.h"
 
 namespace {
+
+// The bytes the console writer acts on instead of showing them (kLF and kCR too).
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kBackspace = 8;
 
 // MarkChanged records that cells from..to of row changed.
 void MarkChanged(TScreen& screen, int row, int from, int to) {
@@ -46,15 +51,15 @@ void WrapAndScroll(TScreen& screen, std::uint8_t attr) {
 // WriteOneByte applies one byte of the console writer.
 void WriteOneByte(TScreen& screen, std::uint8_t b, std::uint8_t attr) {
   switch (b) {
-    case 7:
+    case kBell:
       break;
-    case 8:
+    case kBackspace:
       if (screen.CursorCol > screen.Window.Left) --screen.CursorCol;
       break;
-    case 10:
+    case kLF:
       ++screen.CursorRow;
       break;
-    case 13:
+    case kCR:
       screen.CursorCol = screen.Window.Left;
       break;
     default:

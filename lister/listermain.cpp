@@ -86,7 +86,7 @@ bool NextKey(int ms, TKey& key) {
   std::uint8_t code = 0;
   if (!ReadKeyCharWithin(ms, code)) return false;
   key = {code, 0};
-  if (code == 0) key.Scan = ReadKeyChar();
+  if (code == kKeyNone) key.Scan = ReadKeyChar();
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lister/sourcefile.h"
+#include "textbasics/sysname.h"
 
 namespace {
 
@@ -13,17 +14,6 @@ constexpr DWORD kPeekPauseMs = 10;  // how often a pipe is looked at while waiti
 
 // AsHandle returns the Win32 handle that handle holds.
 HANDLE AsHandle(SysHandle handle) { return reinterpret_cast<HANDLE>(handle); }
-
-// Wide returns the UTF-16 form of a UTF-8 name, slashes turned into backslashes.
-std::wstring Wide(const std::string& name) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L' ');
-  MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), wide.data(), n);
-  for (wchar_t& c : wide) {
-    if (c == L'/') c = L'\\';
-  }
-  return wide;
-}
 
 // IoErrorOf returns the I/O error number of a failed open, by the text files'
 // table; a file locked by another program is refused as a shared one is.
@@ -48,7 +38,7 @@ IoError Classify(HANDLE h, TSourceKind& kind) {
 
 // Others may read and write meanwhile: a log may grow while it is shown.
 IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& kind) {
-  const HANDLE h = CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  const HANDLE h = CreateFileW(WideName(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return IoErrorOf(GetLastError());
   BY_HANDLE_FILE_INFORMATION info{};

@@ -96,8 +96,8 @@ void DropLastByte(TEntry& entry) {
 // keys are typed or ignored.
 TCommand EntryCommand(TEntry& entry, TKey key) {
   if (entry.Kind == TEntryKind::Colon) return ColonCommand(entry, key);
-  if (key.Code == 0 && key.Scan == kScanKeypadSlash) key = {'/', 0};
-  if (key.Code == 0) return {};
+  if (key.Code == kKeyNone && key.Scan == kScanKeypadSlash) key = {'/', 0};
+  if (key.Code == kKeyNone) return {};
   const bool pageEnd = entry.Kind == TEntryKind::PageNumber && (key.Code == 'g' || key.Code == 'G');
   if (key.Code == kKeyEnter || pageEnd) return FinishEntry(entry);
   if (key.Code == kKeyEsc) entry = {};
@@ -111,6 +111,6 @@ TCommand EntryCommand(TEntry& entry, TKey key) {
 // KeyCommand sends the key to the entry being typed, or looks it up in the key table.
 TCommand KeyCommand(TEntry& entry, TKey key) {
   if (entry.Kind != TEntryKind::None) return EntryCommand(entry, key);
-  if (key.Code == 0) return PairCommand(entry, key.Scan);
+  if (key.Code == kKeyNone) return PairCommand(entry, key.Scan);
   return CharCommand(entry, key.Code);
 }

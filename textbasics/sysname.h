@@ -14,3 +14,7 @@ bool SystemNamesAreUtf8();
 // SystemName returns the bytes by which the system knows the name: its UTF-8
 // form where names are UTF-8, the bytes unchanged under any other locale.
 std::string SystemName(std::string_view name);
+
+// WideName returns a system name in UTF-16, every slash a backslash, as the
+// wide calls take it. Only on Windows.
+std::wstring WideName(std::string_view name);

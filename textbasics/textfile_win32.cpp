@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "textbasics/sysname.h"
 #include "textbasics/textfile.h"
 #include "textbasics/textfile_sys.h"
 
@@ -46,20 +47,6 @@ struct TPendingFile {
   std::wstring Target;
 };
 std::array<TPendingFile, kMaxPendingFiles> pending;
-
-// WideName returns the UTF-8 system name in UTF-16, every slash a backslash.
-std::wstring WideName(const std::string& name) {
-  std::wstring wide;
-  const int n = MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
-  if (n > 0) {
-    wide.resize(static_cast<std::size_t>(n));
-    MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), wide.data(), n);
-  }
-  for (wchar_t& c : wide) {
-    if (c == L'/') c = L'\\';
-  }
-  return wide;
-}
 
 // IsDeviceName returns true when the system takes name for a device, such as
 // NUL, CON or COM1, in any folder.
