@@ -19,6 +19,7 @@
 #include "console/glyphs.h"
 #include "console/termframe.h"
 #include "console/termkeys.h"
+#include "textbasics/sysfile.h"
 #include "textbasics/textfile.h"
 
 namespace {
@@ -144,18 +145,6 @@ bool ScreenInfo(CONSOLE_SCREEN_BUFFER_INFO& info) {
   const TWin32Console& c = Con();
   const HANDLE out = c.Started ? c.Out : GetStdHandle(STD_OUTPUT_HANDLE);
   return GetConsoleScreenBufferInfo(out, &info) != 0;
-}
-
-// WriteAllPlain writes bytes to a standard output that is not a console.
-void WriteAllPlain(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD n = 0;
-    if (!WriteFile(Con().Out, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &n, nullptr) || n == 0) {
-      return;
-    }
-    done += n;
-  }
 }
 
 // WriteRuns hands the waiting cell runs to the console.
@@ -393,7 +382,7 @@ void BackendFlush() {
   TWin32Console& c = Con();
   if (!c.Started) return;
   if (!c.OutConsole) {
-    if (!c.Plain.empty()) WriteAllPlain(c.Plain);
+    if (!c.Plain.empty()) (void)SysWriteAll(reinterpret_cast<SysHandle>(c.Out), c.Plain);
     c.Plain.clear();
     return;
   }
