@@ -20,8 +20,7 @@ inline constexpr IoError kErrorNoTerminal = 1002;  // keys cannot be read: no te
 
 // SysOpenSource opens the existing file name for reading without waiting (a
 // FIFO with no writer opens at once) and tells its kind; a folder gives
-// kErrAccessDenied, a
-// terminal or console device kErrorDevice.
+// kErrAccessDenied, a terminal or console device kErrorDevice.
 IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& kind);
 
 // SysTakeStandardInput takes standard input as an input: its handle, kind and
