@@ -20,7 +20,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from folder_files import FolderFiles  # noqa: E402
-from waiting import DEADLINE, wait_until  # noqa: E402
+from waiting import DEADLINE, wait_until, waits_for_input  # noqa: E402
 
 WIN_BIN_DIR = None
 LINUX_BIN_DIR = None
@@ -47,6 +47,33 @@ def wine_processes():
     listing = subprocess.run(["ps", "-eo", "pid,etime,stat,args"], capture_output=True, check=False).stdout
     lines = listing.decode("utf-8", "replace").splitlines()
     return "\n".join(["Wine processes:"] + [l for l in lines[1:] if "wine" in l or ".exe" in l])
+
+
+def stat_fields(pid):
+    """Returns the fields of /proc/PID/stat after the command name, or None when pid is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()
+    except (OSError, IndexError):
+        return None
+
+
+def console_hosts_on(terminal):
+    """Returns the Wine console hosts whose controlling terminal is terminal (a tty number)."""
+    hosts = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        fields = stat_fields(int(name))
+        if fields is None or int(fields[4]) != terminal:
+            continue
+        try:
+            with open("/proc/%s/cmdline" % name, "rb") as f:
+                if b"conhost" in f.read():
+                    hosts.append(int(name))
+        except OSError:
+            pass
+    return hosts
 
 
 class TmuxProgram:
@@ -126,6 +153,10 @@ class TmuxProgram:
         """Types a mark once the program has ended and returns what the terminal
         got after the program, up to the mark: the keys the program did not take."""
         self.exit_code()
+        # Wine's console host puts the terminal's settings back as it ends and
+        # drops what was typed meanwhile: the mark is typed only once the
+        # session's reader waits on the terminal and no console host is left on it.
+        self.wait_for(self.reader_alone, "the session's reader alone on the terminal")
         self.type("END")
         self.key("Enter")
 
@@ -138,6 +169,18 @@ class TmuxProgram:
 
         data = self.wait_for(typed, "the mark typed after the program's end")
         return data[:data.index(b"END")]
+
+    def reader_alone(self):
+        """True when the session's shell has become the reader of what is typed after the
+        program, waits in its read, and no Wine console host is left on its terminal."""
+        text = self.tmux("display-message", "-p", "-t", "road", "#{pane_pid}").decode("ascii", "replace").strip()
+        if not text.isdigit():
+            return False
+        pid = int(text)
+        fields = stat_fields(pid)
+        if fields is None or not os.path.exists(self.after_file) or not waits_for_input(pid):
+            return False
+        return not console_hosts_on(int(fields[4]))
 
     def close(self):
         self.tmux("kill-server")
