@@ -297,6 +297,8 @@ std::uint8_t ReadKeyChar() {
   return NextKeyCode(ended);
 }
 
+bool TakeUntypableKey() { return BackendTakeUntypable(); }
+
 bool ReadKeyCharWithin(int ms, std::uint8_t& code) {
   Present();
   TKeyState& keys = Con().Keys;

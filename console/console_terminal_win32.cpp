@@ -293,6 +293,16 @@ void BackendWatchChild(long /*child*/) {}
 // A console keeps its cells through everything.
 bool BackendTakeRepaint() { return false; }
 
+// The console's own input gives a character its code page lacks as '?',
+// which cannot be told from a typed one; a stream input is decoded here and
+// can tell.
+bool BackendTakeUntypable() {
+  TWin32Console& c = Con();
+  const bool typed = c.StreamKeys.Untypable > 0;
+  c.StreamKeys.Untypable = 0;
+  return typed;
+}
+
 // Every cell handed over is written, so nothing is to forget.
 void BackendForgetScreen() {}
 

@@ -305,6 +305,7 @@ void FeedUtf8(TTermKeyParser& p, std::uint8_t b, std::int64_t now, std::vector<T
     return;
   }
   const std::uint8_t c = Cp852FromCodePoint(cp);
+  if (c == 0) ++p.Untypable;
   if (c >= 128) EmitChar(p, 0, 0, c, 0, out);
   if (c != 0 && c < 128) EmitAscii(p, c, out);
   Reset(p);
@@ -351,8 +352,10 @@ bool FeedStreamUtf8(TStreamKeyDecoder& decoder, std::uint8_t b, std::vector<TKey
   if (decoder.PendingSize < length) return true;
   char32_t cp = 0;
   const std::string_view character(decoder.Pending, decoder.PendingSize);
-  const std::uint8_t c = DecodeUtf8(character, cp) == length ? Cp852ByteOf(cp) : 0;
+  const bool whole = DecodeUtf8(character, cp) == length;
+  const std::uint8_t c = whole ? Cp852ByteOf(cp) : 0;
   decoder.PendingSize = 0;
+  if (whole && c == 0) ++decoder.Untypable;
   if (c >= 0x80) {
     TKeyEvent e;
     e.Char = c;

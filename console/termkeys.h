@@ -43,6 +43,7 @@ struct TTermKeyParser {
   bool HasReport = false;     // a report came: ReportCol, ReportRow
   int ReportCol = 0;
   int ReportRow = 0;
+  int Untypable = 0;          // characters typed that code page 852 lacks, none of them a key
 };
 
 // FeedTermByte feeds one byte that arrived at nowMs; appends the events it
@@ -76,6 +77,7 @@ struct TStreamKeyDecoder {
   bool Utf8 = false;
   char Pending[4] = {};  // the bytes of a UTF-8 character begun
   std::uint8_t PendingSize = 0;
+  int Untypable = 0;     // characters that code page 852 lacks, none of them a key
 };
 
 // FeedStreamByte feeds one byte of such an input; appends its key to out.

@@ -118,6 +118,30 @@ TEST(TermKeys, TableOfSequences) {
   }
 }
 
+// Only a well-formed character that code page 852 lacks counts as untypable:
+// a malformed one is no character at all.
+TEST(TermKeys, CharactersTheCodePageLacksAreCounted) {
+  struct Case {
+    std::string Bytes;
+    int Untypable;
+  };
+  const Case cases[] = {
+      {"\xE2\x82\xAC", 1},                  // the euro sign
+      {"\xF0\x9F\x98\x80" "a", 1},          // an emoji, then a letter
+      {"\xE2\x82\xAC\x1b\xE2\x82\xAC", 2},  // the second one with Alt
+      {"\xC3\xB6\xC5\x91", 0},              // ö and ő are in the code page
+      {"\xE0\x82\xAC", 0},                  // an overlong euro sign
+      {"\xED\xA0\x80", 0},                  // a surrogate
+      {"\xE2\x82" "a", 0},                   // cut short
+  };
+  for (const Case& c : cases) {
+    TTermKeyParser parser;
+    std::vector<TKeyEvent> events;
+    for (unsigned char b : c.Bytes) FeedTermByte(parser, b, 0, events);
+    EXPECT_EQ(parser.Untypable, c.Untypable) << testing::PrintToString(c.Bytes);
+  }
+}
+
 TEST(TermKeys, LoneEscWaitsFiftyMilliseconds) {
   TTermKeyParser parser;
   std::vector<TKeyEvent> events;
@@ -212,6 +236,7 @@ TEST(StreamKeys, InAUtf8LocaleACharacterIsOneKey) {
   const std::string input = "pr\xC3\xB3\xE2\x82\xAC\xC3x\xE0\x81\x81\x80\xC5\x91\r\n";
   for (unsigned char b : input) FeedStreamByte(decoder, b, events);
   EXPECT_EQ(CodesOf(events), V({'p', 'r', 162, 'x', 139, 13}));
+  EXPECT_EQ(decoder.Untypable, 1);  // the euro sign; the malformed ones are no characters
 }
 
 }  // namespace

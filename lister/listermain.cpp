@@ -201,7 +201,9 @@ void RunViewerLoop(TViewer& v) {
     if (wait > kQuickLookMs && v.Index.Source.Input.Kept != kept) wait = kQuickLookMs;
     if (redraw) Draw(v);
     TKey key;
-    if (!NextKey(wait, key)) continue;
+    const bool keyCame = NextKey(wait, key);
+    if (TakeUntypableKey()) NoteUntypableKey(v);
+    if (!keyCame) continue;
     if (v.Job.Kind == TJobKind::None) {
       StartKey(v, key);
       // A job that ends in its first slice never shows its progress.

@@ -19,6 +19,7 @@ inline constexpr std::string_view kTextNothingSearched = "Nincs keresett sz\x94v
 inline constexpr std::string_view kTextGoToPage = "Lap sz\xA0ma: ";
 inline constexpr std::string_view kTextSearch = "Keres\x82s: ";
 inline constexpr std::string_view kTextSearchBackward = "Keres\x82s visszafel\x82: ";
+inline constexpr std::string_view kTextSearchLeftOut = "Nincs ilyen bet\xFB a 852-es k\xA2" "dlapon.";
 inline constexpr std::string_view kTextWrappedToStart = "A keres\x82s az elej\x82r\x8Bl folytat\xA2" "dott.";
 inline constexpr std::string_view kTextWrappedToEnd = "A keres\x82s a v\x82g\x82r\x8Bl folytat\xA2" "dott.";
 inline constexpr std::string_view kTextRows = "sor ";                    // "sor 21-44/60"

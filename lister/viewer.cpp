@@ -485,6 +485,7 @@ void ApplyCommand(TViewer& v, const TCommand& command) {
     case TCommandKind::Search: Search(v, command.Text, command.Backward); break;
     case TCommandKind::SearchAgain: SearchAgain(v, false); break;
     case TCommandKind::SearchReverse: SearchAgain(v, true); break;
+    case TCommandKind::SearchLeftOut: v.Message = kTextSearchLeftOut; break;
     case TCommandKind::NextFile: ChangeFile(v, 1); break;
     case TCommandKind::PreviousFile: ChangeFile(v, -1); break;
     case TCommandKind::ShowPosition: ShowPosition(v); break;
@@ -511,6 +512,10 @@ void StartKey(TViewer& v, TKey key) {
   }
   v.Message.clear();
   ApplyCommand(v, KeyCommand(v.Entry, key));
+}
+
+void NoteUntypableKey(TViewer& v) {
+  if (v.Entry.Kind == TEntryKind::SearchText) v.Entry.LeftOut = true;
 }
 
 // StepJob hands the slice to the job's own step.

@@ -123,6 +123,10 @@ void ApplyKey(TViewer& v, TKey key);
 // StartKey is ApplyKey that leaves a job under way in v.Job.
 void StartKey(TViewer& v, TKey key);
 
+// NoteUntypableKey tells v that characters code page 852 lacks were typed:
+// while a search text is typed, Enter then searches for nothing and says why.
+void NoteUntypableKey(TViewer& v);
+
 // StepJob carries the job under way on by about budget bytes walked.
 TJobState StepJob(TViewer& v, std::uint64_t budget);
 

@@ -140,6 +140,26 @@ TEST(Viewer, SearchAgainWithoutATextSaysSo) {
   CloseViewer(v);
 }
 
+// A character the code page lacks was typed into the search text and left
+// out: searching for the rest would find what the user did not ask for.
+TEST(Viewer, SearchTextThatLostACharacterSearchesForNothingAndSaysSo) {
+  TViewer v = Viewer({{"euro.page", PageFile({"a\r\n", "10 EUR\r\n", "10 \r\n"})}});
+  Type(v, "/10 ");
+  NoteUntypableKey(v);  // the euro sign typed after "10 "
+  Type(v, "\r");
+  EXPECT_EQ(v.Message, kTextSearchLeftOut);
+  EXPECT_EQ(v.Page, 1);
+  EXPECT_EQ(v.Job.Kind, TJobKind::None);
+  ApplyKey(v, Char('n'));  // nothing was searched for
+  EXPECT_EQ(v.Message, kTextNothingSearched);
+  // Outside a search text, and in the next one, nothing is left over.
+  NoteUntypableKey(v);
+  Type(v, "/EUR\r");
+  EXPECT_EQ(v.Page, 2);
+  EXPECT_TRUE(v.Message.empty());
+  CloseViewer(v);
+}
+
 TEST(Viewer, MatchesAreMarkedAcrossAWrappedRowAndOverlapping) {
   // Width 4: "xxab" / "cdyy"; the match "abcd" spans both rows.
   TViewer v = Viewer({{"wrap.txt", "xxabcdyy\naaa\n"}}, 4, 10);

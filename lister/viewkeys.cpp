@@ -61,6 +61,7 @@ std::int32_t PageNumberOf(const std::string& digits) {
 TCommand FinishEntry(TEntry& entry) {
   const TEntry done = entry;
   entry = {};
+  if (done.LeftOut) return Cmd(TCommandKind::SearchLeftOut);
   if (done.Kind == TEntryKind::PageNumber) return TCommand{TCommandKind::GoToPage, PageNumberOf(done.Text), {}};
   return {TCommandKind::Search, 0, done.Text, done.Backward};
 }

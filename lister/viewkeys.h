@@ -19,6 +19,7 @@ enum class TCommandKind : std::uint8_t {
                  // no Text: the last text again, from the next page that way
   SearchAgain,   // the last text, from the next page in the last search's direction
   SearchReverse, // the last text, from the next page against the last search's direction
+  SearchLeftOut, // a search text that lost characters code page 852 lacks: no search, a message
   NextFile,
   PreviousFile,
   ShowPosition,  // name, page, byte offset and size as a message
@@ -46,6 +47,7 @@ struct TEntry {
   TEntryKind Kind = TEntryKind::None;
   std::string Text;
   bool Backward = false;  // a search text typed after '?'
+  bool LeftOut = false;   // a character code page 852 lacks was typed into it
 };
 
 // TKey is one key: Code as ReadKeyChar returns it, and Scan, the second code,
