@@ -20,7 +20,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from folder_files import FolderFiles  # noqa: E402
-from waiting import DEADLINE, wait_until, waits_for_input  # noqa: E402
+from waiting import DEADLINE, controlling_terminal, wait_until, waits_for_input  # noqa: E402
 
 WIN_BIN_DIR = None
 LINUX_BIN_DIR = None
@@ -49,23 +49,13 @@ def wine_processes():
     return "\n".join(["Wine processes:"] + [l for l in lines[1:] if "wine" in l or ".exe" in l])
 
 
-def stat_fields(pid):
-    """Returns the fields of /proc/PID/stat after the command name, or None when pid is gone."""
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()
-    except (OSError, IndexError):
-        return None
-
-
 def console_hosts_on(terminal):
     """Returns the Wine console hosts whose controlling terminal is terminal (a tty number)."""
     hosts = []
     for name in os.listdir("/proc"):
         if not name.isdigit():
             continue
-        fields = stat_fields(int(name))
-        if fields is None or int(fields[4]) != terminal:
+        if controlling_terminal(int(name)) != terminal:
             continue
         try:
             with open("/proc/%s/cmdline" % name, "rb") as f:
@@ -177,10 +167,10 @@ class TmuxProgram:
         if not text.isdigit():
             return False
         pid = int(text)
-        fields = stat_fields(pid)
-        if fields is None or not os.path.exists(self.after_file) or not waits_for_input(pid):
+        terminal = controlling_terminal(pid)
+        if terminal is None or not os.path.exists(self.after_file) or not waits_for_input(pid):
             return False
-        return not console_hosts_on(int(fields[4]))
+        return not console_hosts_on(terminal)
 
     def close(self):
         self.tmux("kill-server")

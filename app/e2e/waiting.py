@@ -51,12 +51,24 @@ def _proc(pid, name):
         return f.read()
 
 
+def _stat_fields(pid):
+    """Returns the fields of /proc/PID/stat after the command name, or None when pid is gone."""
+    try:
+        return _proc(pid, "stat").rsplit(")", 1)[1].split()
+    except (OSError, IndexError):
+        return None
+
+
 def process_state(pid):
     """Returns the one-letter state of process pid (R, S, Z, ...), or "gone"."""
-    try:
-        return _proc(pid, "stat").rsplit(")", 1)[1].split()[0]
-    except (OSError, IndexError):
-        return "gone"
+    fields = _stat_fields(pid)
+    return "gone" if fields is None else fields[0]
+
+
+def controlling_terminal(pid):
+    """Returns the device number of process pid's controlling terminal (0 for none), or None when pid is gone."""
+    fields = _stat_fields(pid)
+    return None if fields is None else int(fields[4])
 
 
 def waits_for_input(pid):
