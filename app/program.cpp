@@ -23,8 +23,31 @@ void ReleaseProgramVariables() {
   ReleaseConversion(Conversion);
 }
 
-// AskForSourceFile repeats the question until the named file opens for reading.
-void AskForSourceFile() {
+// EchoOf returns name as the console writer shows it typed: the bytes it
+// would take as moves (7, 8, 10, 13) as '?'.
+std::string EchoOf(std::string_view name) {
+  std::string echo(name);
+  for (char& c : echo) {
+    if (c == '\a' || c == '\b' || c == '\n' || c == '\r') c = '?';
+  }
+  return echo;
+}
+
+// AnswerFirst writes the prompt with first's name after it, as if typed, and
+// tries to open it; returns true when it opened.
+bool AnswerFirst(const TFirstAnswer& first) {
+  WriteConsoleText(0, kPromptText);
+  WriteConsoleText(0, EchoOf(first.Name));
+  WriteConsoleLineEnd();
+  StopOnConsoleError();
+  FileName = first.Name.empty() ? std::string(kDefaultFileName) : first.Name;
+  return first.Opens && OpenTextForReading(InFile, FileName);
+}
+
+// AskForSourceFile repeats the question until the named file opens for
+// reading; a first answer given stands for the first one typed.
+void AskForSourceFile(const TFirstAnswer& first) {
+  if (first.Given && AnswerFirst(first)) return;
   do {
     WriteConsoleText(0, kPromptText);
     FlushConsoleOutput();
@@ -53,11 +76,11 @@ std::string ListerNoticeText(std::string_view fileName) {
   return text;
 }
 
-int RunProgram() {
+int RunProgram(const TFirstAnswer& first) {
   StartConsole();
   RegisterStopCleanup(ReleaseProgramVariables);
   ShowNotice(kTitleText, 1);
-  AskForSourceFile();
+  AskForSourceFile(first);
   ShowNotice(ConversionNoticeText(FileName), 1);
   CreateTextForWriting(OutFile, PagedFileName());
   ConvertToPages(InFile, OutFile, Conversion);

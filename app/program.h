@@ -16,6 +16,15 @@ std::string ConversionNoticeText(std::string_view fileName);
 // ListerNoticeText returns the notice shown before the lister starts on fileName's pages.
 std::string ListerNoticeText(std::string_view fileName);
 
+// TFirstAnswer is a file named on the command line, taken as the first answer
+// to the question: shown after the prompt as if typed, and tried as a typed
+// name is.
+struct TFirstAnswer {
+  bool Given = false;
+  std::string Name;   // code page 852; empty means Proba, as an empty answer
+  bool Opens = true;  // false: Name only shows a name that no code page 852 name stands for
+};
+
 // RunProgram runs every stage once, in order, and returns the exit code 0.
 // A failing text-file operation ends the process through RunTimeStop instead.
-int RunProgram();
+int RunProgram(const TFirstAnswer& first = {});
