@@ -358,7 +358,8 @@ void BackendShowCells(int col, int row, const TCell* cells, int count) {
   run.Cells.resize(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     run.Cells[static_cast<std::size_t>(i)].Char.UnicodeChar = WideOfCell(cells[i]);
-    run.Cells[static_cast<std::size_t>(i)].Attributes = cells[i].Attr;
+    run.Cells[static_cast<std::size_t>(i)].Attributes =
+        cells[i].Style.Own ? StyleAttribute(cells[i].Style, BackendStartAttribute()) : cells[i].Attr;
   }
   c.Runs.push_back(std::move(run));
 }
