@@ -62,8 +62,9 @@ TEST(ProgramCommandLine, HelpAndVersionGoToStandardOutputInPlainAscii) {
 }
 
 TEST(ProgramCommandLine, FileNamesBecomeCodePage852AnswersUnderAUtf8Locale) {
-  // The locale is looked at once, at the first name.
-  setenv("LC_ALL", "C.UTF-8", 1);
+  // The locale is looked at once, at the first name (Windows names are always UTF-8).
+  static char utf8Locale[] = "LC_ALL=C.UTF-8";
+  putenv(utf8Locale);
   struct Case {
     std::string File;
     std::string Name;

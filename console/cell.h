@@ -45,6 +45,6 @@ struct TCell {
   std::uint8_t Char = 32;
   std::uint8_t Attr = 0x07;
   char32_t Glyph = 0;  // 0: the cell shows Char
-  TTextStyle Style;
+  TTextStyle Style = {};
   bool operator==(const TCell&) const = default;
 };

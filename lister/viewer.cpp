@@ -494,7 +494,7 @@ TScreenRow RowGlyphs(std::string_view text, const TRowSpan& span, const std::str
     }
     const TShownCharacter c = ShownCharacterAt(text, i, encoding);
     const std::size_t n = std::min(c.Length, span.Offset + span.Length - i);
-    const char mark = byteMarks.find('\1', i - span.Offset) < i - span.Offset + n ? 1 : 0;
+    const char mark = std::string_view(byteMarks).substr(i - span.Offset, n).find('\1') != std::string_view::npos ? 1 : 0;
     const std::size_t stop = std::min(width, (row.Glyphs.size() / kTabWidth + 1) * kTabWidth);
     const std::size_t columns = text[i] == '\t' ? std::max(stop, row.Glyphs.size() + 1) - row.Glyphs.size() : 1;
     row.Glyphs.append(columns, text[i] == '\t' ? U' ' : c.Glyph);
