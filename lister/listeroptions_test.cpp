@@ -204,6 +204,28 @@ TEST_F(ListerOptions, WithSLongLinesAreCutAndRightAndLeftScrollByHalfAScreen) {
   EXPECT_EQ(Row(3).substr(0, 13), std::string(10, 'a') + "  b");
 }
 
+TEST_F(ListerOptions, WithSASearchMovesSidewaysToShowTheMatch) {
+  v.Chop = true;
+  const std::string line = std::string(95, '.') + "needle" + std::string(20, '.') + "\tpin\n";
+  Open({WriteTestFile("needle.txt", "start\n" + line)});
+  struct Step {
+    std::string Keys;
+    int Shift;
+    int MatchColumn;  // on screen
+  };
+  const std::vector<Step> steps = {
+      {"/needle\r", 80, 16},  // column 96 of the line: the half screen from column 81 on
+      {"/start\r", 0, 1},
+      {"/pin\r", 120, 9},     // after the tab at column 122, which reaches column 128
+  };
+  for (const Step& s : steps) {
+    QueueKeyText(s.Keys);
+    Run();
+    EXPECT_EQ(v.Shift, s.Shift) << s.Keys;
+    EXPECT_EQ(MemoryCell(s.MatchColumn, s.Shift == 0 ? 1 : 2).Attr, kMatchAttribute) << s.Keys;
+  }
+}
+
 TEST_F(ListerOptions, WithoutSRightAndLeftStillTurnPagesAndLongLinesWrap) {
   std::string pages = std::string(50, 'w') + "\r\n\f\r\nsecond\r\n";
   Open({WriteTestFile("pages.page", pages)});

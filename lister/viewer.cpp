@@ -117,11 +117,28 @@ std::int32_t RowOfOffset(const TViewer& v, std::size_t offset) {
   return static_cast<std::int32_t>(after - rows.begin()) - 1;
 }
 
-// ShowMatch shows page k with the row that holds the byte at offset on screen.
+TScreenRow RowGlyphs(std::string_view text, const TRowSpan& span, const std::string& byteMarks, TEncoding encoding,
+                     std::size_t width, TTextStyle* style);
+
+// ShowMatch shows page k with the row that holds the byte at offset on
+// screen; with cut lines, moved sideways as far as needed to show the
+// match's first column, by whole half screens.
 void ShowMatch(TViewer& v, TPageNumber k, std::size_t offset) {
   ShowPage(v, k, 0);
   const std::int32_t row = RowOfOffset(v, offset);
   if (row >= TextRows(v)) v.Top = std::min(row, LowestTop(v));
+  if (!v.Chop || row < 0) return;
+  const TRowSpan line = PageRows(v)[static_cast<std::size_t>(row)];
+  const TRowSpan before{line.Offset, offset - line.Offset, line.LineStart, line.LineEnd};
+  TTextStyle style = kTerminalColours;
+  const std::size_t column =
+      RowGlyphs(v.PageText, before, std::string(before.Length, '\0'), v.Encoding, SIZE_MAX, v.RawColours ? &style : nullptr)
+          .Glyphs.size();
+  const auto half = static_cast<std::size_t>(std::max<std::int32_t>(1, v.Columns / 2));
+  const auto shift = static_cast<std::size_t>(v.Shift);
+  if (column < shift || column >= shift + static_cast<std::size_t>(std::max<std::int32_t>(1, v.Columns))) {
+    v.Shift = static_cast<std::int32_t>(std::min<std::size_t>(column / half * half, INT32_MAX / 2));
+  }
 }
 
 // SearchPattern returns v.Found made ready for the open file's bytes.
