@@ -286,6 +286,47 @@ class Lister(unittest.TestCase):
         t.send(b"q")
         self.assertEqual(t.wait_exit(), 0)
 
+    def test_slow_stream_without_form_feeds_pages_as_its_lines_come(self):
+        fifo = os.path.join(self.dir, "lassu")
+        os.mkfifo(fifo)
+        self.addCleanup(os.unlink, fifo)
+        lines = lambda first, last: "".join("%d\n" % i for i in range(first, last + 1)).encode()
+        for how in ("exec %s lassu", "cat lassu | exec %s"):  # a FIFO named, and a pipe on standard input
+            t = Terminal(["/bin/sh", "-c", how % MORVELIN], cwd=self.dir)
+            self.addCleanup(t.close)
+            with open(fifo, "wb", buffering=0) as w:  # held open: more may come
+                w.write(lines(1, 100))
+                t.wait_for(lambda: t.row(1).rstrip() == "1" and t.row(24).rstrip() == "24", what="the first screenful")
+                self.assertTrue(t.row(25).startswith("1/?. lap"), t.row(25))
+                for key, page, first in ((b"f", 2, "25"), (b" ", 3, "49"), (b"j", 4, "73"), (b"1\r", 1, "1"),
+                                         (b"4\r", 4, "73")):
+                    t.send(key)
+                    t.wait_for(lambda: t.row(25).startswith("%d/?. lap" % page) and t.row(1).rstrip() == first,
+                               what="page %d after %r" % (page, key))
+                t.send(b"G")
+                t.wait_text("Eddig ennyi jött")
+                self.assertTrue(t.row(25).startswith("5/?. lap"), t.row(25))
+                self.assertEqual([t.row(y).rstrip() for y in (1, 4, 5)], ["97", "100", ""])
+                w.write(lines(101, 103))  # the page on screen grows
+                t.wait_for(lambda: t.row(7).rstrip() == "103", what="the page drawn again with its new rows")
+                t.send(b"99\r")  # past what has come: as far as the data goes
+                t.wait_text("Eddig ennyi jött")
+                self.assertTrue(t.row(25).startswith("5/?. lap"), t.row(25))
+                t.send(b"1\r")
+                t.wait_text("1/?. lap")
+                t.send(b"F")
+                t.wait_text("Követés")
+                self.assertTrue(t.row(25).startswith("5/?. lap"), t.row(25))
+                w.write(lines(104, 130))
+                t.wait_for(lambda: t.row(25).startswith("6/?. lap") and t.row(10).rstrip() == "130",
+                           what="the new lines followed")
+                self.assertEqual(t.row(1).rstrip(), "121")
+                t.send(b"x")
+                t.wait_for(lambda: "Követés" not in t.row(25), what="following stopped")
+            t.wait_text("6/6. lap")  # the writer has ended: the count is final
+            t.send(b"q")
+            self.assertEqual(t.wait_exit(), 0, how)
+
     def test_long_commands_on_an_endless_input_stop_at_once(self):
         t = self.start("/dev/zero")
         t.wait_text("1/?. lap")

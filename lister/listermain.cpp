@@ -187,9 +187,9 @@ void RunViewerLoop(TViewer& v) {
       if (v.Job.Kind != TJobKind::None) RunSlice(v);
       Draw(v);
       continue;
-    } else if (!v.Index.Complete) {
+    } else {
       redraw |= TakeNewBytes(v);
-      if (FindsAhead(v)) {
+      if (!v.Index.Complete && FindsAhead(v)) {
         const TPageNumber before = KnownPageCount(v.Index);
         redraw |= FindPages(v.Index, kIdleFindBytes);
         if (!v.Index.Complete && !IsWaiting(v.Index)) wait = 0;

@@ -196,8 +196,16 @@ bool StepPage(TPageIndex& index, std::uint64_t& walked) {
   TSourceWindow& w = index.Source;
   if (index.Complete) return false;
   w.Waiting = false;
-  if (!index.Probed) Probe(index);
-  if (!index.Probed) return false;
+  if (!index.Probed) {
+    Probe(index);
+    w.Waiting = false;
+    if (index.Probed && index.ByFormFeeds && index.Found > 1) {
+      // The pages cut by lines so far are not this input's pages.
+      ForgetPages(index);
+      ++index.Recuts;
+      return true;
+    }
+  }
   const std::uint64_t start = index.LastStart;
   const std::uint64_t end = PageEndFrom(index, start);
   const bool more = ByteAt(w, end) >= 0;
@@ -355,6 +363,7 @@ void DropClosingFormFeed(std::string& text) {
 std::string ReadPageText(TPageIndex& index, TPageNumber k) {
   if (!FindPage(index, k)) return {};
   FindPage(index, k + 1);
+  if (index.Found < k) return {};  // the pages were cut again
   const std::uint64_t start = PageStart(index, k);
   std::uint64_t end = 0;
   if (k < index.Found) end = PageStart(index, k + 1);

@@ -27,11 +27,46 @@ void NoteReadError(TViewer& v) {
 }
 
 // ShowPage puts page k of the open file on screen from row top (clamped).
+// When the pages are cut again meanwhile, the page that now holds the start
+// of the page on screen is shown instead.
 void ShowPage(TViewer& v, TPageNumber k, std::int32_t top) {
+  std::string text = ReadPageText(v.Index, k);
+  if (v.Index.Recuts != v.RecutsSeen) {
+    v.RecutsSeen = v.Index.Recuts;
+    k = PageHolding(v.Index, v.PageOffset);
+    top = 0;
+    text = ReadPageText(v.Index, k);
+  }
   v.Page = k;
-  v.PageText = ReadPageText(v.Index, k);
+  v.PageText = std::move(text);
+  v.PageOffset = k <= v.Index.Found ? PageStart(v.Index, k) : 0;
+  v.PageWhole = k < v.Index.Found || v.Index.Complete;
   v.Top = std::clamp(top, 0, LowestTop(v));
   NoteReadError(v);
+}
+
+// TakeRecut shows the page that holds the place on screen once the pages
+// were cut again.
+void TakeRecut(TViewer& v) {
+  if (v.FileNumber >= 1 && v.Index.Recuts != v.RecutsSeen) ShowPage(v, v.Page, 0);
+}
+
+// StreamStalled returns true when a job's walk waits on a stream that has sent
+// nothing since the walk last waited (a look at the keys ago); else notes
+// what it has sent.
+bool StreamStalled(TViewer& v) {
+  const std::uint64_t sent = v.Index.Source.Input.Kept;
+  if (v.Job.Stalled && v.Job.Sent == sent) return true;
+  v.Job.Stalled = true;
+  v.Job.Sent = sent;
+  return false;
+}
+
+// ShowArrivedEnd shows the end of what a stream has sent, and that more may come.
+void ShowArrivedEnd(TViewer& v) {
+  v.Job = {};
+  ShowPage(v, v.Index.Found, INT32_MAX);
+  v.Message = kTextMoreMayCome;
 }
 
 // StartJob makes job the one under way (in place of any other).
@@ -82,7 +117,12 @@ void MoveUp(TViewer& v, std::int32_t rows) {
 TJobState StepGoToPage(TViewer& v, std::uint64_t budget) {
   const TPageNumber n = v.Job.Page;
   FindPages(v.Index, budget, std::max<TPageNumber>(n, 1));
-  if (v.Index.Found < n && !v.Index.Complete) return IsWaiting(v.Index) ? TJobState::Waiting : TJobState::Busy;
+  if (v.Index.Found < n && !v.Index.Complete) {
+    if (!IsWaiting(v.Index)) return TJobState::Busy;
+    if (!StreamStalled(v)) return TJobState::Waiting;
+    ShowArrivedEnd(v);
+    return TJobState::Done;
+  }
   const bool orLast = v.Job.OrLast;
   v.Job = {};
   if (n >= 1 && v.Index.Found >= n) {
@@ -98,7 +138,12 @@ TJobState StepGoToPage(TViewer& v, std::uint64_t budget) {
 
 // StepLastPage finds pages towards the end, then shows the last one.
 TJobState StepLastPage(TViewer& v, std::uint64_t budget) {
-  if (!FindPages(v.Index, budget)) return IsWaiting(v.Index) ? TJobState::Waiting : TJobState::Busy;
+  if (!FindPages(v.Index, budget)) {
+    if (!IsWaiting(v.Index)) return TJobState::Busy;
+    if (!StreamStalled(v)) return TJobState::Waiting;
+    ShowArrivedEnd(v);
+    return TJobState::Done;
+  }
   v.Job = {};
   ShowPage(v, v.Index.Found, 0);
   return TJobState::Done;
@@ -267,6 +312,7 @@ void Reload(TViewer& v) {
   const TPageNumber page = v.Page;
   ClosePageIndex(v.Index);
   v.Index = std::move(fresh);
+  v.RecutsSeen = 0;
   ShowPage(v, 1, 0);
   StartJob(v, {TJobKind::GoToPage, page, true});
 }
@@ -366,6 +412,7 @@ IoError OpenListedFile(TViewer& v, std::int32_t k, bool atEnd) {
   }
   CloseViewer(v);
   v.Index = std::move(index);
+  v.RecutsSeen = 0;
   v.FileNumber = k;
   v.Job = {};
   v.Encoding = GuessFileEncoding(v.Index);
@@ -511,6 +558,7 @@ void StartKey(TViewer& v, TKey key) {
     return;
   }
   v.Message.clear();
+  TakeRecut(v);
   ApplyCommand(v, KeyCommand(v.Entry, key));
 }
 
@@ -520,6 +568,7 @@ void NoteUntypableKey(TViewer& v) {
 
 // StepJob hands the slice to the job's own step.
 TJobState StepJob(TViewer& v, std::uint64_t budget) {
+  TakeRecut(v);
   switch (v.Job.Kind) {
     case TJobKind::None: return TJobState::Done;
     case TJobKind::LastPage: return StepLastPage(v, budget);
@@ -558,16 +607,25 @@ std::string JobMessage(const TViewer& v) {
          std::string(kTextStopKeys);
 }
 
-// TakeNewBytes reads on past the page on screen when it is the last page
-// found, and shows it again when more of it has come.
+// TakeNewBytes reads the page on screen again until its end is known, and
+// shows it again when more of it has come.
 bool TakeNewBytes(TViewer& v) {
-  if (v.FileNumber < 1 || v.Index.Complete || v.Page != KnownPageCount(v.Index)) return false;
-  FindPage(v.Index, v.Page + 1);
-  const bool counted = v.Index.Complete || KnownPageCount(v.Index) != v.Page;
-  std::string text = ReadPageText(v.Index, v.Page);
-  if (text == v.PageText) return counted;
-  if (!v.EncodingChosen && PageStart(v.Index, v.Page) < kEncodingProbeBytes) v.Encoding = GuessFileEncoding(v.Index);
+  if (v.FileNumber < 1) return false;
+  if (v.Index.Recuts != v.RecutsSeen) {
+    TakeRecut(v);
+    return true;
+  }
+  if (v.PageWhole) return false;
+  const TPageNumber known = KnownPageCount(v.Index);
+  const bool complete = v.Index.Complete;
+  const std::string before = v.PageText;
   ShowPage(v, v.Page, v.Top);
+  const bool counted = v.Index.Complete != complete || KnownPageCount(v.Index) != known;
+  if (v.PageText == before) return counted;
+  if (!v.EncodingChosen && v.PageOffset < kEncodingProbeBytes) {
+    v.Encoding = GuessFileEncoding(v.Index);
+    v.Top = std::clamp(v.Top, 0, LowestTop(v));
+  }
   return true;
 }
 

@@ -34,6 +34,8 @@ struct TJob {
                           // Follow: the end seen last
   bool Placing = false;   // Search: At is a match whose page is being found
   bool Backward = false;  // Search: towards the first page; At is where the bytes to scan end
+  bool Stalled = false;   // LastPage, GoToPage: a stream had sent Sent bytes when the walk last waited
+  std::uint64_t Sent = 0;
   bool Wrapped = false;   // Search: gone on from the other end of the input
   bool ToEnd = false;     // Search: finding the input's end, to go on backwards from there
   std::uint64_t Origin = 0;  // Search: where the scan began, and so where a wrapped one ends
@@ -61,6 +63,9 @@ struct TViewer {
   TPageNumber Page = 1;            // the page on screen
   std::int32_t Top = 0;            // the page's row shown first (pages taller than the screen)
   std::string PageText;            // the page on screen, without its form-feed line
+  std::uint64_t PageOffset = 0;    // where the page on screen starts
+  bool PageWhole = false;          // PageText was read once the page's end was known
+  std::uint64_t RecutsSeen = 0;    // Index.Recuts when the page on screen was found
   TEncoding Encoding = TEncoding::Cp852;  // how the open file's bytes are read
   bool EncodingChosen = false;     // Encoding was switched by a key, not guessed
   std::string Found;               // the text searched for last (as typed); highlighted where it stands
@@ -139,8 +144,9 @@ void StopJob(TViewer& v);
 // JobMessage returns the status line's message while the job runs (code page 852).
 std::string JobMessage(const TViewer& v);
 
-// TakeNewBytes reads on a stream whose page on screen is not whole yet and
-// shows what has come; returns true when the screen changed.
+// TakeNewBytes reads on an input whose page on screen is not whole yet and
+// shows what has come (the page that holds the same place, when the pages
+// were cut again); returns true when the screen changed.
 bool TakeNewBytes(TViewer& v);
 
 // ResizeViewer takes a new screen size; a file cut into pages of the screen's
