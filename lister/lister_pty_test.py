@@ -266,6 +266,29 @@ class Lister(unittest.TestCase):
         with open(path, "rb") as f:
             self.assertEqual((r.returncode, r.stdout), (0, f.read()), "copied through when not on a terminal")
 
+    def test_keys_come_from_the_terminal_when_standard_input_is_not_one(self):
+        self.write("sorok.txt", "".join("sor %d\n" % i for i in range(1, 31)).encode())
+        for how in ("exec %s minta.page </dev/null", "echo minta.page | xargs %s",
+                    "exec %s minta.page <&-", "exec %s minta.page - <sorok.txt"):
+            t = Terminal(["/bin/sh", "-c", how % MORVELIN], cwd=self.dir)
+            self.addCleanup(t.close)
+            t.wait_text("1/3. lap")
+            t.send(PAGE_DOWN)
+            t.wait_text("2/3. lap")
+            self.assertEqual(t.row(1).rstrip(), "Sor 21: árvíztűrő tükörfúrógép.", how)
+            if how.endswith("sorok.txt"):  # standard input too, as the second file
+                t.send(b":n")
+                t.wait_text("1/2. lap  (2/2. fájl)  (szabványos bemenet)")
+                self.assertEqual(t.row(1).rstrip(), "sor 1")
+            t.send(b"q")
+            self.assertEqual(t.wait_exit(), 0, how)
+        # With no terminal at all for the keys, the files are copied as cat does.
+        t = Terminal(["setsid", "-w", "/bin/sh", "-c", "exec %s sorok.txt </dev/null" % MORVELIN], cwd=self.dir)
+        self.addCleanup(t.close)
+        self.assertEqual(t.wait_exit(), 0)
+        self.assertIn(b"sor 1\r\nsor 2\r\n", t.raw)
+        self.assertNotIn(b"\x1b[?1049h", t.raw)
+
     def test_fifo_opens_at_once_and_is_read_as_its_writer_sends(self):
         fifo = os.path.join(self.dir, "cso")
         os.mkfifo(fifo)

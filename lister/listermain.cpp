@@ -236,6 +236,7 @@ int ListerMain(const std::vector<std::string>& args) {
     SayError(UsageLine(ErrorInUtf8()));
     return 2;
   }
-  if (!SysOutputIsTerminal()) return CopyAll(names);
+  // As in less, keys come from the terminal whatever standard input is.
+  if (!SysOutputIsTerminal() || !SysKeysFromTerminal()) return CopyAll(names);
   return ListOnTerminal(names, line);
 }

@@ -23,10 +23,17 @@ inline constexpr IoError kErrorNoTerminal = 1002;  // keys cannot be read: no te
 // kErrAccessDenied, a terminal or console device kErrorDevice.
 IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& kind);
 
+// SysKeysFromTerminal makes the terminal (/dev/tty; on Windows CONIN$)
+// standard input, where the console reads keys, when standard input is not
+// the terminal; what standard input held is kept for SysTakeStandardInput.
+// Returns false when there is no terminal to take.
+bool SysKeysFromTerminal();
+
 // SysTakeStandardInput takes standard input as an input: its handle, kind and
-// the offset its data starts at (a file's current position). The terminal then
-// becomes standard input, so that keys come from it. A standard input that is
-// the terminal gives kErrorDevice; no terminal to take gives kErrorNoTerminal.
+// the offset its data starts at (a file's current position), the keys then
+// coming from the terminal as SysKeysFromTerminal has them. A standard input
+// that is the terminal gives kErrorDevice; no terminal to take gives
+// kErrorNoTerminal.
 IoError SysTakeStandardInput(SysHandle& handle, TSourceKind& kind, std::uint64_t& start);
 
 // SysReadAt reads at most size bytes of a file starting at offset; got is 0 at

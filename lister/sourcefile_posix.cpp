@@ -54,23 +54,45 @@ IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& k
   return e;
 }
 
+namespace {
+
+bool gKeysMoved = false;   // the terminal has taken standard input's place
+int gStandardData = -1;    // what standard input held until then (-1: it was closed)
+
+}  // namespace
+
 // The data moves to a descriptor of its own, and the controlling terminal to
 // descriptor 0, where the console reads keys.
-IoError SysTakeStandardInput(SysHandle& handle, TSourceKind& kind, std::uint64_t& start) {
-  if (isatty(STDIN_FILENO) == 1) return kErrorDevice;
-  const int data = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
-  if (data < 0) return kErrReadFailed;
-  const IoError e = Classify(data, kind);
-  if (e != 0) return e;
+bool SysKeysFromTerminal() {
+  if (gKeysMoved || isatty(STDIN_FILENO) == 1) return true;
   int tty;
   do tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   while (tty < 0 && errno == EINTR);
-  if (tty < 0 || dup2(tty, STDIN_FILENO) < 0) {
-    if (tty >= 0) close(tty);
-    close(data);
-    return kErrorNoTerminal;
+  if (tty < 0) return false;
+  if (tty == STDIN_FILENO) {  // standard input was closed: the terminal took its number
+    fcntl(tty, F_SETFD, 0);
+  } else {
+    const int data = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (dup2(tty, STDIN_FILENO) < 0) {
+      close(tty);
+      if (data >= 0) close(data);
+      return false;
+    }
+    close(tty);
+    gStandardData = data;
   }
-  close(tty);
+  gKeysMoved = true;
+  return true;
+}
+
+IoError SysTakeStandardInput(SysHandle& handle, TSourceKind& kind, std::uint64_t& start) {
+  if (!gKeysMoved && isatty(STDIN_FILENO) == 1) return kErrorDevice;
+  if (!SysKeysFromTerminal()) return kErrorNoTerminal;
+  if (gStandardData < 0) return kErrReadFailed;
+  const int data = gStandardData;
+  gStandardData = -1;
+  const IoError e = Classify(data, kind);
+  if (e != 0) return e;
   const off_t at = kind == TSourceKind::File ? lseek(data, 0, SEEK_CUR) : 0;
   start = at > 0 ? static_cast<std::uint64_t>(at) : 0;
   handle = data;

@@ -52,22 +52,41 @@ IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& k
   return e;
 }
 
+namespace {
+
+bool gKeysMoved = false;         // the console's input has taken standard input's place
+HANDLE gStandardData = nullptr;  // what standard input held until then
+
+// IsConsoleInput returns true when h is a console's input.
+bool IsConsoleInput(HANDLE h) {
+  DWORD mode = 0;
+  return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
+}
+
+}  // namespace
+
 // The standard input's handle keeps the data, and the console's own input
 // becomes the standard input for keys.
-IoError SysTakeStandardInput(SysHandle& handle, TSourceKind& kind, std::uint64_t& start) {
+bool SysKeysFromTerminal() {
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  if (in == nullptr || in == INVALID_HANDLE_VALUE) return kErrReadFailed;
-  HANDLE data = nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), in, GetCurrentProcess(), &data, 0, FALSE, DUPLICATE_SAME_ACCESS)) return kErrReadFailed;
-  const IoError e = Classify(data, kind);
-  if (e != 0) return e;
+  if (gKeysMoved || IsConsoleInput(in)) return true;
   const HANDLE keys = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
-  if (keys == INVALID_HANDLE_VALUE) {
-    CloseHandle(data);
-    return kErrorNoTerminal;
-  }
+  if (keys == INVALID_HANDLE_VALUE) return false;
+  gStandardData = in == INVALID_HANDLE_VALUE ? nullptr : in;
   SetStdHandle(STD_INPUT_HANDLE, keys);
+  gKeysMoved = true;
+  return true;
+}
+
+IoError SysTakeStandardInput(SysHandle& handle, TSourceKind& kind, std::uint64_t& start) {
+  if (!gKeysMoved && IsConsoleInput(GetStdHandle(STD_INPUT_HANDLE))) return kErrorDevice;
+  if (!SysKeysFromTerminal()) return kErrorNoTerminal;
+  if (gStandardData == nullptr) return kErrReadFailed;
+  const HANDLE data = gStandardData;
+  gStandardData = nullptr;
+  const IoError e = Classify(data, kind);
+  if (e != 0) return e;
   LARGE_INTEGER at{};
   LARGE_INTEGER zero{};
   start = kind == TSourceKind::File && SetFilePointerEx(data, zero, &at, FILE_CURRENT) ? static_cast<std::uint64_t>(at.QuadPart) : 0;
