@@ -411,19 +411,50 @@ class Lister(unittest.TestCase):
         t.wait_text("1/3. lap")
         t.send(b"3\r")
         t.wait_text("3/3. lap")
+        t.wait_key_wait()  # the file changes while nothing reads it
         with open(path, "wb") as f:
             f.write(b"new\n")
         t.send(b"R")
         t.wait_text("1/1. lap")
         self.assertEqual(t.row(1).rstrip(), "new", "no stale page after a reload")
+        self.assertIn("A fájl rövidebb lett.", t.row(25))
         t.send(b"F")
         t.wait_text("Követés")
+        t.wait_key_wait()
         with open(path, "ab") as f:
             f.write(b"\x0c\nappended\n")
         t.wait_text("2/2. lap")
         self.assertEqual(t.row(1).rstrip(), "appended")
         t.send(b"x")  # any key stops following
         t.wait_for(lambda: "Követés" not in t.row(25), what="following stopped")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_follow_and_reload_start_again_on_a_truncated_or_replaced_file(self):
+        lines = lambda prefix, n: "".join("%s%d\n" % (prefix, i) for i in range(1, n + 1)).encode()
+        path = self.write("naplo.log", lines("", 200))
+        t = self.start("naplo.log")
+        t.wait_text("1/9. lap")
+        t.send(b"G")
+        t.wait_text("9/9. lap")
+        t.wait_key_wait()
+        open(path, "wb").close()  # copied away and truncated, as a log rotation does
+        t.send(b"F")
+        t.wait_text("A fájl rövidebb lett. Követés")
+        self.assertTrue(t.row(25).startswith("1/1. lap"), t.row(25))
+        with open(path, "ab") as f:
+            f.write(lines("new", 200))
+        t.wait_for(lambda: t.row(25).startswith("9/9. lap") and t.row(1).rstrip() == "new193",
+                   what="the new content followed from its start")
+        t.send(b"x")
+        t.wait_for(lambda: "Követés" not in t.row(25), what="following stopped")
+        with open(path + ".new", "wb") as f:
+            f.write(lines("r", 60))
+        os.rename(path + ".new", path)  # another file under the name
+        t.send(b"R")
+        t.wait_text("Másik fájl lett a helyén.")
+        self.assertTrue(t.row(25).startswith("3/3. lap"), t.row(25))
+        self.assertEqual(t.row(1).rstrip(), "r49")
         t.send(b"q")
         self.assertEqual(t.wait_exit(), 0)
 

@@ -30,6 +30,7 @@ int ReadWindowAt(TSourceWindow& w, std::uint64_t offset) {
   if (r == TSourceRead::Waiting) w.Waiting = true;
   w.Start = offset;
   w.Length = r == TSourceRead::Data ? got : 0;
+  w.Reached = std::max(w.Reached, offset + static_cast<std::uint64_t>(w.Length));
   w.NextLf = kNotSearched;
   w.NextCr = kNotSearched;
   return w.Length;

@@ -45,6 +45,7 @@ struct TSourceWindow {
   std::uint64_t Start = 0;           // offset of Bytes[0]
   int Length = 0;                    // bytes of the window that hold data
   IoError Error = 0;                 // the first read failure, kept
+  std::uint64_t Reached = 0;         // the end of the bytes read so far
   bool Waiting = false;              // a read met bytes of a stream that have not come yet
   // The next LF and CR found in the window by a search that began at
   // NextLfFrom / NextCrFrom (the window's end when there is none);

@@ -71,3 +71,17 @@ TSourceRead ReadSourceAt(TSource& s, std::uint64_t offset, unsigned char* buffer
 }
 
 void ReopenEnd(TSource& s) { s.Ended = false; }
+
+// A name that names nothing for now (a log moved away, its new one not yet
+// made) leaves the open file as it is.
+TSourceChange SourceChange(const TSource& s, std::string_view name, std::uint64_t reached) {
+  if (!IsOpen(s) || s.Kind != TSourceKind::File) return TSourceChange::None;
+  const TFileState open = SysStateOfHandle(s.Handle);
+  if (!name.empty()) {
+    const TFileState named = SysStateOfName(std::string(name));
+    if (open.Known && named.Known && (named.Device != open.Device || named.Node != open.Node)) {
+      return TSourceChange::Replaced;
+    }
+  }
+  return open.Known && open.Size < s.Start + reached ? TSourceChange::Shrunk : TSourceChange::None;
+}

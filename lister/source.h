@@ -45,6 +45,14 @@ inline bool IsOpen(const TSource& s) { return s.Handle != -1; }
 // stream is first read on, without waiting, as far as it has the bytes asked for.
 TSourceRead ReadSourceAt(TSource& s, std::uint64_t offset, unsigned char* buffer, int size, int& got, IoError& error);
 
+// How a file read in place has changed under its name since it was opened.
+enum class TSourceChange : std::uint8_t { None, Shrunk, Replaced };
+
+// SourceChange tells whether name now names another file than s (name empty:
+// not looked at) or s has become shorter than reached, the end of the bytes
+// read from it; a stream never changes so.
+TSourceChange SourceChange(const TSource& s, std::string_view name, std::uint64_t reached);
+
 // ReopenEnd lets a stream whose end was read be read on again (its writer may
 // send more, as when a growing input is followed).
 void ReopenEnd(TSource& s);

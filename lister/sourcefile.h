@@ -50,5 +50,21 @@ IoError SysCreateSpool(SysHandle& handle);
 // SysWriteAt writes size bytes at offset; any failure is 101.
 IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* buffer, int size);
 
+// TFileState is an open file's or a name's identity (its device and its
+// number on it) and size, when the system could tell (Known).
+struct TFileState {
+  bool Known = false;
+  std::uint64_t Device = 0;
+  std::uint64_t Node = 0;
+  std::uint64_t Size = 0;
+};
+
+// SysStateOfHandle returns the state of the open file handle.
+TFileState SysStateOfHandle(SysHandle handle);
+
+// SysStateOfName returns the state of the file name names now (not Known when
+// there is none), following links.
+TFileState SysStateOfName(const std::string& name);
+
 // SysCloseSource closes handle; a failure is ignored.
 void SysCloseSource(SysHandle handle);

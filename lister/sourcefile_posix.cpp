@@ -157,4 +157,24 @@ IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* 
   return 0;
 }
 
+namespace {
+
+// StateOf returns what stat said.
+TFileState StateOf(const struct stat& info) {
+  return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::uint64_t>(info.st_size)};
+}
+
+}  // namespace
+
+TFileState SysStateOfHandle(SysHandle handle) {
+  struct stat info {};
+  return fstat(static_cast<int>(handle), &info) == 0 ? StateOf(info) : TFileState{};
+}
+
+TFileState SysStateOfName(const std::string& name) {
+  struct stat info {};
+  return stat(name.c_str(), &info) == 0 ? StateOf(info) : TFileState{};
+}
+
 void SysCloseSource(SysHandle handle) { close(static_cast<int>(handle)); }

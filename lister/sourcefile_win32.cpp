@@ -166,4 +166,30 @@ IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* 
   return 0;
 }
 
+namespace {
+
+// StateOf returns what the system says of the open handle h.
+TFileState StateOf(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h, &info)) return {};
+  return {true, info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+          (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow};
+}
+
+}  // namespace
+
+TFileState SysStateOfHandle(SysHandle handle) { return StateOf(AsHandle(handle)); }
+
+// The name is opened for its attributes only, so that nothing is held from others.
+TFileState SysStateOfName(const std::string& name) {
+  const HANDLE h = CreateFileW(WideName(name).c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  const TFileState state = StateOf(h);
+  CloseHandle(h);
+  return state;
+}
+
 void SysCloseSource(SysHandle handle) { CloseHandle(AsHandle(handle)); }

@@ -294,18 +294,31 @@ void SearchAgain(TViewer& v, bool reverse) {
   StartSearch(v, v.Page + (backward ? -1 : 1), backward);
 }
 
+// ChangeOfOpenFile tells how the open file has changed under its name.
+TSourceChange ChangeOfOpenFile(const TViewer& v) {
+  const std::string& name = v.Names[static_cast<std::size_t>(v.FileNumber - 1)];
+  return SourceChange(v.Index.Source.Input, name == kStandardInputName ? std::string_view() : std::string_view(name),
+                      v.Index.Source.Reached);
+}
+
 // Reload reads the open file again from its start and goes back to the page
 // on screen (the last one when the file has fewer now); a stream is read on.
+// A standard input that has become shorter is read again from its start, as
+// it cannot be opened again; a file that has become shorter or was replaced
+// says so.
 void Reload(TViewer& v) {
   const std::string& name = v.Names[static_cast<std::size_t>(v.FileNumber - 1)];
-  if (v.Index.Source.Input.Kind == TSourceKind::Stream || name == kStandardInputName) {
+  const bool standardInput = name == kStandardInputName;
+  const TSourceChange change = ChangeOfOpenFile(v);
+  if (v.Index.Source.Input.Kind == TSourceKind::Stream || (standardInput && change == TSourceChange::None)) {
     ReopenEnd(v.Index);
     ShowPage(v, std::min(v.Page, KnownPageCount(v.Index)), v.Top);
     return;
   }
   TPageIndex fresh;
-  const IoError e = OpenPageIndex(fresh, name, TextRows(v));
-  if (e != 0) {
+  if (standardInput) {
+    OpenPageIndexOn(fresh, TakeSource(v.Index), TextRows(v));
+  } else if (const IoError e = OpenPageIndex(fresh, name, TextRows(v)); e != 0) {
     v.Message = std::string(kTextReadError) + std::to_string(e);
     return;
   }
@@ -315,21 +328,23 @@ void Reload(TViewer& v) {
   v.RecutsSeen = 0;
   ShowPage(v, 1, 0);
   StartJob(v, {TJobKind::GoToPage, page, true});
+  if (change == TSourceChange::Shrunk) v.Message = kTextShrunk;
+  if (change == TSourceChange::Replaced) v.Message = kTextReplaced;
 }
 
 // StepFollow takes up the input's end again, finds the pages that have come
-// and keeps the last one on screen; a file that has become shorter than its
-// end seen last is read again from its start. It ends only when stopped.
+// and keeps the last one on screen; a file that has become shorter than what
+// was read of it, or that another file has replaced under its name, is read
+// again from its start. It ends only when stopped.
 TJobState StepFollow(TViewer& v, std::uint64_t budget) {
+  if (ChangeOfOpenFile(v) != TSourceChange::None) {
+    Reload(v);
+    v.Job = {TJobKind::Follow, 0, false};
+    return TJobState::Busy;
+  }
   if (v.Index.Complete) ReopenEnd(v.Index);
   FindPages(v.Index, budget);
   if (!v.Index.Complete && !IsWaiting(v.Index)) return TJobState::Busy;
-  if (v.Index.Complete && v.Index.End < v.Job.At) {
-    Reload(v);
-    v.Job = {TJobKind::Follow, 0, false, 0, false};
-    return TJobState::Busy;
-  }
-  if (v.Index.Complete) v.Job.At = v.Index.End;
   const std::string text = ReadPageText(v.Index, v.Index.Found);
   if (v.Page != v.Index.Found || text != v.PageText) ShowPage(v, v.Index.Found, INT32_MAX);
   return TJobState::Waiting;
@@ -595,7 +610,7 @@ void StopJob(TViewer& v) {
 std::string JobMessage(const TViewer& v) {
   switch (v.Job.Kind) {
     case TJobKind::None: return {};
-    case TJobKind::Follow: return std::string(kTextFollowing);
+    case TJobKind::Follow: return (v.Message.empty() ? std::string() : v.Message + " ") + std::string(kTextFollowing);
     case TJobKind::Search:
       if (v.Job.ToEnd) break;
       return std::string(kTextSearching) + std::to_string(v.Job.At >> 20) + std::string(kTextMegabytes) +

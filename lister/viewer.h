@@ -30,8 +30,7 @@ struct TJob {
   TJobKind Kind = TJobKind::None;
   TPageNumber Page = 0;   // GoToPage: the page asked for
   bool OrLast = false;    // GoToPage: a page past the end shows the last one
-  std::uint64_t At = 0;   // Search: where the scan of the bytes goes on, or the match being placed;
-                          // Follow: the end seen last
+  std::uint64_t At = 0;   // Search: where the scan of the bytes goes on, or the match being placed
   bool Placing = false;   // Search: At is a match whose page is being found
   bool Backward = false;  // Search: towards the first page; At is where the bytes to scan end
   bool Stalled = false;   // LastPage, GoToPage: a stream had sent Sent bytes when the walk last waited
