@@ -4,6 +4,7 @@ Usage: lister_pty_test.py MORVELIN BIN_DIR
 The .page files are made by topage from BIN_DIR, as the user would make them.
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -288,6 +289,53 @@ class Lister(unittest.TestCase):
         self.assertEqual(t.wait_exit(), 0)
         self.assertIn(b"sor 1\r\nsor 2\r\n", t.raw)
         self.assertNotIn(b"\x1b[?1049h", t.raw)
+
+    def small_folder(self, size):
+        """Returns a new folder on a tmpfs of its own of size bytes (needs root)."""
+        if os.geteuid() != 0:
+            self.skipTest("mounting a small tmpfs needs root")
+        folder = tempfile.mkdtemp(prefix="kicsi-", dir=self.dir)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%d" % size, "tmpfs", folder], check=True, timeout=DEADLINE)
+        self.addCleanup(subprocess.run, ["umount", folder], timeout=DEADLINE)
+        return folder
+
+    def test_a_full_spool_is_told_at_once_and_what_came_stays(self):
+        folder = self.small_folder(2 << 20)
+        t = Terminal(["/bin/sh", "-c", "seq 1 1000000 | exec %s" % MORVELIN], cwd=self.dir, env={"TMPDIR": folder})
+        self.addCleanup(t.close)
+        t.wait_text("Átmeneti fájl: nincs hely")
+        t.send(b"G")
+        t.wait_for(lambda: re.match(r"(\d+)/\1\. lap", t.row(25)), what="the last page of what was kept")
+        self.assertIn("Átmeneti fájl: nincs h", t.row(25), "the page count stays beside it")
+        rows = [t.row(y).rstrip() for y in range(1, 25)]
+        rows = rows[:rows.index("")] if "" in rows else rows
+        self.assertGreaterEqual(len(rows), 2, "the last page is no blank page:\n" + t.dump())
+        last = int(rows[-2])
+        self.assertGreater(last, 100000, "about 2 MB of lines were kept")
+        self.assertEqual(rows[:-1], [str(n) for n in range(last - len(rows) + 2, last + 1)], "no gap")
+        self.assertTrue(str(last + 1).startswith(rows[-1]), "the last line as far as it was kept")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 2)
+        self.assertIn("Morvelin: (szabványos bemenet): az átmeneti fájl nem írható (nincs hely)", t.raw.decode())
+
+    def test_an_unusable_temporary_folder_falls_back_to_tmp(self):
+        t = Terminal(["/bin/sh", "-c", "echo egy | exec %s" % MORVELIN], cwd=self.dir,
+                     env={"TMPDIR": os.path.join(self.dir, "nincs")})
+        self.addCleanup(t.close)
+        t.wait_text("1/1. lap  (szabványos bemenet)")
+        self.assertEqual(t.row(1).rstrip(), "egy")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+        if os.geteuid() != 0:
+            return
+        # /tmp read-only too, in a mount namespace of the program's own: the message names it.
+        script = "mount -t tmpfs -o ro,size=4k tmpfs /tmp && echo egy | exec %s" % MORVELIN
+        t = Terminal(["unshare", "-m", "--propagation", "private", "/bin/sh", "-c", script], cwd=self.dir,
+                     env={"TMPDIR": os.path.join(self.dir, "nincs")})
+        self.addCleanup(t.close)
+        self.assertEqual(t.wait_exit(), 2)
+        self.assertIn("Morvelin: (szabványos bemenet): az átmeneti fájl nem hozható létre itt: /tmp (nincs hozzáférés)",
+                      t.raw.decode())
 
     def test_fifo_opens_at_once_and_is_read_as_its_writer_sends(self):
         fifo = os.path.join(self.dir, "cso")

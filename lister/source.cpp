@@ -16,18 +16,28 @@ TSourceRead PullStream(TSource& s, unsigned char* buffer, int size, IoError& err
     case TStreamStep::Failed: return TSourceRead::Failed;
     case TStreamStep::Data: break;
   }
-  error = SysWriteAt(s.Spool, s.Kept, buffer, got);
-  if (error != 0) return TSourceRead::Failed;
-  s.Kept += static_cast<std::uint64_t>(got);
+  int written = 0;
+  const IoError e = SysWriteAt(s.Spool, s.Kept, buffer, got, written);
+  s.Kept += static_cast<std::uint64_t>(written);
+  if (e != 0) {
+    // What the spool holds stays readable; the stream is read no further.
+    s.SpoolError = e;
+    s.Ended = true;
+    return written > 0 ? TSourceRead::Data : TSourceRead::End;
+  }
   return TSourceRead::Data;
 }
 
 // Opened finishes an opening: a stream gets its spool.
 IoError Opened(TSource& s) {
   if (s.Kind != TSourceKind::Stream) return 0;
-  const IoError e = SysCreateSpool(s.Spool);
-  if (e != 0) CloseSource(s);
-  return e;
+  std::string folder;
+  const IoError e = SysCreateSpool(s.Spool, folder);
+  if (e == 0) return 0;
+  CloseSource(s);
+  s.SpoolError = e;
+  s.SpoolFolder = folder;
+  return kErrorNoSpool;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "lister/sourcefile.h"
@@ -20,6 +21,11 @@ struct TSource {
   SysHandle Spool = -1;     // stream: its bytes read so far
   std::uint64_t Kept = 0;   // stream: how many there are
   bool Ended = false;       // stream: its end has been read
+  // stream: why its spool took no more bytes (its end is then where the spool
+  // stopped), or, after a failed opening, why none could be made, and in which folder
+  IoError SpoolError = 0;
+  std::string SpoolFolder;
+  bool SpoolErrorTold = false;  // SpoolError is among the run's failures
 };
 
 // How a read of an input went: bytes, the end of the data, no bytes yet (a
@@ -27,7 +33,8 @@ struct TSource {
 enum class TSourceRead : std::uint8_t { Data, End, Waiting, Failed };
 
 // OpenSource opens the input name (not standard input); returns the I/O error
-// number, with s open on success.
+// number, with s open on success. kErrorNoSpool: a stream whose spool could
+// not be made, with SpoolError and SpoolFolder saying why and where.
 IoError OpenSource(TSource& s, std::string_view name);
 
 // TakeStandardInput opens standard input as s, and has the keys read from the

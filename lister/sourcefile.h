@@ -17,6 +17,9 @@ enum class TStreamStep : std::uint8_t { Data, Waiting, End, Failed };
 // The lister's own I/O error numbers, beside the text files' ones.
 inline constexpr IoError kErrorDevice = 1001;      // a terminal or other device that is no file
 inline constexpr IoError kErrorNoTerminal = 1002;  // keys cannot be read: no terminal to read them from
+inline constexpr IoError kErrorNoRoom = 1003;      // the disk or the quota is full
+inline constexpr IoError kErrorNoSpool = 1004;     // a stream's spool cannot be made
+inline constexpr IoError kErrorSpoolWrite = 1005;  // a stream's spool takes no more bytes
 
 // SysOpenSource opens the existing file name for reading without waiting (a
 // FIFO with no writer opens at once) and tells its kind; a folder gives
@@ -44,11 +47,15 @@ IoError SysReadAt(SysHandle handle, std::uint64_t offset, unsigned char* buffer,
 // milliseconds for them (-1: as long as it takes); error is set on Failed.
 TStreamStep SysReadStream(SysHandle handle, unsigned char* buffer, int size, int waitMs, int& got, IoError& error);
 
-// SysCreateSpool creates a nameless temporary file, removed when it is closed.
-IoError SysCreateSpool(SysHandle& handle);
+// SysCreateSpool creates a nameless temporary file, removed when it is
+// closed, in the temporary folder (TMPDIR on POSIX), or where that fails in
+// the system's own (/tmp; on Windows the Temp folder of the system's folder);
+// on failure folder is the last folder tried, and the error that of that try.
+IoError SysCreateSpool(SysHandle& handle, std::string& folder);
 
-// SysWriteAt writes size bytes at offset; any failure is 101.
-IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* buffer, int size);
+// SysWriteAt writes size bytes at offset; written is how many were written.
+// A full disk or quota gives kErrorNoRoom, any other failure 101.
+IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* buffer, int size, int& written);
 
 // TFileState is an open file's or a name's identity (its device and its
 // number on it) and size, when the system could tell (Known).

@@ -129,30 +129,60 @@ TStreamStep SysReadStream(SysHandle handle, unsigned char* buffer, int size, int
   return TStreamStep::Failed;
 }
 
-// An unnamed file in TMPDIR (or /tmp); where O_TMPFILE is not there, a named
-// one is removed at once.
-IoError SysCreateSpool(SysHandle& handle) {
-  const char* dir = std::getenv("TMPDIR");
-  const std::string folder = dir != nullptr && *dir != '\0' ? dir : "/tmp";
+namespace {
+
+// SpoolErrorOf returns the I/O error number of a failed spool creation or write.
+IoError SpoolErrorOf(int e) {
+  switch (e) {
+    case ENOSPC: case EDQUOT: return kErrorNoRoom;
+    case ENOENT: case ENOTDIR: return kErrPathNotFound;
+    case EACCES: case EPERM: case EROFS: return kErrAccessDenied;
+    default: return kErrWriteFailed;
+  }
+}
+
+// SpoolIn creates the spool in folder; where O_TMPFILE is not there, a named
+// file is removed at once. Returns the descriptor, or -1 with errno set.
+int SpoolIn(const std::string& folder) {
   int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kSpoolMode);
-  if (fd < 0) {
+  if (fd < 0 && (errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL)) {
     std::string path = folder + "/Morvelin-XXXXXX";
     fd = mkostemp(path.data(), O_CLOEXEC);
     if (fd >= 0) unlink(path.c_str());
   }
-  if (fd < 0) return errno == ENOSPC ? kErrWriteFailed : kErrAccessDenied;
-  handle = fd;
-  return 0;
+  return fd;
 }
 
-IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* buffer, int size) {
+}  // namespace
+
+IoError SysCreateSpool(SysHandle& handle, std::string& folder) {
+  const char* dir = std::getenv("TMPDIR");
+  const std::string tmp = "/tmp";
+  IoError e = 0;
+  for (const std::string& f : {dir != nullptr && *dir != '\0' ? std::string(dir) : tmp, tmp}) {
+    if (e != 0 && f == folder) break;  // /tmp was the one tried
+    folder = f;
+    const int fd = SpoolIn(f);
+    if (fd >= 0) {
+      handle = fd;
+      return 0;
+    }
+    e = SpoolErrorOf(errno);
+  }
+  return e;
+}
+
+IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* buffer, int size, int& written) {
+  written = 0;
   while (size > 0) {
     const ssize_t n = pwrite(static_cast<int>(handle), buffer, static_cast<std::size_t>(size), static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return kErrWriteFailed;
+    if (n < 0) return SpoolErrorOf(errno) == kErrorNoRoom ? kErrorNoRoom : kErrWriteFailed;
+    if (n == 0) return kErrWriteFailed;
     buffer += n;
     offset += static_cast<std::uint64_t>(n);
     size -= static_cast<int>(n);
+    written += static_cast<int>(n);
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 // stream (peeked before each read), and a device such as CON is refused.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "lister/sourcefile.h"
@@ -141,29 +142,75 @@ TStreamStep SysReadStream(SysHandle handle, unsigned char* buffer, int size, int
   return TStreamStep::Data;
 }
 
-IoError SysCreateSpool(SysHandle& handle) {
-  wchar_t folder[MAX_PATH + 1];
+namespace {
+
+// Utf8Of returns a wide name as UTF-8.
+std::string Utf8Of(const std::wstring& wide) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// SpoolErrorOf returns the I/O error number of a failed spool creation or write.
+IoError SpoolErrorOf(DWORD e) {
+  switch (e) {
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return kErrorNoRoom;
+    case ERROR_PATH_NOT_FOUND: case ERROR_FILE_NOT_FOUND: case ERROR_DIRECTORY: return kErrPathNotFound;
+    case ERROR_ACCESS_DENIED: case ERROR_WRITE_PROTECT: return kErrAccessDenied;
+    default: return kErrWriteFailed;
+  }
+}
+
+// SpoolIn creates the spool in folder (ending in a backslash); returns the
+// handle, or INVALID_HANDLE_VALUE with the last error set.
+HANDLE SpoolIn(const std::wstring& folder) {
   wchar_t path[MAX_PATH + 1];
-  if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"Mvl", 0, path) == 0) return kErrAccessDenied;
+  if (GetTempFileNameW(folder.c_str(), L"Mvl", 0, path) == 0) return INVALID_HANDLE_VALUE;
   const HANDLE h = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
+    const DWORD e = GetLastError();
     DeleteFileW(path);
-    return 5;
+    SetLastError(e);
   }
-  handle = reinterpret_cast<SysHandle>(h);
-  return 0;
+  return h;
 }
 
-IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* buffer, int size) {
+}  // namespace
+
+IoError SysCreateSpool(SysHandle& handle, std::string& folder) {
+  wchar_t own[MAX_PATH + 1];
+  wchar_t system[MAX_PATH + 1];
+  const DWORD ownLength = GetTempPathW(MAX_PATH + 1, own);
+  const UINT systemLength = GetSystemWindowsDirectoryW(system, MAX_PATH + 1);
+  std::wstring folders[2];
+  if (ownLength > 0 && ownLength <= MAX_PATH) folders[0] = std::wstring(own, ownLength);
+  if (systemLength > 0 && systemLength <= MAX_PATH) folders[1] = std::wstring(system, systemLength) + L"\\Temp\\";
+  IoError e = kErrPathNotFound;
+  for (const std::wstring& f : folders) {
+    if (f.empty()) continue;
+    folder = Utf8Of(f);
+    const HANDLE h = SpoolIn(f);
+    if (h != INVALID_HANDLE_VALUE) {
+      handle = reinterpret_cast<SysHandle>(h);
+      return 0;
+    }
+    e = SpoolErrorOf(GetLastError());
+  }
+  return e;
+}
+
+IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* buffer, int size, int& written) {
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   DWORD n = 0;
-  if (!WriteFile(AsHandle(handle), buffer, static_cast<DWORD>(size), &n, &at) || n != static_cast<DWORD>(size)) {
-    return kErrWriteFailed;
-  }
-  return 0;
+  const bool done = WriteFile(AsHandle(handle), buffer, static_cast<DWORD>(size), &n, &at) != 0;
+  const DWORD e = done ? ERROR_SUCCESS : GetLastError();
+  written = static_cast<int>(n);
+  if (done && n == static_cast<DWORD>(size)) return 0;
+  return SpoolErrorOf(e) == kErrorNoRoom ? kErrorNoRoom : kErrWriteFailed;
 }
 
 namespace {

@@ -421,7 +421,7 @@ IoError OpenListedFile(TViewer& v, std::int32_t k, bool atEnd) {
   } else {
     const IoError e = OpenPageIndex(index, v.Names[at], TextRows(v));
     if (e != 0) {
-      v.Failures.push_back({v.Names[at], e});
+      v.Failures.push_back({v.Names[at], e, 0, {}});
       return e;
     }
   }
@@ -584,14 +584,16 @@ void NoteUntypableKey(TViewer& v) {
 // StepJob hands the slice to the job's own step.
 TJobState StepJob(TViewer& v, std::uint64_t budget) {
   TakeRecut(v);
+  TJobState state = TJobState::Done;
   switch (v.Job.Kind) {
-    case TJobKind::None: return TJobState::Done;
-    case TJobKind::LastPage: return StepLastPage(v, budget);
-    case TJobKind::GoToPage: return StepGoToPage(v, budget);
-    case TJobKind::Search: return StepSearch(v, budget);
-    case TJobKind::Follow: return StepFollow(v, budget);
+    case TJobKind::None: break;
+    case TJobKind::LastPage: state = StepLastPage(v, budget); break;
+    case TJobKind::GoToPage: state = StepGoToPage(v, budget); break;
+    case TJobKind::Search: state = StepSearch(v, budget); break;
+    case TJobKind::Follow: state = StepFollow(v, budget); break;
   }
-  return TJobState::Done;
+  NoteSpoolFailure(v);
+  return state;
 }
 
 // FinishJob steps without a budget until the job no longer has work to do now.
@@ -644,6 +646,14 @@ bool TakeNewBytes(TViewer& v) {
   return true;
 }
 
+bool NoteSpoolFailure(TViewer& v) {
+  TSource& s = v.Index.Source.Input;
+  if (v.FileNumber < 1 || s.SpoolError == 0 || s.SpoolErrorTold) return false;
+  s.SpoolErrorTold = true;
+  v.Failures.push_back({v.Names[static_cast<std::size_t>(v.FileNumber - 1)], kErrorSpoolWrite, s.SpoolError, {}});
+  return true;
+}
+
 // ResizeViewer re-cuts a file paged by the screen's height and keeps the place.
 void ResizeViewer(TViewer& v, std::int32_t columns, std::int32_t rows) {
   if (columns == v.Columns && rows == v.Rows) return;
@@ -688,8 +698,14 @@ std::u32string StatusLine(const TViewer& v, std::int32_t& cursorColumn) {
   }
   if (v.FileNumber >= 1) parts.Name = NameGlyphs(v.Names[static_cast<std::size_t>(v.FileNumber - 1)]);
   parts.Encoding = Glyphs852(EncodingName(v.Encoding));
-  parts.NoteIsMessage = !v.Message.empty();
-  std::string_view note = parts.NoteIsMessage ? std::string_view(v.Message) : kTextKeys;
+  // A stream whose spool is full says so in place of the keys, since its
+  // pages end there.
+  const TSource& input = v.Index.Source.Input;
+  const std::string spoolFull =
+      input.SpoolError == 0 ? std::string() : std::string(kTextSpoolWriteFailed) + FailureReason(input.SpoolError);
+  const std::string& message = v.Message.empty() ? spoolFull : v.Message;
+  parts.NoteIsMessage = !message.empty();
+  std::string_view note = parts.NoteIsMessage ? std::string_view(message) : kTextKeys;
   std::string_view keys = kTextHelpAndQuitKeys;
   if (v.Job.Kind != TJobKind::None) {
     // A job's message ends with the keys that end it, in brackets, which stay

@@ -47,6 +47,8 @@ enum class TJobState : std::uint8_t { Done, Busy, Waiting };
 struct TFailure {
   std::string Name;
   IoError Error;
+  IoError Cause = 0;   // kErrorNoSpool, kErrorSpoolWrite: the error the spool met
+  std::string Folder;  // kErrorNoSpool: the last folder it was tried in
 };
 
 // TViewer is the state of one run of the lister.
@@ -147,6 +149,10 @@ std::string JobMessage(const TViewer& v);
 // shows what has come (the page that holds the same place, when the pages
 // were cut again); returns true when the screen changed.
 bool TakeNewBytes(TViewer& v);
+
+// NoteSpoolFailure adds, once, the failure of the open stream's spool to
+// v.Failures when it took no more bytes; returns true when it did.
+bool NoteSpoolFailure(TViewer& v);
 
 // ResizeViewer takes a new screen size; a file cut into pages of the screen's
 // height is cut again, and the page that holds the old page's start is shown.
