@@ -337,6 +337,23 @@ class Lister(unittest.TestCase):
         self.assertIn("Morvelin: (szabványos bemenet): az átmeneti fájl nem hozható létre itt: /tmp (nincs hozzáférés)",
                       t.raw.decode())
 
+    def test_a_folder_plus_zero_and_a_dumb_terminal(self):
+        os.makedirs(os.path.join(self.dir, "mappa"), exist_ok=True)
+        t = self.start("mappa")
+        self.assertEqual(t.wait_exit(), 2)
+        self.assertIn("Morvelin: mappa: a fájl nem nyitható meg (mappa, nem fájl)", t.raw.decode())
+        t = self.start("+0", "minta.page")
+        t.wait_text("1/3. lap")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+        self.write("buta.txt", b"egy\nketto\n")
+        for argv in (["env", "TERM=dumb", MORVELIN, "buta.txt"], ["env", "TERM=", MORVELIN, "buta.txt"],
+                     ["env", "-u", "TERM", MORVELIN, "buta.txt"]):
+            t = Terminal(argv, cwd=self.dir)
+            self.addCleanup(t.close)
+            self.assertEqual(t.wait_exit(), 0, argv)
+            self.assertEqual(t.raw, b"egy\r\nketto\r\n", "copied as cat does, no escape sequence")
+
     def test_fifo_opens_at_once_and_is_read_as_its_writer_sends(self):
         fifo = os.path.join(self.dir, "cso")
         os.mkfifo(fifo)

@@ -240,7 +240,8 @@ int ListerMain(const std::vector<std::string>& args) {
     SayError(UsageLine(ErrorInUtf8()));
     return 2;
   }
-  // As in less, keys come from the terminal whatever standard input is.
-  if (!SysOutputIsTerminal() || !SysKeysFromTerminal()) return CopyAll(names);
+  // As in less, keys come from the terminal whatever standard input is. A
+  // terminal that cannot move its cursor gets the files as a pipe does.
+  if (!SysOutputIsTerminal() || !SysTerminalCanDraw() || !SysKeysFromTerminal()) return CopyAll(names);
   return ListOnTerminal(names, line);
 }

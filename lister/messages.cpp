@@ -29,6 +29,7 @@ std::string FailureReason(IoError e) {
     case kErrorDevice: return std::string(kTextDevice);
     case kErrorNoTerminal: return std::string(kTextNoTerminal);
     case kErrorNoRoom: return std::string(kTextNoRoom);
+    case kErrorFolder: return std::string(kTextFolder);
     default: return std::string(kTextError) + std::to_string(e);
   }
 }

@@ -12,6 +12,7 @@ TEST(Messages, OpenFailureNamesTheFileAndTheReason) {
   EXPECT_EQ(OpenFailureLine("x.page", kErrFileNotFound, false), "Morvelin: x.page: a f\xA0jl nem nyithat\xA2 meg (nincs ilyen f\xA0jl)\n");
   EXPECT_EQ(OpenFailureLine("x.page", kErrFileNotFound, true), "Morvelin: x.page: a fájl nem nyitható meg (nincs ilyen fájl)\n");
   EXPECT_EQ(OpenFailureLine("d", kErrAccessDenied, true), "Morvelin: d: a fájl nem nyitható meg (nincs hozzáférés)\n");
+  EXPECT_EQ(OpenFailureLine("d", kErrorFolder, true), "Morvelin: d: a fájl nem nyitható meg (mappa, nem fájl)\n");
   EXPECT_EQ(OpenFailureLine("d", kErrInvalidName, true), "Morvelin: d: a fájl nem nyitható meg (hiba 123)\n");
   EXPECT_EQ(UsageLine(true), "Használat: Morvelin [-i] [+N] [--] FÁJL... (súgó: Morvelin --help)\n");
   EXPECT_EQ(UsageLine(false), "Haszn\xA0lat: Morvelin [-i] [+N] [--] F\xB5JL... (s\xA3g\xA2: Morvelin --help)\n");

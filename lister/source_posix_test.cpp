@@ -64,7 +64,7 @@ TEST(Source, FifoOpensAtOnceAndIsReadOnceAsItsWriterSends) {
 
 TEST(Source, TerminalsAndFoldersAreRefused) {
   TSource s;
-  EXPECT_EQ(OpenSource(s, TestFilePath("")), kErrAccessDenied);
+  EXPECT_EQ(OpenSource(s, TestFilePath("")), kErrorFolder);
   const int fd = open("/dev/tty", O_RDONLY | O_NOCTTY);
   if (fd >= 0) {  // only where the test has a controlling terminal
     close(fd);

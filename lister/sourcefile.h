@@ -20,10 +20,11 @@ inline constexpr IoError kErrorNoTerminal = 1002;  // keys cannot be read: no te
 inline constexpr IoError kErrorNoRoom = 1003;      // the disk or the quota is full
 inline constexpr IoError kErrorNoSpool = 1004;     // a stream's spool cannot be made
 inline constexpr IoError kErrorSpoolWrite = 1005;  // a stream's spool takes no more bytes
+inline constexpr IoError kErrorFolder = 1006;      // a folder, named as a file
 
 // SysOpenSource opens the existing file name for reading without waiting (a
 // FIFO with no writer opens at once) and tells its kind; a folder gives
-// kErrAccessDenied, a terminal or console device kErrorDevice.
+// kErrorFolder, a terminal or console device kErrorDevice.
 IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& kind);
 
 // SysKeysFromTerminal makes the terminal (/dev/tty; on Windows CONIN$)

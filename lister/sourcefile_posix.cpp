@@ -32,7 +32,7 @@ IoError Classify(int fd, TSourceKind& kind) {
   struct stat info {};
   IoError refused = 0;
   if (fstat(fd, &info) != 0) refused = kErrReadFailed;
-  else if (S_ISDIR(info.st_mode)) refused = kErrAccessDenied;
+  else if (S_ISDIR(info.st_mode)) refused = kErrorFolder;
   else if (isatty(fd) == 1) refused = kErrorDevice;
   if (refused != 0) {
     close(fd);

@@ -46,7 +46,7 @@ IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& k
   if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     CloseHandle(h);
-    return 5;
+    return kErrorFolder;
   }
   const IoError e = Classify(h, kind);
   if (e == 0) handle = reinterpret_cast<SysHandle>(h);

@@ -36,6 +36,7 @@ inline constexpr std::string_view kTextCannotWrite = "a kimenet nem \xA1rhat\xA2
 inline constexpr std::string_view kTextUsage = "Haszn\xA0lat: Morvelin [-i] [+N] [--] F\xB5JL... (s\xA3g\xA2: Morvelin --help)";
 inline constexpr std::string_view kTextStandardInput = "(szabv\xA0nyos bemenet)";
 inline constexpr std::string_view kTextDevice = "eszk\x94z, nem f\xA0jl";
+inline constexpr std::string_view kTextFolder = "mappa, nem f\xA0jl";
 inline constexpr std::string_view kTextNoTerminal = "nincs termin\xA0l a billenty\xFBkh\x94z";
 inline constexpr std::string_view kTextUnknownOption = "ismeretlen kapcsol\xA2: ";
 inline constexpr std::string_view kTextSeeHelp = " (s\xA3g\xA2: Morvelin --help)";
