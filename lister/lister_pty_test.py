@@ -199,6 +199,14 @@ class Lister(unittest.TestCase):
         self.assertTrue(t.row(1).startswith("├ü"), t.row(1))
         t.send(b"q")
         self.assertEqual(t.wait_exit(), 0)
+        # One stray byte does not make the file code page 852; it shows as less shows it.
+        self.write("utf8bad.txt", ("Árvíztűrő tükörfúrógép €\n".encode("utf-8") + b"rossz: \xe1 \x1b[31m\n"))
+        t = self.start("utf8bad.txt")
+        t.wait_text("UTF-8")
+        self.assertEqual(t.row(1).rstrip(), "Árvíztűrő tükörfúrógép €")
+        self.assertEqual(t.row(2).rstrip(), "rossz: <E1> ←[31m")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
         self.assertNotIn(b"\x1b[31m", t.raw)
 
     def test_less_keys_arrive_from_the_terminal(self):

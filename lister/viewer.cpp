@@ -471,8 +471,11 @@ std::vector<TRowSpan> LayOutRows(std::string_view text, std::int32_t width, TEnc
       const std::size_t rowStart = offset;
       std::size_t column = 0;
       while (offset < end && column < w) {
-        column = text[offset] == '\t' ? std::min(w, (column / kTabWidth + 1) * kTabWidth) : column + 1;
-        offset += ShownCharacterAt(text, offset, encoding).Length;
+        const TShownCharacter c = ShownCharacterAt(text, offset, encoding);
+        const std::size_t columns = c.Stray ? kStrayColumns : 1;
+        if (column > 0 && column + columns > w) break;  // a stray byte's four columns stay together
+        column = text[offset] == '\t' ? std::min(w, (column / kTabWidth + 1) * kTabWidth) : column + columns;
+        offset += c.Length;
       }
       rows.push_back({rowStart, offset - rowStart, start, end});
     } while (offset < end);
@@ -506,9 +509,13 @@ TScreenRow RowGlyphs(std::string_view text, const TRowSpan& span, const std::str
     const std::size_t n = std::min(c.Length, span.Offset + span.Length - i);
     const char mark = byteMarks.find('\1', i - span.Offset) < i - span.Offset + n ? 1 : 0;
     const std::size_t stop = std::min(width, (row.Glyphs.size() / kTabWidth + 1) * kTabWidth);
-    const std::size_t columns = text[i] == '\t' ? std::max(stop, row.Glyphs.size() + 1) - row.Glyphs.size() : 1;
-    row.Glyphs.append(columns, text[i] == '\t' ? U' ' : c.Glyph);
-    row.Marks.append(columns, mark);
+    if (text[i] == '\t') {
+      const std::size_t columns = std::max(stop, row.Glyphs.size() + 1) - row.Glyphs.size();
+      row.Glyphs.append(columns, U' ');
+      row.Marks.append(columns, mark);
+    } else {
+      row.Marks.append(AppendShown(row.Glyphs, c, static_cast<unsigned char>(text[i])), mark);
+    }
     i += n;
   }
   return row;
