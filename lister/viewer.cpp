@@ -305,22 +305,23 @@ TSourceChange ChangeOfOpenFile(const TViewer& v) {
 // on screen (the last one when the file has fewer now); a stream is read on.
 // A standard input that has become shorter is read again from its start, as
 // it cannot be opened again; a file that has become shorter or was replaced
-// says so.
-void Reload(TViewer& v) {
+// says so. Returns false when the file did not open again (the message says
+// why, and the pages stay).
+bool Reload(TViewer& v) {
   const std::string& name = v.Names[static_cast<std::size_t>(v.FileNumber - 1)];
   const bool standardInput = name == kStandardInputName;
   const TSourceChange change = ChangeOfOpenFile(v);
   if (v.Index.Source.Input.Kind == TSourceKind::Stream || (standardInput && change == TSourceChange::None)) {
     ReopenEnd(v.Index);
     ShowPage(v, std::min(v.Page, KnownPageCount(v.Index)), v.Top);
-    return;
+    return true;
   }
   TPageIndex fresh;
   if (standardInput) {
     OpenPageIndexOn(fresh, TakeSource(v.Index), TextRows(v));
   } else if (const IoError e = OpenPageIndex(fresh, name, TextRows(v)); e != 0) {
     v.Message = std::string(kTextReadError) + std::to_string(e);
-    return;
+    return false;
   }
   const TPageNumber page = v.Page;
   ClosePageIndex(v.Index);
@@ -330,15 +331,16 @@ void Reload(TViewer& v) {
   StartJob(v, {TJobKind::GoToPage, page, true});
   if (change == TSourceChange::Shrunk) v.Message = kTextShrunk;
   if (change == TSourceChange::Replaced) v.Message = kTextReplaced;
+  return true;
 }
 
 // StepFollow takes up the input's end again, finds the pages that have come
 // and keeps the last one on screen; a file that has become shorter than what
 // was read of it, or that another file has replaced under its name, is read
-// again from its start. It ends only when stopped.
+// again from its start (while the new one does not open, the open one is
+// followed). It ends only when stopped.
 TJobState StepFollow(TViewer& v, std::uint64_t budget) {
-  if (ChangeOfOpenFile(v) != TSourceChange::None) {
-    Reload(v);
+  if (ChangeOfOpenFile(v) != TSourceChange::None && Reload(v)) {
     v.Job = {TJobKind::Follow, 0, false};
     return TJobState::Busy;
   }
@@ -560,7 +562,7 @@ void ApplyCommand(TViewer& v, const TCommand& command) {
     case TCommandKind::ShowPosition: ShowPosition(v); break;
     case TCommandKind::Help: v.Help = true; break;
     case TCommandKind::SwitchEncoding: SwitchEncoding(v); break;
-    case TCommandKind::Reload: Reload(v); break;
+    case TCommandKind::Reload: (void)Reload(v); break;
     case TCommandKind::Follow: StartJob(v, {TJobKind::Follow, 0, false}); break;
     case TCommandKind::Quit: v.Quit = true; break;
   }

@@ -1,6 +1,7 @@
 #include "lister/viewer.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -494,7 +495,9 @@ TEST(Viewer, FollowAndReloadStartAgainOnAFileThatShrankOrWasReplaced) {
   for (const char key : {'R', 'F'}) {
     const std::string name = v.Names[0];
     WriteTestFile("rotated.log.new", Lines(std::string(1, key), 60));
-    ASSERT_EQ(std::rename((name + ".new").c_str(), name.c_str()), 0);
+    std::error_code e;
+    std::filesystem::rename(name + ".new", name, e);
+    ASSERT_FALSE(e) << e.message();
     StartKey(v, Char(key));
     FinishJob(v);
     EXPECT_EQ(v.Message, kTextReplaced) << key;
@@ -507,6 +510,17 @@ TEST(Viewer, FollowAndReloadStartAgainOnAFileThatShrankOrWasReplaced) {
     }
     StopJob(v);
   }
+  // A folder under the name: the open file is followed on, and the message says why.
+  const std::string name = v.Names[0];
+  ASSERT_EQ(std::remove(name.c_str()), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(name));
+  StartKey(v, Char('F'));
+  FinishJob(v);
+  EXPECT_EQ(v.Job.Kind, TJobKind::Follow);
+  EXPECT_EQ(v.Message, std::string(kTextReadError) + std::to_string(kErrorFolder));
+  EXPECT_EQ(v.Page, 3);
+  StopJob(v);
+  std::filesystem::remove(name);
   CloseViewer(v);
 }
 
