@@ -419,7 +419,11 @@ class Lister(unittest.TestCase):
                 self.assertEqual(t.row(1).rstrip(), "121")
                 t.send(b"x")
                 t.wait_for(lambda: "Követés" not in t.row(25), what="following stopped")
-            t.wait_text("6/6. lap")  # the writer has ended: the count is final
+                # A form-feed line within the first MiB: the pages are cut again, the place stays on screen.
+                w.write(b"\x0c\nvege\n")
+                t.wait_for(lambda: t.row(25).startswith("1/?. lap  sor 107-130/130"), what="the pages cut again")
+                self.assertEqual(t.row(24).rstrip(), "130")
+            t.wait_text("1/2. lap")  # the writer has ended: the count is final
             t.send(b"q")
             self.assertEqual(t.wait_exit(), 0, how)
 

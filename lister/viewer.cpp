@@ -21,6 +21,14 @@ std::int32_t LowestTop(const TViewer& v) {
   return std::max<std::int32_t>(0, rows - TextRows(v));
 }
 
+// RowOfOffset returns the row of the page that holds the byte at offset.
+std::int32_t RowOfOffset(const TViewer& v, std::size_t offset) {
+  const std::vector<TRowSpan> rows = PageRows(v);
+  const auto after = std::upper_bound(rows.begin(), rows.end(), offset,
+                                      [](std::size_t o, const TRowSpan& r) { return o < r.Offset; });
+  return static_cast<std::int32_t>(after - rows.begin()) - 1;
+}
+
 // NoteReadError sets the message when the file could not be read.
 void NoteReadError(TViewer& v) {
   if (v.Index.Source.Error != 0) v.Message = std::string(kTextReadError) + std::to_string(v.Index.Source.Error);
@@ -28,18 +36,20 @@ void NoteReadError(TViewer& v) {
 
 // ShowPage puts page k of the open file on screen from row top (clamped).
 // When the pages are cut again meanwhile, the page that now holds the start
-// of the page on screen is shown instead.
+// of the page on screen is shown instead, from the row that holds it.
 void ShowPage(TViewer& v, TPageNumber k, std::int32_t top) {
   std::string text = ReadPageText(v.Index, k);
-  if (v.Index.Recuts != v.RecutsSeen) {
+  const bool recut = v.Index.Recuts != v.RecutsSeen;
+  const std::uint64_t place = v.PageOffset;
+  if (recut) {
     v.RecutsSeen = v.Index.Recuts;
-    k = PageHolding(v.Index, v.PageOffset);
-    top = 0;
+    k = PageHolding(v.Index, place);
     text = ReadPageText(v.Index, k);
   }
   v.Page = k;
   v.PageText = std::move(text);
   v.PageOffset = k <= v.Index.Found ? PageStart(v.Index, k) : 0;
+  if (recut) top = RowOfOffset(v, static_cast<std::size_t>(place - std::min(place, v.PageOffset)));
   v.PageWhole = k < v.Index.Found || v.Index.Complete;
   v.Top = std::clamp(top, 0, LowestTop(v));
   NoteReadError(v);
@@ -147,14 +157,6 @@ TJobState StepLastPage(TViewer& v, std::uint64_t budget) {
   v.Job = {};
   ShowPage(v, v.Index.Found, 0);
   return TJobState::Done;
-}
-
-// RowOfOffset returns the row of the page that holds the byte at offset.
-std::int32_t RowOfOffset(const TViewer& v, std::size_t offset) {
-  const std::vector<TRowSpan> rows = PageRows(v);
-  const auto after = std::upper_bound(rows.begin(), rows.end(), offset,
-                                      [](std::size_t o, const TRowSpan& r) { return o < r.Offset; });
-  return static_cast<std::int32_t>(after - rows.begin()) - 1;
 }
 
 // ShowMatch shows page k with the row that holds the byte at offset on screen.
