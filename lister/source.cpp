@@ -80,7 +80,10 @@ TSourceRead ReadSourceAt(TSource& s, std::uint64_t offset, unsigned char* buffer
   return error != 0 ? TSourceRead::Failed : TSourceRead::Data;
 }
 
-void ReopenEnd(TSource& s) { s.Ended = false; }
+// A stream whose spool failed has lost the bytes that did not fit: it stays ended.
+void ReopenEnd(TSource& s) {
+  if (s.SpoolError == 0) s.Ended = false;
+}
 
 // A name that names nothing for now (a log moved away, its new one not yet
 // made) leaves the open file as it is.

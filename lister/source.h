@@ -61,5 +61,6 @@ enum class TSourceChange : std::uint8_t { None, Shrunk, Replaced };
 TSourceChange SourceChange(const TSource& s, std::string_view name, std::uint64_t reached);
 
 // ReopenEnd lets a stream whose end was read be read on again (its writer may
-// send more, as when a growing input is followed).
+// send more, as when a growing input is followed), but for one whose spool
+// failed.
 void ReopenEnd(TSource& s);
