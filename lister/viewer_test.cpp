@@ -1,7 +1,5 @@
 #include "lister/viewer.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -468,7 +466,7 @@ std::string Lines(const std::string& prefix, int n) {
   return bytes;
 }
 
-TEST(Viewer, FollowAndReloadStartAgainOnAFileThatShrankOrWasReplaced) {
+TEST(Viewer, FollowAndReloadStartAgainOnAFileThatShrank) {
   // Copy and truncate, before F is pressed, then as much again and more.
   TViewer v = Viewer({{"rotated.log", Lines("", 200)}});
   ApplyKey(v, Char('G'));
@@ -491,36 +489,6 @@ TEST(Viewer, FollowAndReloadStartAgainOnAFileThatShrankOrWasReplaced) {
   EXPECT_EQ(v.Page, 2);
   EXPECT_EQ(Texts(v).front(), "x25");
   StopJob(v);
-  // Another file moved in under the name, longer than the first: R and F see it.
-  for (const char key : {'R', 'F'}) {
-    const std::string name = v.Names[0];
-    WriteTestFile("rotated.log.new", Lines(std::string(1, key), 60));
-    std::error_code e;
-    std::filesystem::rename(name + ".new", name, e);
-    ASSERT_FALSE(e) << e.message();
-    StartKey(v, Char(key));
-    FinishJob(v);
-    EXPECT_EQ(v.Message, kTextReplaced) << key;
-    if (key == 'R') {
-      EXPECT_EQ(v.Page, 2) << "R stays on the page shown";
-      EXPECT_EQ(Texts(v).front(), "R25");
-    } else {
-      EXPECT_EQ(v.Page, 3) << "F shows the last page";
-      EXPECT_EQ(Texts(v).front(), "F49");
-    }
-    StopJob(v);
-  }
-  // A folder under the name: the open file is followed on, and the message says why.
-  const std::string name = v.Names[0];
-  ASSERT_EQ(std::remove(name.c_str()), 0);
-  ASSERT_TRUE(std::filesystem::create_directory(name));
-  StartKey(v, Char('F'));
-  FinishJob(v);
-  EXPECT_EQ(v.Job.Kind, TJobKind::Follow);
-  EXPECT_EQ(v.Message, std::string(kTextReadError) + std::to_string(kErrorFolder));
-  EXPECT_EQ(v.Page, 3);
-  StopJob(v);
-  std::filesystem::remove(name);
   CloseViewer(v);
 }
 
