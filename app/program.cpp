@@ -6,11 +6,13 @@
 #include "app/startlister.h"
 #include "console/console.h"
 #include "textbasics/runtimestop.h"
+#include "textbasics/sysname.h"
 #include "textbasics/textfile.h"
 
 namespace {
 
-// The program-wide variables: they live for the whole run.
+// The program-wide variables: they live for the whole run. FileName holds the
+// system's bytes of the answer; only what is shown is code page 852.
 std::string FileName;
 TextFile InFile;
 TextFile OutFile;
@@ -58,13 +60,13 @@ int RunProgram() {
   RegisterStopCleanup(ReleaseProgramVariables);
   ShowNotice(kTitleText, 1);
   AskForSourceFile();
-  ShowNotice(ConversionNoticeText(FileName), 1);
-  CreateTextForWriting(OutFile, PagedFileName());
+  ShowNotice(ConversionNoticeText(ShownName(FileName)), 1);
+  CreateTextForWriting(OutFile, PagedFileName(), &InFile);
   ConvertToPages(InFile, OutFile, Conversion);
   CloseTextFile(InFile);
   CloseTextFile(OutFile);
   WaitKey();
-  ShowNotice(ListerNoticeText(FileName), 1);
+  ShowNotice(ListerNoticeText(ShownName(FileName)), 1);
   WaitKey();
   StartLister(PagedFileName());
   WaitKey();

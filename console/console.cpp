@@ -147,6 +147,7 @@ void PutOutput(std::string_view bytes) {
 std::uint8_t NextKeyCode(bool& ended) {
   ended = false;
   TKeyState& keys = Con().Keys;
+  keys.TakenText.clear();
   for (;;) {
     if (HasPendingCode(keys)) return TakePendingCode(keys);
     TKeyEvent event;
@@ -181,10 +182,10 @@ void FillInputFromEditor() {
     std::uint8_t code = NextKeyCode(ended);
     if (ended && edit.Line.empty()) StopAtInputEnd();
     if (ended) code = kKeyEnter;  // a last line without its line end still counts
-    const std::string echo = EditLineKey(edit, code);
+    const std::string echo = EditLineKey(edit, code, Con().Keys.TakenText);
     if (!echo.empty()) WriteToScreen(echo);
   }
-  Con().InBuffer = std::move(edit.Line);
+  Con().InBuffer = EditedText(edit);
   Con().InPos = 0;
 }
 

@@ -22,11 +22,18 @@ BIN_DIR = None
 TITLE = "Szövegfájl -> lapozott szövegfájl"
 PROMPT = "Listázandó fájl (Proba):"
 STAND_IN_LISTER = """#!/bin/sh
-# Records how it was started (whole, in one move), then ends with 3.
+# Records how it was started (whole, in one move), then ends with 3 (or
+# $LISTER_EXIT).
 { printf '%s\\n' "$0" "$#"; for a in "$@"; do printf '[%s]\\n' "$a"; done; } > "$LISTER_LOG.tmp"
 mv "$LISTER_LOG.tmp" "$LISTER_LOG"
-exit 3
+exit "${LISTER_EXIT:-3}"
 """
+
+# The glyph that stands for a character of a name that code page 852 lacks.
+PLACEHOLDER = "\u25a0"
+
+# The line under the lister notice when the lister listed nothing.
+NOT_STARTED = "A lapozott listázó program nem indítható: Morvelin"
 
 # The environment of a user whose names are UTF-8.
 UTF8_LOCALE = {"LC_ALL": "C.UTF-8"}
@@ -138,7 +145,7 @@ class Road(FolderFiles, unittest.TestCase):
         t.wait_key_wait("the key wait after the lister")
         t.send("z")
         self.assertEqual(t.wait_exit(), 0)
-        self.assertEqual(self.lister_arguments(), ["1", "[src.txt.page]"])
+        self.assertEqual(self.lister_arguments(), ["2", "[--]", "[src.txt.page]"])
 
     def test_arrow_key_satisfies_two_waits(self):
         self.add_stand_in_lister()
@@ -149,7 +156,7 @@ class Road(FolderFiles, unittest.TestCase):
         t.wait_text("konverzi")
         t.send("\x1b[B")  # Down: 0 and then 80
         t.wait_for(lambda: os.path.exists(self.log), what="lister started without a second key")
-        self.assertEqual(self.lister_arguments(), ["1", "[Proba.page]"])
+        self.assertEqual(self.lister_arguments(), ["2", "[--]", "[Proba.page]"])
         t.send("q")
         self.assertEqual(t.wait_exit(), 0)
 
@@ -159,9 +166,60 @@ class Road(FolderFiles, unittest.TestCase):
         t = self.start()
         self.convert_and_pass_the_notices(t, "my text")
         t.wait_for(lambda: os.path.exists(self.log), what="lister started")
-        self.assertEqual(self.lister_arguments(), ["1", "[my text.page]"])
+        self.assertEqual(self.lister_arguments(), ["2", "[--]", "[my text.page]"])
         self.assertEqual(self.read("my text.page"), b"words\r\n")
         t.send("c")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_names_that_look_like_options_reach_the_lister_as_names(self):
+        self.add_stand_in_lister()
+        for name in ("-x", "+3", "--help"):
+            with self.subTest(name=name):
+                self.put(name, b"words\n")
+                t = self.start()
+                self.convert_and_pass_the_notices(t, name)
+                t.wait_for(lambda: os.path.exists(self.log), what="lister started")
+                self.assertEqual(self.lister_arguments(), ["2", "[--]", "[%s.page]" % name])
+                t.wait_key_wait("the key wait after the lister")
+                self.assertNotIn(NOT_STARTED, "".join(t.row(y) for y in range(1, 26)))  # its exit code 3 is not looked at
+                t.send("c")
+                self.assertEqual(t.wait_exit(), 0)
+                t.close()
+                os.remove(self.log)
+
+    def test_a_lister_that_refuses_its_command_line_is_said_not_to_start(self):
+        self.add_stand_in_lister()
+        self.env["LISTER_EXIT"] = "2"
+        self.put("Proba", b"words\n")
+        t = self.start()
+        self.convert_and_pass_the_notices(t, "")
+        t.wait_text(NOT_STARTED)
+        t.send("c")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_characters_the_code_page_lacks_are_kept_in_the_name_and_shown_as_a_placeholder(self):
+        self.add_stand_in_lister()
+        self.env.update(UTF8_LOCALE)
+        self.put("año", b"spanish\n")
+        self.put("ao", b"another file\n")
+        t = self.start()
+        t.wait_for(lambda: t.row(2).startswith(PROMPT))
+        t.send("año€".encode())
+        t.wait_for(lambda: t.row(2).rstrip() == PROMPT + "a" + PLACEHOLDER + "o" + PLACEHOLDER, what="the echo")
+        t.send(b"\x7f\r")  # the euro sign is erased, the answer is año
+        notice = '"a%so" fájl konverziója a lapozott "a%so.page" fájlba' % (PLACEHOLDER, PLACEHOLDER)
+        t.wait_for(lambda: notice in t.row(1), what="conversion notice")
+        t.wait_key_wait("the key wait after the conversion")
+        self.assertEqual(self.read("año.page"), b"spanish\r\n")
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "ao.page")))
+        # Keys that code page 852 lacks satisfy the key waits.
+        t.send("ñ")
+        t.wait_text("fájlhoz")
+        t.send("€")
+        t.wait_for(lambda: os.path.exists(self.log), what="lister started by the euro sign")
+        with open(self.log, encoding="utf-8") as f:
+            self.assertEqual(f.read().splitlines()[1:], ["2", "[--]", "[año.page]"])
+        t.send("€")
         self.assertEqual(t.wait_exit(), 0)
 
     def test_lister_found_along_path_at_its_first_absolute_entry_that_holds_it(self):
@@ -190,7 +248,7 @@ class Road(FolderFiles, unittest.TestCase):
                 t = self.start(argv=[os.path.join(self.dir, "bin", "topage")])
                 self.convert_and_pass_the_notices(t, "")
                 if lister:
-                    self.assertEqual(self.lister_record(), [lister, "1", "[Proba.page]"])
+                    self.assertEqual(self.lister_record(), [lister, "2", "[--]", "[Proba.page]"])
                 else:
                     self.assertFalse(os.path.exists(self.log), "a lister from a relative entry ran")
                 t.send("c")
@@ -254,20 +312,35 @@ class Road(FolderFiles, unittest.TestCase):
         known = {"topage", "src", "src.page", "before", "after", "Morvelin", "lister.log"}
         return sorted(set(os.listdir(self.dir)) - known)
 
+    def files_written(self, pid):
+        """Returns what the process pid holds open in the test's folder besides its source."""
+        folder = os.path.join("/proc", str(pid), "fd")
+        written = []
+        for fd in os.listdir(folder):
+            try:
+                target = os.readlink(os.path.join(folder, fd))
+            except OSError:
+                continue
+            if target.startswith(self.dir + "/") and target != os.path.join(self.dir, "src"):
+                written.append(target)
+        return written
+
     def test_an_interrupted_conversion_keeps_the_old_page(self):
         # Empty lines give no output, so the source is long to read and the
-        # page stays small; the new page's file shows up while it is read.
+        # page stays small; the new page's file is open while it is read. A
+        # kill that cannot be caught leaves nothing behind either: the new
+        # file has no name until it is whole.
         with open(os.path.join(self.dir, "src"), "wb") as f:
             for _ in range(300):
                 f.write(b"\n" * (1 << 20))
         old = b"the page of an earlier run\r\n"
-        for how, status in (("TERM", 143), ("HUP", 129), ("INT", 130)):
+        for how, status in (("TERM", 143), ("HUP", 129), ("INT", 130), ("KILL", 137)):
             with self.subTest(signal=how):
                 self.put("src.page", old)
                 t = self.start()
                 t.wait_for(lambda: t.row(2).startswith(PROMPT))
                 t.send("src\r")
-                t.wait_for(lambda: self.temporaries() != [], what="the new page's file")
+                t.wait_for(lambda: self.files_written(t.child.pid) != [], what="the new page's file")
                 if how == "INT":
                     t.send("\x03")
                 else:
@@ -292,7 +365,7 @@ class Road(FolderFiles, unittest.TestCase):
         t.send("b")
         t.wait_for(lambda: os.path.exists(self.log), what="lister started")
         with open(self.log, encoding="utf-8") as f:
-            self.assertEqual(f.read().splitlines()[1:], ["1", "[próba.txt.page]"])
+            self.assertEqual(f.read().splitlines()[1:], ["2", "[--]", "[próba.txt.page]"])
         self.assertEqual(self.read("próba.txt.page"), b"sz\xc3\xb6veg\r\n")
         t.send("c")
         self.assertEqual(t.wait_exit(), 0)
@@ -403,6 +476,38 @@ class Pipes(FolderFiles, unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout)
         with open(os.path.join(self.dir.encode(), b"pr\xa2ba.page"), "rb") as f:
             self.assertEqual(f.read(), b"bytes\r\n")
+
+    def test_a_piped_answer_is_the_name_byte_for_byte(self):
+        # In a UTF-8 locale: a character code page 852 lacks, and a byte that
+        # is no UTF-8, stay in the name; the notice shows a placeholder.
+        rows = ((b"a\xc3\xb1o", b"ao", "a%so" % PLACEHOLDER),
+                (b"x\xe2\x82\xac", b"x", "x" + PLACEHOLDER),
+                (b"l\xe1t", b"lt", "l%st" % PLACEHOLDER))
+        self.put("Proba", b"default\n")
+        for name, lookalike, shown in rows:
+            with self.subTest(name=name):
+                with open(os.path.join(self.dir.encode(), name), "wb") as f:
+                    f.write(b"the named one\n")
+                with open(os.path.join(self.dir.encode(), lookalike), "wb") as f:
+                    f.write(b"another\n")
+                result = self.run_topage(name + b"\n\n\n\n", UTF8_LOCALE)
+                self.assertEqual(result.returncode, 0, result.stdout)
+                with open(os.path.join(self.dir.encode(), name + b".page"), "rb") as f:
+                    self.assertEqual(f.read(), b"the named one\r\n")
+                self.assertFalse(os.path.exists(os.path.join(self.dir.encode(), lookalike + b".page")))
+                self.assertFalse(os.path.exists(os.path.join(self.dir, "Proba.page")))
+                self.assertIn('"%s.page" fájlba' % shown, result.stdout.decode("utf-8"))
+
+    def test_the_lister_gets_a_name_that_looks_like_an_option_as_a_name(self):
+        # The real lister, its output a pipe, copies the page it is given.
+        for name in ("-x", "+3"):
+            with self.subTest(name=name):
+                self.put(name, b"text of %s\n" % name.encode())
+                result = self.run_topage(name.encode() + b"\n\n\n\n")
+                self.assertEqual(result.returncode, 0, result.stdout)
+                out = result.stdout.decode("utf-8")
+                self.assertIn("text of %s\r\n" % name, out)
+                self.assertNotIn(NOT_STARTED, out)
 
     def test_answers_piped_in_convert_and_end_with_0(self):
         self.put("name", SOURCE)
