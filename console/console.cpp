@@ -119,6 +119,14 @@ void WriteToScreen(std::string_view bytes) {
   Present();
 }
 
+// EchoToScreen shows the line editor's echo and the result.
+void EchoToScreen(std::string_view bytes) {
+  SyncScreenSize();
+  WriteEcho(Con().Screen, bytes, ColourAttribute);
+  BackendShowText(bytes);
+  Present();
+}
+
 // HandOutputToWriter hands the console output stream's bytes to the writer.
 void HandOutputToWriter() {
   std::string bytes;
@@ -183,7 +191,7 @@ void FillInputFromEditor() {
     if (ended && edit.Line.empty()) StopAtInputEnd();
     if (ended) code = kKeyEnter;  // a last line without its line end still counts
     const std::string echo = EditLineKey(edit, code, Con().Keys.TakenText);
-    if (!echo.empty()) WriteToScreen(echo);
+    if (!echo.empty()) EchoToScreen(echo);
   }
   Con().InBuffer = EditedText(edit);
   Con().InPos = 0;

@@ -32,8 +32,10 @@ void MoveLeft(TLineEdit& e, std::string& echo) {
   echo += '\b';
 }
 
-// FinishLine ends the line with CR LF.
+// FinishLine ends the line with CR LF. The echo passes the rest of the line
+// first, so that what follows stands below all of it.
 void FinishLine(TLineEdit& e, std::string& echo) {
+  MoveToEnd(e, echo);
   echo += "\r\n";
   e.Line += "\r\n";
   e.Done = true;

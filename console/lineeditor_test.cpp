@@ -53,7 +53,7 @@ TEST(LineEditor, TableOfEdits) {
       {"right at end does nothing", {Text("ab"), kRight}, "ab", "ab"},
       {"home echoes one 8 per step", {Text("abc"), kHome}, "abc", "abc\b\b\b"},
       {"end echoes the characters passed", {Text("abc"), kHome, kEnd}, "abc", "abc\b\b\babc"},
-      {"enter in the middle keeps the whole line", {Text("abc"), kHome, {13}}, "abc\r\n", "abc\b\b\b\r\n"},
+      {"enter in the middle keeps the whole line", {Text("abc"), kHome, {13}}, "abc\r\n", "abc\b\b\babc\r\n"},
       {"esc erases the line", {Text("abc"), {27}}, "", "abc\b \b\b \b\b \b"},
       {"esc from the middle goes to the end first", {Text("ab"), kLeft, {27}}, "", "ab\bb\b \b\b \b"},
       {"ctrl+y is esc", {Text("a"), {25}}, "", "a\b \b"},

@@ -222,6 +222,26 @@ class Road(FolderFiles, unittest.TestCase):
         t.send("€")
         self.assertEqual(t.wait_exit(), 0)
 
+    def test_editing_a_wrapped_answer_keeps_the_screen_showing_it(self):
+        self.put("a" * 52, b"text\n")
+        t = self.start()
+        t.wait_for(lambda: t.row(2).startswith(PROMPT))
+        t.send("a" * 56 + "b" * 4 + "\x7f" * 8)
+        t.wait_for(lambda: t.row(2).rstrip() == PROMPT + "a" * 52 and t.row(3).strip() == "",
+                   what="the answer of 52 letters")
+        self.assertEqual((t.screen.cursor.x + 1, t.screen.cursor.y + 1), (len(PROMPT) + 53, 2))
+        t.send("\x1b[H")  # Home, then Esc from the start of the answer
+        t.wait_for(lambda: (t.screen.cursor.x + 1, t.screen.cursor.y + 1) == (len(PROMPT) + 1, 2),
+                   what="the cursor at the answer's start")
+        t.send("c" * 254)
+        t.wait_for(lambda: t.row(5).startswith("c" * 38), what="an answer of four rows")
+        t.send("\x1b")
+        t.wait_for(lambda: t.row(2).rstrip() == PROMPT and all(t.row(y).strip() == "" for y in (3, 4, 5)),
+                   what="every row of the answer cleared")
+        t.send("a" * 52 + "\r")
+        t.wait_text("konverzi")
+        t.wait_for(lambda: os.path.exists(os.path.join(self.dir, "a" * 52 + ".page")), what="the page")
+
     def test_lister_found_along_path_at_its_first_absolute_entry_that_holds_it(self):
         # The program lives in bin/, away from the current folder, with no lister beside it.
         os.mkdir(os.path.join(self.dir, "bin"))
