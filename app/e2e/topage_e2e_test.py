@@ -2,20 +2,23 @@
 
 Usage: topage_e2e_test.py BIN_DIR [unittest arguments]
 """
+import fcntl
 import os
 import re
 import shutil
 import signal
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from folder_files import FolderFiles  # noqa: E402
 from terminal import Terminal  # noqa: E402
-from waiting import DEADLINE  # noqa: E402
+from waiting import DEADLINE, wait_until  # noqa: E402
 
 BIN_DIR = None
 
@@ -241,6 +244,24 @@ class Road(FolderFiles, unittest.TestCase):
         t.send("a" * 52 + "\r")
         t.wait_text("konverzi")
         t.wait_for(lambda: os.path.exists(os.path.join(self.dir, "a" * 52 + ".page")), what="the page")
+
+    def test_enter_typed_ahead_before_raw_mode_ends_the_answer(self):
+        # The answer is typed while the terminal is still in its normal mode,
+        # where a CR typed becomes an LF; the program starts once it waits.
+        self.put("src", b"text\n")
+        os.mkfifo(os.path.join(self.dir, "gate"))
+        t = self.start(argv=["/bin/sh", "-c", "read go < gate; exec ./topage"])
+        t.send(b"src\r")
+        tty = os.open(os.readlink("/proc/%d/fd/0" % t.child.pid), os.O_RDONLY | os.O_NONBLOCK | os.O_NOCTTY)
+        try:
+            wait_until(lambda: struct.unpack("i", fcntl.ioctl(tty, termios.FIONREAD, b"\0\0\0\0"))[0] == 4,
+                       "the answer typed ahead", lambda: "")
+        finally:
+            os.close(tty)
+        with open(os.path.join(self.dir, "gate"), "w") as gate:
+            gate.write("go\n")
+        t.wait_text('"src" fájl konverziója')
+        t.wait_for(lambda: os.path.exists(os.path.join(self.dir, "src.page")), what="src.page")
 
     def test_lister_found_along_path_at_its_first_absolute_entry_that_holds_it(self):
         # The program lives in bin/, away from the current folder, with no lister beside it.
