@@ -30,15 +30,16 @@ IoError SysOpenForReading(const std::string& name, SysHandle& handle);
 // meanwhile leaves nothing; elsewhere it waits beside name under a temporary
 // name that starts with name's own (textfile_sys.h). It is private until it
 // is whole, then takes the mode, owner and group of the file it replaces
-// (the owner and group where the process may set them), or, as a new file,
+// or, as a new file,
 // the usual mode narrowed to the permission bits of source (kNoSysHandle:
 // none). Refused with kErrAccessDenied: a name that is a folder, a file held
 // open for reading (through any name), a file that may not be written (on
 // Windows, one with the read-only attribute), or a file that is not on disk.
 // A link named name is replaced by the new file, never written through.
-// On POSIX a regular file that has other links, or whose folder does not let
-// this process put a new file in its place, is written in place instead,
-// emptied first: its links keep seeing it, and an interruption leaves it
+// On POSIX a regular file that has other links, whose folder does not let
+// this process put a new file in its place, or whose owner and group this
+// process may not give a new file, is written in place instead, emptied
+// first: its links, owner and group stay, and an interruption leaves it
 // incomplete.
 IoError SysCreateForWriting(const std::string& name, SysHandle source, SysHandle& handle);
 

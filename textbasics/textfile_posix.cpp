@@ -182,6 +182,23 @@ bool MayReplaceInFolder(const std::string& name, const struct stat& info) {
   return !(folderInfo.st_mode & S_ISVTX) || me == 0 || info.st_uid == me || folderInfo.st_uid == me;
 }
 
+// MayGiveOwnerAndGroup returns true when this process may give a new file the
+// owner and the group of the existing file info: as root, or as its owner
+// who belongs to its group.
+bool MayGiveOwnerAndGroup(const struct stat& info) {
+  if (geteuid() == 0) return true;
+  if (info.st_uid != geteuid()) return false;
+  if (info.st_gid == getegid()) return true;
+  const int count = getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  const int got = getgroups(count, groups.data());
+  for (int i = 0; i < got; ++i) {
+    if (groups[static_cast<std::size_t>(i)] == info.st_gid) return true;
+  }
+  return false;
+}
+
 // NewFileMode returns the permissions of a new file: the usual ones less the
 // umask, narrowed to the source's permission bits when there is a source.
 mode_t NewFileMode(SysHandle source) {
@@ -288,7 +305,10 @@ IoError OpenInPlace(const std::string& target, const struct stat& info, int& fd)
 // its name in slot (Placement, Temporary); returns the error number.
 IoError MakeFile(const std::string& target, const TTarget& t, TPendingFile& slot, int& fd) {
   slot.Temporary[0] = '\0';
-  const bool inPlace = t.Regular && (t.Info.st_nlink > 1 || !MayReplaceInFolder(target, t.Info));
+  // A file that a new one could not replace whole (its other links, its
+  // folder, its owner or group) is written where it is.
+  const bool inPlace = t.Regular && (t.Info.st_nlink > 1 || !MayReplaceInFolder(target, t.Info) ||
+                                     !MayGiveOwnerAndGroup(t.Info));
   if (inPlace) {
     slot.Placement = TPlacement::InPlace;
     return OpenInPlace(target, t.Info, fd);
@@ -307,12 +327,9 @@ IoError MakeFile(const std::string& target, const TTarget& t, TPendingFile& slot
 }
 
 // GiveOwnerAndMode gives the new file its final permissions, and a replaced
-// file's owner and group where this process may (else the group alone, or
-// neither); returns the error number.
+// file's owner and group; returns the error number.
 IoError GiveOwnerAndMode(const TPendingFile& p) {
-  if (p.KeepOwner && fchown(p.Descriptor, p.Owner, p.Group) != 0) {
-    (void)fchown(p.Descriptor, static_cast<uid_t>(-1), p.Group);
-  }
+  if (p.KeepOwner && fchown(p.Descriptor, p.Owner, p.Group) != 0) return IoErrorOf(errno, p.Target);
   return fchmod(p.Descriptor, p.Mode) == 0 ? 0 : IoErrorOf(errno, p.Target);
 }
 

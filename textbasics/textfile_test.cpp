@@ -328,6 +328,14 @@ TEST_F(TextFileTest, APageThatCannotBeReplacedIsWrittenInPlace) {
   fs::create_directory(Path("locked"));
   fs::create_directory(Path("sticky"));
   fs::create_directory(Path("links"));
+  fs::create_directory(Path("others"));
+  const std::string foreign = Put("others/foreign.page", "old\r\n");  // another user's
+  const std::string rootGroup = Put("others/group.page", "old\r\n");  // the user's, in a group not theirs
+  chmod(Path("others").c_str(), 0777);
+  chmod(foreign.c_str(), 0666);
+  ASSERT_EQ(chown(foreign.c_str(), other, other), 0);
+  chmod(rootGroup.c_str(), 0660);
+  ASSERT_EQ(chown(rootGroup.c_str(), user, 0), 0);
   const std::string locked = Put("locked/out.page", "old\r\n");
   const std::string sticky = Put("sticky/out.page", "old\r\n");
   const std::string linked = Put("links/out.page", "old\r\n");
@@ -339,7 +347,7 @@ TEST_F(TextFileTest, APageThatCannotBeReplacedIsWrittenInPlace) {
   chmod(Path("sticky").c_str(), 01777);
   ASSERT_EQ(chown(linked.c_str(), user, user), 0);
   ASSERT_EQ(chown(Path("links").c_str(), user, user), 0);
-  for (const std::string& page : {locked, sticky, linked}) {
+  for (const std::string& page : {locked, sticky, linked, foreign, rootGroup}) {
     struct stat before{};
     ASSERT_EQ(stat(page.c_str(), &before), 0);
     const ChildResult r = RunInChild([&] {
@@ -354,6 +362,8 @@ TEST_F(TextFileTest, APageThatCannotBeReplacedIsWrittenInPlace) {
     ASSERT_EQ(stat(page.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << page;
     EXPECT_EQ(after.st_uid, before.st_uid) << page;
+    EXPECT_EQ(after.st_gid, before.st_gid) << page;
+    EXPECT_EQ(after.st_mode, before.st_mode) << page;
     EXPECT_EQ(Slurp(page), "new\r\n") << page;
   }
   EXPECT_EQ(Slurp(Path("links/other")), "new\r\n");

@@ -454,8 +454,10 @@ class Pipes(FolderFiles, unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def run_topage(self, stdin, env=None):
-        return subprocess.run([self.program], input=stdin, cwd=self.dir, capture_output=True,
+    def run_topage(self, stdin, env=None, prefix=""):
+        """Runs topage on stdin; prefix is a shell command line that starts it."""
+        argv = ["/bin/sh", "-c", prefix + '"$0"', self.program] if prefix else [self.program]
+        return subprocess.run(argv, input=stdin, cwd=self.dir, capture_output=True,
                               timeout=DEADLINE, env=dict(os.environ, PATH="/usr/bin:/bin", **(env or {})))
 
     def test_a_page_behind_a_link_replaces_the_link_not_its_target(self):
@@ -538,6 +540,39 @@ class Pipes(FolderFiles, unittest.TestCase):
                 self.assertFalse(os.path.exists(os.path.join(self.dir.encode(), lookalike + b".page")))
                 self.assertFalse(os.path.exists(os.path.join(self.dir, "Proba.page")))
                 self.assertIn('"%s.page" fájlba' % shown, result.stdout.decode("utf-8"))
+
+    @unittest.skipUnless(os.geteuid() == 0, "files are given to other users by root")
+    def test_owners_and_modes_are_kept_and_a_private_source_stays_private(self):
+        nobody = 65534
+        self.put("theirs", b"text\n")
+        self.put("theirs.page", b"their old page\r\n")
+        os.chown(os.path.join(self.dir, "theirs.page"), nobody, nobody)
+        os.chmod(os.path.join(self.dir, "theirs.page"), 0o600)
+        self.put("secret", b"private\n")
+        os.chmod(os.path.join(self.dir, "secret"), 0o600)
+        for name in (b"theirs", b"secret"):
+            result = self.run_topage(name + b"\n\n\n\n", prefix="umask 022; exec ")
+            self.assertEqual(result.returncode, 0, result.stdout)
+        info = os.stat(os.path.join(self.dir, "theirs.page"))
+        self.assertEqual((info.st_uid, info.st_gid, stat.S_IMODE(info.st_mode)), (nobody, nobody, 0o600))
+        self.assertEqual(self.read("theirs.page"), b"text\r\n")
+        self.assertEqual(stat.S_IMODE(os.stat(os.path.join(self.dir, "secret.page")).st_mode), 0o600)
+        # Another user, in a folder they may not write, writes their page in place.
+        os.chmod(self.dir, 0o755)
+        folder = os.path.join(self.dir, "locked")
+        os.mkdir(folder)
+        self.put("locked/src", b"new text\n")
+        self.put("locked/src.page", b"old\r\n")
+        os.chown(os.path.join(folder, "src.page"), nobody, nobody)
+        os.chmod(folder, 0o555)
+        result = subprocess.run(["setpriv", "--reuid=%d" % nobody, "--regid=%d" % nobody, "--clear-groups",
+                                 os.path.join(BIN_DIR, "topage")],
+                                input=b"src\n\n\n\n", cwd=folder, capture_output=True, timeout=DEADLINE,
+                                env=dict(os.environ, PATH="/usr/bin:/bin"))
+        self.assertEqual(result.returncode, 0, result.stdout[-300:])
+        self.assertEqual(self.read("locked/src.page"), b"new text\r\n")
+        self.assertEqual(sorted(os.listdir(folder)), ["src", "src.page"])
+        os.chmod(folder, 0o755)
 
     def test_the_lister_gets_a_name_that_looks_like_an_option_as_a_name(self):
         # The real lister, its output a pipe, copies the page it is given.
