@@ -84,6 +84,10 @@ IoError OpenDiskFile(const std::wstring& name, DWORD access, DWORD disposition, 
 // held open without write sharing, the source among them, a device), made
 // without changing it. A link is looked at itself, not where it leads.
 IoError CheckTarget(const std::wstring& name) {
+  // A file marked read-only is refused whoever runs the program: an
+  // administrator's opening (or Wine's, as root) would pass it.
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return kErrAccessDenied;
   HANDLE h = INVALID_HANDLE_VALUE;
   const IoError error = OpenDiskFile(name, GENERIC_WRITE, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, h);
   if (error == ERROR_FILE_NOT_FOUND) return 0;
