@@ -368,7 +368,12 @@ bool ReadOneByte() {
     FeedByte(b);
     return true;
   }
-  if (n == 0 || (errno != EINTR && errno != EAGAIN)) t.InputEnded = true;
+  if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    t.InputEnded = true;
+    std::vector<TKeyEvent> events;
+    if (!t.InTty) FinishStream(t.StreamKeys, events);
+    t.Queue.insert(t.Queue.end(), events.begin(), events.end());
+  }
   return false;
 }
 

@@ -224,6 +224,16 @@ TKeyPoll NextConsoleEvent(TKeyEvent& event) {
   return TKeyPoll::Event;
 }
 
+// EndStream notes that a stream input has ended; a character cut short by the
+// end still gives its keys.
+void EndStream() {
+  TWin32Console& c = Con();
+  c.InputEnded = true;
+  std::vector<TKeyEvent> events;
+  FinishStream(c.StreamKeys, events);
+  c.Queue.insert(c.Queue.end(), events.begin(), events.end());
+}
+
 // ReadAvailableStream reads what a stream input holds now, without waiting on
 // a pipe, and decodes it into key presses.
 void ReadAvailableStream() {
@@ -234,7 +244,7 @@ void ReadAvailableStream() {
     if (PeekNamedPipe(c.In, nullptr, 0, nullptr, &available, nullptr)) {
       if (available == 0) return;
     } else if (GetLastError() == ERROR_BROKEN_PIPE) {
-      c.InputEnded = true;
+      EndStream();
       return;
     }
     // Otherwise the pipe cannot be looked into (Wine, on a Unix pipe): a plain
@@ -243,7 +253,7 @@ void ReadAvailableStream() {
   unsigned char buffer[kReadChunk];
   DWORD n = 0;
   if (!ReadFile(c.In, buffer, sizeof buffer, &n, nullptr) || n == 0) {
-    c.InputEnded = true;
+    EndStream();
     return;
   }
   std::vector<TKeyEvent> events;

@@ -470,3 +470,5 @@ void FeedStreamByte(TStreamKeyDecoder& decoder, std::uint8_t b, std::vector<TKey
   }
   out.push_back(e);
 }
+
+void FinishStream(TStreamKeyDecoder& decoder, std::vector<TKeyEvent>& out) { PushStreamPending(decoder, out); }

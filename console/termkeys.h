@@ -87,3 +87,7 @@ struct TStreamKeyDecoder {
 
 // FeedStreamByte feeds one byte of such an input; appends its key to out.
 void FeedStreamByte(TStreamKeyDecoder& decoder, std::uint8_t b, std::vector<TKeyEvent>& out);
+
+// FinishStream tells the decoder that the input has ended: the bytes of a
+// UTF-8 character cut short by the end become placeholder keys in out.
+void FinishStream(TStreamKeyDecoder& decoder, std::vector<TKeyEvent>& out);

@@ -271,4 +271,14 @@ TEST(StreamKeys, InAUtf8LocaleACharacterIsOneKey) {
   EXPECT_EQ(decoder.Untypable, 6);  // the euro sign and the five malformed bytes
 }
 
+TEST(StreamKeys, ACharacterCutShortByTheEndOfTheInputIsKept) {
+  TStreamKeyDecoder decoder;
+  decoder.Utf8 = true;
+  std::vector<TKeyEvent> events;
+  for (unsigned char b : std::string("ab\xE2\x82")) FeedStreamByte(decoder, b, events);
+  FinishStream(decoder, events);
+  EXPECT_EQ(CodesOf(events), V({'a', 'b', P, P}));
+  EXPECT_EQ(TextsOf(events), std::vector<std::string>({"", "", "\xE2", "\x82"}));
+}
+
 }  // namespace

@@ -540,6 +540,13 @@ class Pipes(FolderFiles, unittest.TestCase):
                 self.assertFalse(os.path.exists(os.path.join(self.dir.encode(), lookalike + b".page")))
                 self.assertFalse(os.path.exists(os.path.join(self.dir, "Proba.page")))
                 self.assertIn('"%s.page" fájlba' % shown, result.stdout.decode("utf-8"))
+        # A character cut short by the end of the input is kept too.
+        with open(os.path.join(self.dir.encode(), b"cut\xc3"), "wb") as f:
+            f.write(b"cut short\n")
+        result = self.run_topage(b"cut\xc3", UTF8_LOCALE)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(os.path.join(self.dir.encode(), b"cut\xc3.page"), "rb") as f:
+            self.assertEqual(f.read(), b"cut short\r\n")
 
     @unittest.skipUnless(os.geteuid() == 0, "files are given to other users by root")
     def test_owners_and_modes_are_kept_and_a_private_source_stays_private(self):
