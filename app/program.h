@@ -10,10 +10,12 @@ inline constexpr std::string_view kPromptText = "List\xA0zand\xA2 f\xA0jl (Proba
 inline constexpr std::string_view kDefaultFileName = "Proba";
 inline constexpr std::string_view kPageSuffix = ".page";
 
-// ConversionNoticeText returns the notice shown before converting fileName.
+// ConversionNoticeText returns the notice shown before converting the file
+// whose name shows as fileName (code page 852, ShownName of sysname.h).
 std::string ConversionNoticeText(std::string_view fileName);
 
-// ListerNoticeText returns the notice shown before the lister starts on fileName's pages.
+// ListerNoticeText returns the notice shown before the lister starts on the
+// pages of the file whose name shows as fileName.
 std::string ListerNoticeText(std::string_view fileName);
 
 // RunProgram runs every stage once, in order, and returns the exit code 0.
