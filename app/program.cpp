@@ -25,8 +25,21 @@ void ReleaseProgramVariables() {
   ReleaseConversion(Conversion);
 }
 
-// AskForSourceFile repeats the question until the named file opens for reading.
-void AskForSourceFile() {
+// AnswerFirst writes the prompt with first's name after it, as if typed, and
+// tries to open it; returns true when it opened.
+bool AnswerFirst(const TFirstAnswer& first) {
+  WriteConsoleText(0, kPromptText);
+  WriteConsoleText(0, ShownName(first.Name));
+  WriteConsoleLineEnd();
+  StopOnConsoleError();
+  FileName = first.Name.empty() ? std::string(kDefaultFileName) : first.Name;
+  return OpenTextForReading(InFile, FileName);
+}
+
+// AskForSourceFile repeats the question until the named file opens for
+// reading; a first answer given stands for the first one typed.
+void AskForSourceFile(const TFirstAnswer& first) {
+  if (first.Given && AnswerFirst(first)) return;
   do {
     WriteConsoleText(0, kPromptText);
     FlushConsoleOutput();
@@ -55,11 +68,11 @@ std::string ListerNoticeText(std::string_view fileName) {
   return text;
 }
 
-int RunProgram() {
+int RunProgram(const TFirstAnswer& first) {
   StartConsole();
   RegisterStopCleanup(ReleaseProgramVariables);
   ShowNotice(kTitleText, 1);
-  AskForSourceFile();
+  AskForSourceFile(first);
   ShowNotice(ConversionNoticeText(ShownName(FileName)), 1);
   CreateTextForWriting(OutFile, PagedFileName(), &InFile);
   ConvertToPages(InFile, OutFile, Conversion);

@@ -18,6 +18,14 @@ std::string ConversionNoticeText(std::string_view fileName);
 // pages of the file whose name shows as fileName.
 std::string ListerNoticeText(std::string_view fileName);
 
+// TFirstAnswer is a file named on the command line, taken as the first answer
+// to the question: shown after the prompt as if typed, and tried as a typed
+// name is.
+struct TFirstAnswer {
+  bool Given = false;
+  std::string Name;  // the system's bytes; empty means Proba, as an empty answer
+};
+
 // RunProgram runs every stage once, in order, and returns the exit code 0.
 // A failing text-file operation ends the process through RunTimeStop instead.
-int RunProgram();
+int RunProgram(const TFirstAnswer& first = {});

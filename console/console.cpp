@@ -397,6 +397,10 @@ void DrawGlyphsAt(int col, int row, std::u32string_view glyphs, std::uint8_t att
   DrawGlyphRun(Con().Screen, col, row, glyphs, attribute);
 }
 
+void DrawStyledGlyphsAt(int col, int row, std::u32string_view glyphs, const TTextStyle& style) {
+  DrawStyledGlyphRun(Con().Screen, col, row, glyphs, style);
+}
+
 // ShowConsoleCursor shows or hides the cursor (shown again on every restore).
 void ShowConsoleCursor(bool visible) { BackendShowCursor(visible); }
 

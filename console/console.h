@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/cell.h"
 #include "console/keycodes.h"
 #include "textbasics/runtimestop.h"
 
@@ -139,6 +140,11 @@ void DrawTextAt(int col, int row, std::string_view text, std::uint8_t attribute)
 // character of glyphs takes one cell (the caller gives only characters that
 // take one column and are not controls).
 void DrawGlyphsAt(int col, int row, std::u32string_view glyphs, std::uint8_t attribute);
+
+// DrawStyledGlyphsAt is DrawGlyphsAt for text in its own style (the
+// terminal's own colours, or colours the text chose) instead of an attribute;
+// a console of 16 colours shows the nearest it has.
+void DrawStyledGlyphsAt(int col, int row, std::u32string_view glyphs, const TTextStyle& style);
 
 // ShowConsoleCursor shows or hides the cursor (shown again on every restore).
 void ShowConsoleCursor(bool visible);

@@ -11,6 +11,7 @@
 // as a plain stream instead, as on POSIX.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <deque>
@@ -393,9 +394,13 @@ void BackendShowCells(int col, int row, const TCell* cells, int count) {
   if (count <= 0) return;
   TCellRun run{col, row, {}};
   run.Cells.resize(static_cast<std::size_t>(count));
+  // Cells in a text's own style take the console's own colours where theirs are default.
+  const bool styled = std::any_of(cells, cells + count, [](const TCell& cell) { return cell.Style.Own; });
+  const std::uint8_t defaults = styled ? BackendStartAttribute() : 0;
   for (int i = 0; i < count; ++i) {
     run.Cells[static_cast<std::size_t>(i)].Char.UnicodeChar = WideOfCell(cells[i]);
-    run.Cells[static_cast<std::size_t>(i)].Attributes = cells[i].Attr;
+    run.Cells[static_cast<std::size_t>(i)].Attributes =
+        cells[i].Style.Own ? StyleAttribute(cells[i].Style, defaults) : cells[i].Attr;
   }
   c.Runs.push_back(std::move(run));
 }

@@ -168,6 +168,18 @@ void DrawGlyphRun(TScreen& screen, int col, int row, std::u32string_view glyphs,
   }
 }
 
+// DrawStyledGlyphRun draws as DrawGlyphRun does, then gives the cells the style.
+void DrawStyledGlyphRun(TScreen& screen, int col, int row, std::u32string_view glyphs, const TTextStyle& style) {
+  if (row < 1 || row > screen.Rows) return;
+  for (char32_t cp : glyphs) {
+    if (col > screen.Columns) break;
+    TCell cell = GlyphCell(cp, TCell{}.Attr);
+    cell.Style = style;
+    PutCell(screen, col, row, cell);
+    ++col;
+  }
+}
+
 // DrawRun puts text into the cells from (col, row) in attr, cut at the right
 // edge of the screen; cursor and window stay.
 void DrawRun(TScreen& screen, int col, int row, std::string_view text, std::uint8_t attr) {

@@ -68,6 +68,9 @@ TCell GlyphCell(char32_t cp, std::uint8_t attr);
 // attr, cut at the right edge of the screen; cursor and window stay.
 void DrawGlyphRun(TScreen& screen, int col, int row, std::u32string_view glyphs, std::uint8_t attr);
 
+// DrawStyledGlyphRun is DrawGlyphRun for cells in a text's own style.
+void DrawStyledGlyphRun(TScreen& screen, int col, int row, std::u32string_view glyphs, const TTextStyle& style);
+
 // DrawRun puts text into the cells from (col, row) in attr, cut at the right
 // edge of the screen; cursor and window stay.
 void DrawRun(TScreen& screen, int col, int row, std::string_view text, std::uint8_t attr);

@@ -1,6 +1,7 @@
 #include "console/termframe.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "console/glyphs.h"
 
@@ -23,9 +24,12 @@ void MoveTo(TTermFrame& frame, int col, int row) {
 // SendCell appends one cell at (col, row), with a move and colours as needed.
 void SendCell(TTermFrame& frame, int col, int row, TCell cell) {
   if (frame.CursorCol != col || frame.CursorRow != row) MoveTo(frame, col, row);
-  if (frame.Attr != cell.Attr) {
-    frame.Out += AttributeSgr(cell.Attr);
+  // A cell in its own style is told by its style alone, any other by its attribute.
+  const bool same = frame.Attr >= 0 && frame.Style == cell.Style && (cell.Style.Own || frame.Attr == cell.Attr);
+  if (!same) {
+    frame.Out += cell.Style.Own ? StyleSgr(cell.Style) : AttributeSgr(cell.Attr);
     frame.Attr = cell.Attr;
+    frame.Style = cell.Style;
   }
   if (cell.Glyph != 0) AppendUtf8(frame.Out, cell.Glyph);
   else frame.Out += ByteGlyph(cell.Char);
@@ -87,6 +91,84 @@ std::string AttributeSgr(std::uint8_t attr) {
   AppendNumber(sgr, 40 + PcToAnsiColour(bg));
   sgr += 'm';
   return sgr;
+}
+
+namespace {
+
+constexpr int kBasicColours = 8;
+constexpr int kPcColours = 16;
+
+// The SGR numbers this file sends.
+constexpr int kSgrForeground = 30;        // + a basic colour
+constexpr int kSgrBrightForeground = 90;  // + a basic colour
+constexpr int kSgrBackgroundStep = 10;    // background = foreground + 10
+constexpr int kSgrExtendedForeground = 38;
+constexpr int kSgrIndexedForm = 5;
+constexpr int kSgrRgbForm = 2;
+
+// The looks and their SGR numbers.
+constexpr std::pair<std::uint8_t, int> kLookSgr[] = {
+    {kLookBold, 1}, {kLookDim, 2}, {kLookItalic, 3}, {kLookUnderline, 4}, {kLookBlink, 5}, {kLookReverse, 7},
+};
+
+// AppendColour appends ";" and the numbers that select colour (nothing for
+// the default); background adds 10 to every first number.
+void AppendColour(std::string& sgr, const TTextColour& colour, bool background) {
+  const int step = background ? kSgrBackgroundStep : 0;
+  if (colour.Kind == TColourKind::Default) return;
+  sgr += ';';
+  if (colour.Kind == TColourKind::Indexed && colour.Value < kPcColours) {
+    const int c = static_cast<int>(colour.Value);
+    AppendNumber(sgr, (c < kBasicColours ? kSgrForeground + c : kSgrBrightForeground + c - kBasicColours) + step);
+    return;
+  }
+  AppendNumber(sgr, kSgrExtendedForeground + step);
+  if (colour.Kind == TColourKind::Indexed) {
+    sgr += ';';
+    AppendNumber(sgr, kSgrIndexedForm);
+    sgr += ';';
+    AppendNumber(sgr, static_cast<int>(colour.Value & 0xFF));
+    return;
+  }
+  sgr += ';';
+  AppendNumber(sgr, kSgrRgbForm);
+  for (int shift : {16, 8, 0}) {
+    sgr += ';';
+    AppendNumber(sgr, static_cast<int>((colour.Value >> shift) & 0xFF));
+  }
+}
+
+// PcColourOf returns the PC colour (0-15) of an indexed colour below 16, or fallback.
+int PcColourOf(const TTextColour& colour, int fallback) {
+  if (colour.Kind != TColourKind::Indexed || colour.Value >= kPcColours) return fallback;
+  const int c = static_cast<int>(colour.Value);
+  return (c & kBasicColours) | PcToAnsiColour(c & (kBasicColours - 1));
+}
+
+}  // namespace
+
+std::string StyleSgr(const TTextStyle& style) {
+  std::string sgr = "\x1b[0";
+  for (const auto& [look, number] : kLookSgr) {
+    if ((style.Looks & look) == 0) continue;
+    sgr += ';';
+    AppendNumber(sgr, number);
+  }
+  AppendColour(sgr, style.Foreground, false);
+  AppendColour(sgr, style.Background, true);
+  sgr += 'm';
+  return sgr;
+}
+
+std::uint8_t StyleAttribute(const TTextStyle& style, std::uint8_t defaults) {
+  int fg = PcColourOf(style.Foreground, defaults & 0x0F);
+  int bg = PcColourOf(style.Background, (defaults >> 4) & 0x07) & (kBasicColours - 1);
+  if (style.Looks & kLookReverse) {
+    const int swapped = fg & (kBasicColours - 1);
+    fg = bg;
+    bg = swapped;
+  }
+  return static_cast<std::uint8_t>((bg << 4) | fg);
 }
 
 std::string StreamText(std::string_view bytes) {

@@ -21,6 +21,7 @@ struct TTermFrame {
   int CursorCol = 0;                // the terminal's cursor; 0 when not known
   int CursorRow = 0;
   int Attr = -1;                    // the colours in force; -1 when not known
+  TTextStyle Style;                 // the colours in force when a cell's own (Style.Own)
   std::string Out;                  // bytes to send
 };
 
@@ -45,6 +46,16 @@ void FrameCursor(TTermFrame& frame, int col, int row);
 // AttributeSgr returns the escape sequence that selects the colours of a PC
 // attribute (foreground bits 0-3, background bits 4-6) on an ANSI terminal.
 std::string AttributeSgr(std::uint8_t attr);
+
+// StyleSgr returns the escape sequence that selects a text's own style: it
+// resets everything first, so that nothing of an earlier style stays.
+std::string StyleSgr(const TTextStyle& style);
+
+// StyleAttribute returns the PC attribute nearest to style for a console of
+// 16 colours, where defaults is the attribute of the console's own colours:
+// the indexed colours 0-15 as they are (background 8-15 as 0-7), any other
+// colour as the default's, reverse swapping the two.
+std::uint8_t StyleAttribute(const TTextStyle& style, std::uint8_t defaults);
 
 // PcToAnsiColour returns the ANSI number of PC colour c (0-7): the blue and red
 // bits change places.

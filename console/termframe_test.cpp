@@ -180,4 +180,58 @@ TEST(TermFrame, CharactersNoByteShowsAreSentAsTheirUtf8) {
   EXPECT_EQ(frame.Out, "\x1b[1;3H\xD0\x97");
 }
 
+TEST(TermColours, TextStylesBecomeSgrThatResetsFirst) {
+  const auto indexed = [](std::uint32_t n) { return TTextColour{TColourKind::Indexed, n}; };
+  struct Case {
+    TTextStyle Style;
+    std::string Sgr;
+  };
+  const std::vector<Case> cases = {
+      {kTerminalColours, "\x1b[0m"},
+      {{true, indexed(1), {}, 0}, "\x1b[0;31m"},
+      {{true, indexed(9), indexed(4), 0}, "\x1b[0;91;44m"},
+      {{true, {}, indexed(15), 0}, "\x1b[0;107m"},
+      {{true, indexed(208), indexed(17), 0}, "\x1b[0;38;5;208;48;5;17m"},
+      {{true, {TColourKind::Rgb, 0x102030}, {TColourKind::Rgb, 0xFF0001}, 0}, "\x1b[0;38;2;16;32;48;48;2;255;0;1m"},
+      {{true, {}, {}, kLookBold | kLookUnderline | kLookReverse}, "\x1b[0;1;4;7m"},
+      {{true, {}, {}, kLookDim | kLookItalic | kLookBlink}, "\x1b[0;2;3;5m"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StyleSgr(c.Style), c.Sgr) << c.Sgr.substr(1);
+}
+
+TEST(TermColours, TextStylesOnA16ColourConsoleTakeTheNearestAttribute) {
+  const auto indexed = [](std::uint32_t n) { return TTextColour{TColourKind::Indexed, n}; };
+  struct Case {
+    TTextStyle Style;
+    std::uint8_t Attr;
+  };
+  const std::vector<Case> cases = {
+      {kTerminalColours, 0x1E},                           // the console's own colours
+      {{true, indexed(1), {}, 0}, 0x14},                  // ANSI red is PC colour 4
+      {{true, indexed(12), indexed(2), 0}, 0x29},         // bright blue on green
+      {{true, {}, indexed(14), 0}, 0x3E},                 // a bright background loses its brightness
+      {{true, indexed(200), {TColourKind::Rgb, 1}, 0}, 0x1E},  // no 16-colour form: the console's own
+      {{true, indexed(1), indexed(2), kLookReverse}, 0x42},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StyleAttribute(c.Style, 0x1E), c.Attr) << int(c.Attr);
+}
+
+TEST(TermFrame, StyledCellsSendTheirStyleOnlyWhereItChanges) {
+  TTermFrame frame;
+  ResizeFrame(frame, 10, 2);
+  TCell plain{'a', 0x07};
+  TCell own{'b', 0x07};
+  own.Style = kTerminalColours;
+  TCell red = own;
+  red.Style.Foreground = {TColourKind::Indexed, 1};
+  const std::vector<TCell> cells = {plain, own, own, red, red, plain};
+  FrameCells(frame, 1, 1, cells.data(), static_cast<int>(cells.size()));
+  EXPECT_EQ(frame.Out, "\x1b[1;1H" + AttributeSgr(0x07) + "a\x1b[0mbb\x1b[0;31mbb" + AttributeSgr(0x07) + "a");
+  // Another style over a cell is sent, the same one is not.
+  frame.Out.clear();
+  FrameCells(frame, 1, 1, cells.data() + 3, 2);
+  FrameCells(frame, 4, 1, cells.data() + 3, 1);
+  EXPECT_EQ(frame.Out, "\x1b[1;1H\x1b[0;31mbb");
+}
+
 }  // namespace

@@ -36,6 +36,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       return line;
     } else if (arg == "-i") {
       line.IgnoreCase = true;
+    } else if (arg == "-R") {
+      line.RawColours = true;
+    } else if (arg == "-S") {
+      line.Chop = true;
     } else if (arg[0] != '+' || !StartPageOf(arg, line.StartPage)) {
       line.Action = TCommandAction::Refuse;
       line.Refused = arg;

@@ -1,6 +1,6 @@
 // The lister's command line: options, then the names of the inputs.
 //
-//   Morvelin [-i] [+N] [--] [FILE...]   ("-" is standard input)
+//   Morvelin [-i] [-R] [-S] [+N] [--] [FILE...]   ("-" is standard input)
 //   Morvelin --help | --version
 #pragma once
 
@@ -16,6 +16,8 @@ struct TCommandLine {
   std::vector<std::string> Names;  // in order; kStandardInputName for standard input
   std::int64_t StartPage = 1;      // +N: the page to show first
   bool IgnoreCase = false;         // -i: searches match regardless of case
+  bool RawColours = false;         // -R: colour escapes in the text show as colours
+  bool Chop = false;               // -S: long lines are cut at the screen's edge
   std::string Refused;             // the argument refused (Action Refuse)
 };
 

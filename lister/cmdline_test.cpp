@@ -49,4 +49,32 @@ TEST(CommandLine, SortsOptionsFromNames) {
   }
 }
 
+TEST(CommandLine, ColourEscapesAndCutLinesAreAskedForApart) {
+  struct Case {
+    Args In;
+    TCommandAction Action;
+    bool RawColours;
+    bool Chop;
+    Args Names;
+  };
+  const std::vector<Case> cases = {
+      {{"x"}, TCommandAction::List, false, false, {"x"}},
+      {{"-R", "x"}, TCommandAction::List, true, false, {"x"}},
+      {{"-S", "x"}, TCommandAction::List, false, true, {"x"}},
+      {{"x", "-S", "-R", "-i"}, TCommandAction::List, true, true, {"x"}},
+      {{"--", "-R", "-S"}, TCommandAction::List, false, false, {"-R", "-S"}},
+      {{"-RS"}, TCommandAction::Refuse, false, false, {}},
+      {{"-r"}, TCommandAction::Refuse, false, false, {}},
+      {{"-s"}, TCommandAction::Refuse, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    const TCommandLine line = ParseCommandLine(c.In);
+    const std::string args = ::testing::PrintToString(c.In);
+    EXPECT_EQ(line.Action, c.Action) << args;
+    EXPECT_EQ(line.RawColours, c.RawColours) << args;
+    EXPECT_EQ(line.Chop, c.Chop) << args;
+    EXPECT_EQ(line.Names, c.Names) << args;
+  }
+}
+
 }  // namespace

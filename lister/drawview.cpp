@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "lister/helptext.h"
 #include "lister/messages.h"
+#include "lister/pagetext.h"
 #include "lister/texts.h"
 
 namespace {
@@ -17,12 +18,26 @@ std::string FitWidth(std::string text, std::int32_t width) {
   return text;
 }
 
+// DrawStyledRuns draws glyphs from column 1 of row y, each run of columns of
+// one style in it.
+void DrawStyledRuns(const std::u32string& glyphs, const std::vector<TTextStyle>& styles, std::int32_t y) {
+  for (std::size_t i = 0; i < glyphs.size();) {
+    std::size_t end = i + 1;
+    while (end < glyphs.size() && styles[end] == styles[i]) ++end;
+    DrawStyledGlyphsAt(static_cast<int>(i) + 1, y, std::u32string_view(glyphs).substr(i, end - i), styles[i]);
+    i = end;
+  }
+}
+
 // DrawRow draws one page row on screen row y: the glyphs (blanks up to the
-// width), then each run of marked columns over them in the match colours.
+// width) in their styles, then each run of marked columns over them in the
+// match colours.
 void DrawRow(const TScreenRow& row, std::int32_t y, std::int32_t width) {
   std::u32string glyphs = row.Glyphs;
   glyphs.resize(static_cast<std::size_t>(std::max<std::int32_t>(0, width)), U' ');
-  DrawGlyphsAt(1, y, glyphs, kPageAttribute);
+  std::vector<TTextStyle> styles = row.Styles;
+  styles.resize(glyphs.size(), kPageStyle);
+  DrawStyledRuns(glyphs, styles, y);
   for (std::size_t i = 0; i < row.Marks.size();) {
     if (row.Marks[i] == 0) {
       ++i;
@@ -50,7 +65,8 @@ void DrawHelp(const TViewer& v) {
   const std::span<const std::string_view> lines = HelpLines();
   for (std::int32_t y = 1; y <= TextRows(v); ++y) {
     const auto i = static_cast<std::size_t>(y - 1);
-    DrawTextAt(1, y, FitWidth(std::string(i < lines.size() ? lines[i] : ""), v.Columns), kPageAttribute);
+    const std::string line = FitWidth(std::string(i < lines.size() ? lines[i] : ""), v.Columns);
+    DrawStyledGlyphsAt(1, y, TextGlyphs(line, TEncoding::Cp852), kPageStyle);
   }
   DrawTextAt(1, v.Rows, FitWidth(std::string(kTextHelpStatus), v.Columns), kStatusAttribute);
   GotoXY(1, v.Rows);
@@ -58,10 +74,25 @@ void DrawHelp(const TViewer& v) {
   FlushConsoleOutput();
 }
 
+// DrawBinaryQuestion draws blank text rows and the question on the status
+// line, with the cursor after it.
+void DrawBinaryQuestion(const TViewer& v) {
+  for (std::int32_t y = 1; y <= TextRows(v); ++y) DrawRow(TScreenRow{}, y, v.Columns);
+  std::int32_t cursor = 0;
+  DrawGlyphsAt(1, v.Rows, BinaryQuestionLine(v, cursor), kStatusAttribute);
+  GotoXY(cursor, v.Rows);
+  ShowConsoleCursor(true);
+  FlushConsoleOutput();
+}
+
 }  // namespace
 
 // DrawViewer fills every text row (blank below the page's end), then the status line.
 void DrawViewer(const TViewer& v) {
+  if (v.BinaryQuestion) {
+    DrawBinaryQuestion(v);
+    return;
+  }
   if (v.Help) {
     DrawHelp(v);
     return;

@@ -4,9 +4,13 @@
 
 #include <cstdint>
 
+#include "console/cell.h"
 #include "lister/viewer.h"
 
-inline constexpr std::uint8_t kPageAttribute = 0x07;    // light grey on black
+// The page's text, the help and the rows below the page's end are drawn in
+// the terminal's own colours (as less draws them), or in those its colour
+// escapes ask for (-R); the matches and the status line in their own.
+inline constexpr TTextStyle kPageStyle = kTerminalColours;
 inline constexpr std::uint8_t kMatchAttribute = 0x1E;   // yellow on blue
 inline constexpr std::uint8_t kStatusAttribute = 0x70;  // black on light grey
 

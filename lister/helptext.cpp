@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 23> kHelpLines = {
+constexpr std::array<std::string_view, 24> kHelpLines = {
     " Morvelin  -  a billenty\xFBk",
     "",
     " Lapoz\xA0s",
@@ -13,6 +13,7 @@ constexpr std::array<std::string_view, 23> kHelpLines = {
     "   PgUp  Backspace  b  Ctrl+B  \x1B         el\x8Bz\x8B lap",
     "   \x19  j  Ctrl+N       egy sorral lejjebb (a lap v\x82g\x82n: k\x94vetkez\x8B lap)",
     "   \x18  k  Ctrl+P       egy sorral feljebb (a lap elej\x82n: el\x8Bz\x8B lap)",
+    "   \x1A  \x1B  (-S mellett)  oldalra f\x82l k\x82perny\x8Bnyit",
     "   Home  g  <         els\x8B lap",
     "   End  G  >          utols\xA2 lap",
     "   sz\xA0m, majd Enter vagy g                a megadott sz\xA0m\xA3 lap",

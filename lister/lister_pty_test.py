@@ -242,7 +242,7 @@ class Lister(unittest.TestCase):
     def test_usage_and_missing_files_end_with_2(self):
         t = self.start()  # no name, and standard input is the terminal
         self.assertEqual(t.wait_exit(), 2)
-        self.assertIn("Használat: Morvelin [-i] [+N] [--] FÁJL... (súgó: Morvelin --help)", t.raw.decode())
+        self.assertIn("Használat: Morvelin [-i] [-R] [-S] [+N] [--] FÁJL... (súgó: Morvelin --help)", t.raw.decode())
         r = subprocess.run([MORVELIN, "nincs.page", self.page], cwd=self.dir, stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE, timeout=DEADLINE, env=dict(os.environ, LC_ALL="C"))
         self.assertEqual(r.returncode, 2)

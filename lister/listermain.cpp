@@ -143,6 +143,8 @@ void ClearOnLeaving(std::uint8_t startAttribute) {
 int ListOnTerminal(const std::vector<std::string>& names, const TCommandLine& line) {
   TViewer v;
   v.IgnoreCase = line.IgnoreCase;
+  v.RawColours = line.RawColours;
+  v.Chop = line.Chop;
   OpenInputs(v, names);
   bool opened = false;
   if (!v.Names.empty()) {

@@ -125,10 +125,10 @@ TEST_F(ListerScreen, StatusLineColoursMatchesAndTheCursor) {
   Run();
   EXPECT_EQ(MemoryCell(1, 10).Attr, kStatusAttribute);
   EXPECT_EQ(MemoryCell(40, 10).Attr, kStatusAttribute);
-  EXPECT_EQ(MemoryCell(1, 1).Attr, kPageAttribute);
+  EXPECT_EQ(MemoryCell(1, 1).Style, kPageStyle);
   EXPECT_EQ(MemoryCell(6, 1).Attr, kMatchAttribute);
   EXPECT_EQ(MemoryCell(7, 1).Attr, kMatchAttribute);
-  EXPECT_EQ(MemoryCell(8, 1).Attr, kPageAttribute);
+  EXPECT_EQ(MemoryCell(8, 1).Style, kPageStyle);
   EXPECT_FALSE(MemoryCursorVisible());
   // Control bytes of the file are cells like any other: the escape stays a byte on screen.
   EXPECT_EQ(MemoryCell(1, 2).Char, 27);

@@ -13,8 +13,8 @@ TEST(Messages, OpenFailureNamesTheFileAndTheReason) {
   EXPECT_EQ(OpenFailureLine("x.page", kErrFileNotFound, true), "Morvelin: x.page: a fájl nem nyitható meg (nincs ilyen fájl)\n");
   EXPECT_EQ(OpenFailureLine("d", kErrAccessDenied, true), "Morvelin: d: a fájl nem nyitható meg (nincs hozzáférés)\n");
   EXPECT_EQ(OpenFailureLine("d", kErrInvalidName, true), "Morvelin: d: a fájl nem nyitható meg (hiba 123)\n");
-  EXPECT_EQ(UsageLine(true), "Használat: Morvelin [-i] [+N] [--] FÁJL... (súgó: Morvelin --help)\n");
-  EXPECT_EQ(UsageLine(false), "Haszn\xA0lat: Morvelin [-i] [+N] [--] F\xB5JL... (s\xA3g\xA2: Morvelin --help)\n");
+  EXPECT_EQ(UsageLine(true), "Használat: Morvelin [-i] [-R] [-S] [+N] [--] FÁJL... (súgó: Morvelin --help)\n");
+  EXPECT_EQ(UsageLine(false), "Haszn\xA0lat: Morvelin [-i] [-R] [-S] [+N] [--] F\xB5JL... (s\xA3g\xA2: Morvelin --help)\n");
   EXPECT_EQ(OpenFailureLine("CON", kErrorDevice, true), "Morvelin: CON: a fájl nem nyitható meg (eszköz, nem fájl)\n");
   EXPECT_EQ(OpenFailureLine("-", kErrorNoTerminal, true),
             "Morvelin: -: a fájl nem nyitható meg (nincs terminál a billentyűkhöz)\n");

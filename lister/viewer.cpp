@@ -4,16 +4,21 @@
 #include <algorithm>
 #include <utility>
 
+#include "lister/binary.h"
 #include "lister/messages.h"
 #include "lister/pagetext.h"
+#include "lister/sgrtext.h"
 #include "lister/search.h"
 #include "lister/statusline.h"
 #include "lister/texts.h"
 
 namespace {
 
+// LayoutOf returns how v lays out its lines.
+TLayout LayoutOf(const TViewer& v) { return {v.RawColours, v.Chop}; }
+
 // PageRows returns the screen rows of the page on screen.
-std::vector<TRowSpan> PageRows(const TViewer& v) { return LayOutRows(v.PageText, v.Columns, v.Encoding); }
+std::vector<TRowSpan> PageRows(const TViewer& v) { return LayOutRows(v.PageText, v.Columns, v.Encoding, LayoutOf(v)); }
 
 // LowestTop returns the greatest Top that still fills the screen.
 std::int32_t LowestTop(const TViewer& v) {
@@ -112,11 +117,28 @@ std::int32_t RowOfOffset(const TViewer& v, std::size_t offset) {
   return static_cast<std::int32_t>(after - rows.begin()) - 1;
 }
 
-// ShowMatch shows page k with the row that holds the byte at offset on screen.
+TScreenRow RowGlyphs(std::string_view text, const TRowSpan& span, const std::string& byteMarks, TEncoding encoding,
+                     std::size_t width, TTextStyle* style);
+
+// ShowMatch shows page k with the row that holds the byte at offset on
+// screen; with cut lines, moved sideways as far as needed to show the
+// match's first column, by whole half screens.
 void ShowMatch(TViewer& v, TPageNumber k, std::size_t offset) {
   ShowPage(v, k, 0);
   const std::int32_t row = RowOfOffset(v, offset);
   if (row >= TextRows(v)) v.Top = std::min(row, LowestTop(v));
+  if (!v.Chop || row < 0) return;
+  const TRowSpan line = PageRows(v)[static_cast<std::size_t>(row)];
+  const TRowSpan before{line.Offset, offset - line.Offset, line.LineStart, line.LineEnd};
+  TTextStyle style = kTerminalColours;
+  const std::size_t column =
+      RowGlyphs(v.PageText, before, std::string(before.Length, '\0'), v.Encoding, SIZE_MAX, v.RawColours ? &style : nullptr)
+          .Glyphs.size();
+  const auto half = static_cast<std::size_t>(std::max<std::int32_t>(1, v.Columns / 2));
+  const auto shift = static_cast<std::size_t>(v.Shift);
+  if (column < shift || column >= shift + static_cast<std::size_t>(std::max<std::int32_t>(1, v.Columns))) {
+    v.Shift = static_cast<std::int32_t>(std::min<std::size_t>(column / half * half, INT32_MAX / 2));
+  }
 }
 
 // SearchPattern returns v.Found made ready for the open file's bytes.
@@ -305,6 +327,15 @@ std::string RowsText(const TViewer& v) {
   return std::string(kTextRows) + std::to_string(v.Top + 1) + "-" + std::to_string(last) + "/" + std::to_string(rows);
 }
 
+// PlaceOnPageText returns RowsText, and with cut lines the column shown
+// first ("oszlop 41").
+std::string PlaceOnPageText(const TViewer& v) {
+  std::string text = RowsText(v);
+  if (!v.Chop) return text;
+  if (!text.empty()) text += "  ";
+  return text + std::string(kTextColumn) + std::to_string(v.Shift + 1);
+}
+
 // ShowPosition puts the place, the byte offset of the first row on screen
 // (and the file's size once known) and the file's name into the message; the
 // name comes last, as the part a short line may leave out.
@@ -330,10 +361,9 @@ void ChangeFile(TViewer& v, std::int32_t step) {
   if (!OpenNeighbour(v, step, false)) v.Message = step > 0 ? kTextLastFile : kTextFirstFile;
 }
 
-// GuessFileEncoding guesses from the input's first kEncodingProbeBytes, as
-// far as they have come (a character cut off at the sample's end counts).
-TEncoding GuessFileEncoding(TPageIndex& index) {
-  std::string sample(kEncodingProbeBytes, '\0');
+// InputStart returns the input's first bytes, up to count, as far as they have come.
+std::string InputStart(TPageIndex& index, std::size_t count) {
+  std::string sample(count, '\0');
   std::size_t held = 0;
   while (held < sample.size()) {
     int got = 0;
@@ -344,7 +374,23 @@ TEncoding GuessFileEncoding(TPageIndex& index) {
     held += static_cast<std::size_t>(got);
   }
   sample.resize(held);
-  return GuessEncoding(sample, held == kEncodingProbeBytes);
+  return sample;
+}
+
+// GuessFileEncoding guesses from the input's first kEncodingProbeBytes, as
+// far as they have come (a character cut off at the sample's end counts).
+TEncoding GuessFileEncoding(TPageIndex& index) {
+  const std::string sample = InputStart(index, kEncodingProbeBytes);
+  return GuessEncoding(sample, sample.size() == kEncodingProbeBytes);
+}
+
+// AsksIfBinary returns true when file k, just opened, is to be asked about:
+// a file, not a stream whose bytes may not have come, not yet agreed to, whose
+// start looks binary.
+bool AsksIfBinary(TViewer& v, std::int32_t k) {
+  if (!v.AskIfBinary || v.Index.Source.Input.Kind != TSourceKind::File) return false;
+  if (std::find(v.Agreed.begin(), v.Agreed.end(), k) != v.Agreed.end()) return false;
+  return LooksBinary(InputStart(v.Index, kBinaryProbeBytes));
 }
 
 }  // namespace
@@ -364,14 +410,19 @@ IoError OpenListedFile(TViewer& v, std::int32_t k, bool atEnd) {
       return e;
     }
   }
+  const std::int32_t shownBefore = v.BinaryQuestion ? v.ShownBefore : v.FileNumber;
   CloseViewer(v);
   v.Index = std::move(index);
   v.FileNumber = k;
   v.Job = {};
   v.Encoding = GuessFileEncoding(v.Index);
   v.EncodingChosen = false;
+  v.Shift = 0;
   ShowPage(v, 1, 0);
-  if (atEnd) StartJob(v, {TJobKind::LastPage, 0, false});
+  v.BinaryQuestion = AsksIfBinary(v, k);
+  v.QuestionAtEnd = v.BinaryQuestion && atEnd;
+  v.ShownBefore = shownBefore;
+  if (atEnd && !v.BinaryQuestion) StartJob(v, {TJobKind::LastPage, 0, false});
   return 0;
 }
 
@@ -398,17 +449,26 @@ std::int32_t TextRows(const TViewer& v) { return std::max<std::int32_t>(1, v.Row
 
 // LayOutRows walks the lines character by character; the first character of
 // a row always fits, so every row moves on.
-std::vector<TRowSpan> LayOutRows(std::string_view text, std::int32_t width, TEncoding encoding) {
+std::vector<TRowSpan> LayOutRows(std::string_view text, std::int32_t width, TEncoding encoding, TLayout layout) {
   const std::size_t w = static_cast<std::size_t>(std::max<std::int32_t>(1, width));
   std::vector<TRowSpan> rows;
   for (std::string_view line : SplitLines(text)) {
     const std::size_t start = static_cast<std::size_t>(line.data() - text.data());
     const std::size_t end = start + line.size();
+    if (layout.Chop) {
+      rows.push_back({start, line.size(), start, end});
+      continue;
+    }
     std::size_t offset = start;
     do {
       const std::size_t rowStart = offset;
       std::size_t column = 0;
       while (offset < end && column < w) {
+        const std::size_t escape = layout.RawColours ? SgrLength(line, offset - start) : 0;
+        if (escape > 0) {
+          offset += escape;
+          continue;
+        }
         column = text[offset] == '\t' ? std::min(w, (column / kTabWidth + 1) * kTabWidth) : column + 1;
         offset += ShownCharacterAt(text, offset, encoding).Length;
       }
@@ -435,26 +495,63 @@ void MarkMatches(std::string_view text, const TRowSpan& span, std::string_view f
 }
 
 // RowGlyphs returns the glyphs of a row, a tab as blanks up to the next tab
-// stop; a column is marked when a byte of its character is.
+// stop; a column is marked when a byte of its character is. With style (-R),
+// colour escapes take no column and change *style, and every column gets the
+// style it is in.
 TScreenRow RowGlyphs(std::string_view text, const TRowSpan& span, const std::string& byteMarks, TEncoding encoding,
-                     std::size_t width) {
+                     std::size_t width, TTextStyle* style) {
   TScreenRow row;
+  const std::string_view line = text.substr(0, span.LineEnd);
   for (std::size_t i = span.Offset; i < span.Offset + span.Length;) {
+    const std::size_t escape = style != nullptr ? SgrLength(line, i) : 0;
+    if (escape > 0) {
+      ApplySgr(line.substr(i, escape), *style);
+      i += escape;
+      continue;
+    }
     const TShownCharacter c = ShownCharacterAt(text, i, encoding);
     const std::size_t n = std::min(c.Length, span.Offset + span.Length - i);
-    const char mark = byteMarks.find('\1', i - span.Offset) < i - span.Offset + n ? 1 : 0;
+    const char mark = std::string_view(byteMarks).substr(i - span.Offset, n).find('\1') != std::string_view::npos ? 1 : 0;
     const std::size_t stop = std::min(width, (row.Glyphs.size() / kTabWidth + 1) * kTabWidth);
     const std::size_t columns = text[i] == '\t' ? std::max(stop, row.Glyphs.size() + 1) - row.Glyphs.size() : 1;
     row.Glyphs.append(columns, text[i] == '\t' ? U' ' : c.Glyph);
     row.Marks.append(columns, mark);
+    if (style != nullptr) row.Styles.insert(row.Styles.end(), columns, *style);
     i += n;
   }
   return row;
 }
 
+// StyleAt returns the style in force at byte offset of its line: the line's
+// colour escapes before it applied in order.
+TTextStyle StyleAt(std::string_view text, std::size_t lineStart, std::size_t offset) {
+  TTextStyle style = kTerminalColours;
+  const std::string_view line = text.substr(0, offset);
+  for (std::size_t i = lineStart; i < offset;) {
+    const std::size_t escape = SgrLength(line, i);
+    if (escape > 0) ApplySgr(line.substr(i, escape), style);
+    i += escape > 0 ? escape : 1;
+  }
+  return style;
+}
+
+// CutColumns returns the columns of row from first on, at most count of them.
+TScreenRow CutColumns(const TScreenRow& row, std::size_t first, std::size_t count) {
+  TScreenRow cut;
+  if (first >= row.Glyphs.size()) return cut;
+  const std::size_t n = std::min(count, row.Glyphs.size() - first);
+  cut.Glyphs = row.Glyphs.substr(first, n);
+  cut.Marks = row.Marks.substr(first, n);
+  if (!row.Styles.empty()) cut.Styles.assign(row.Styles.begin() + first, row.Styles.begin() + first + n);
+  return cut;
+}
+
 }  // namespace
 
-// VisibleRows takes the page's rows from Top, as many as the screen holds.
+// VisibleRows takes the page's rows from Top, as many as the screen holds. A
+// line's style is carried from row to row; only the first row on screen of
+// a line looks back to the line's start for it. A cut line is laid out
+// whole, its tabs unbounded, then cut to the screen's columns from Shift.
 std::vector<TScreenRow> VisibleRows(const TViewer& v) {
   const std::vector<TRowSpan> spans = PageRows(v);
   std::vector<TScreenRow> rows;
@@ -462,21 +559,81 @@ std::vector<TScreenRow> VisibleRows(const TViewer& v) {
   const std::string matchText = pattern.Bytes.empty() ? std::string() : PatternText(v.PageText, pattern);
   const auto first = static_cast<std::size_t>(v.Top);
   const std::size_t last = std::min(spans.size(), first + static_cast<std::size_t>(TextRows(v)));
+  const auto columns = static_cast<std::size_t>(std::max<std::int32_t>(1, v.Columns));
+  TTextStyle style = kTerminalColours;
   for (std::size_t i = first; i < last; ++i) {
     const TRowSpan& span = spans[i];
     std::string byteMarks(span.Length, '\0');
     if (!pattern.Bytes.empty()) MarkMatches(matchText, span, pattern.Bytes, byteMarks);
-    rows.push_back(RowGlyphs(v.PageText, span, byteMarks, v.Encoding, static_cast<std::size_t>(v.Columns)));
+    if (v.RawColours && (i == first || span.LineStart != spans[i - 1].LineStart)) {
+      style = StyleAt(v.PageText, span.LineStart, span.Offset);
+    }
+    TTextStyle* carried = v.RawColours ? &style : nullptr;
+    if (!v.Chop) {
+      rows.push_back(RowGlyphs(v.PageText, span, byteMarks, v.Encoding, columns, carried));
+      continue;
+    }
+    const TScreenRow whole = RowGlyphs(v.PageText, span, byteMarks, v.Encoding, SIZE_MAX, carried);
+    rows.push_back(CutColumns(whole, static_cast<std::size_t>(v.Shift), columns));
   }
   return rows;
 }
 
+namespace {
+
+// WidestRow returns the columns of the page's widest row.
+std::size_t WidestRow(const TViewer& v) {
+  std::size_t widest = 0;
+  for (const TRowSpan& span : PageRows(v)) {
+    TTextStyle style = kTerminalColours;
+    const std::string byteMarks(span.Length, '\0');
+    const TScreenRow row = RowGlyphs(v.PageText, span, byteMarks, v.Encoding, SIZE_MAX, v.RawColours ? &style : nullptr);
+    widest = std::max(widest, row.Glyphs.size());
+  }
+  return widest;
+}
+
+// ScrollSideways moves the cut lines half a screen to the left (step 1: the
+// text moves left, later columns come into view) or back, no further than
+// the widest row's last half screen, nor before its first column; a page
+// whose rows all fit does not move.
+void ScrollSideways(TViewer& v, std::int32_t step) {
+  const std::int32_t half = std::max<std::int32_t>(1, v.Columns / 2);
+  const auto widest = static_cast<std::int32_t>(std::min<std::size_t>(WidestRow(v), INT32_MAX / 2));
+  const std::int32_t furthest = widest > v.Columns ? widest - half : 0;
+  v.Shift = std::clamp(v.Shift + step * half, 0, std::max(v.Shift, furthest));
+}
+
+// AnswerBinaryQuestion shows the file asked about, or for n or q goes back to
+// the file shown before it, else on to the next file that opens, else ends.
+void AnswerBinaryQuestion(TViewer& v, TKey key) {
+  v.BinaryQuestion = false;
+  const bool refused = key.Code == 'n' || key.Code == 'N' || key.Code == 'q' || key.Code == 'Q';
+  if (!refused) {
+    v.Agreed.push_back(v.FileNumber);
+    if (v.QuestionAtEnd) StartJob(v, {TJobKind::LastPage, 0, false});
+    return;
+  }
+  const std::int32_t before = v.ShownBefore;
+  if (before >= 1 && before != v.FileNumber && OpenListedFile(v, before, false) == 0) return;
+  if (!OpenNeighbour(v, 1, false)) v.Quit = true;
+}
+
+}  // namespace
+
 // ApplyCommand moves through the pages and files, or searches, or leaves.
 void ApplyCommand(TViewer& v, const TCommand& command) {
+  const bool sideways = command.Arrow && v.Chop;
   switch (command.Kind) {
     case TCommandKind::None: break;
-    case TCommandKind::NextPage: MoveDown(v, TextRows(v)); break;
-    case TCommandKind::PreviousPage: MoveUp(v, TextRows(v)); break;
+    case TCommandKind::NextPage:
+      if (sideways) ScrollSideways(v, 1);
+      else MoveDown(v, TextRows(v));
+      break;
+    case TCommandKind::PreviousPage:
+      if (sideways) ScrollSideways(v, -1);
+      else MoveUp(v, TextRows(v));
+      break;
     case TCommandKind::RowDown: MoveDown(v, 1); break;
     case TCommandKind::RowUp: MoveUp(v, 1); break;
     case TCommandKind::FirstPage: ShowPage(v, 1, 0); break;
@@ -506,6 +663,10 @@ void ApplyKey(TViewer& v, TKey key) {
 // StartKey leaves the help screen, or clears the message, then decodes and
 // carries out the key.
 void StartKey(TViewer& v, TKey key) {
+  if (v.BinaryQuestion) {
+    AnswerBinaryQuestion(v, key);
+    return;
+  }
   if (v.Help) {
     v.Help = false;
     return;
@@ -596,6 +757,19 @@ std::string_view EntryPrompt(const TEntry& entry) {
 
 }  // namespace
 
+// BinaryQuestionLine names the file in quotes (shortened in the middle where
+// the line is short), then asks.
+std::u32string BinaryQuestionLine(const TViewer& v, std::int32_t& cursorColumn) {
+  const auto width = static_cast<std::size_t>(std::max<std::int32_t>(1, v.Columns));
+  const std::u32string question = Glyphs852(kTextBinaryQuestion);
+  const std::u32string name = v.FileNumber >= 1 ? NameGlyphs(v.Names[static_cast<std::size_t>(v.FileNumber - 1)]) : U"";
+  const std::size_t room = width > question.size() + 2 ? width - question.size() - 2 : 1;
+  std::u32string line = ShortenEnd(U"\"" + ShortenMiddle(name, room) + question, width);
+  cursorColumn = static_cast<std::int32_t>(std::min(line.size() + 1, width));
+  line.resize(width, U' ');
+  return line;
+}
+
 // StatusLine fits the entry, or the parts of the status line, into the width.
 std::u32string StatusLine(const TViewer& v, std::int32_t& cursorColumn) {
   const auto width = static_cast<std::size_t>(std::max<std::int32_t>(1, v.Columns));
@@ -608,7 +782,7 @@ std::u32string StatusLine(const TViewer& v, std::int32_t& cursorColumn) {
   cursorColumn = 0;
   TStatusParts parts;
   parts.Place = Glyphs852(PlaceText(v));
-  parts.Rows = Glyphs852(RowsText(v));
+  parts.Rows = Glyphs852(PlaceOnPageText(v));
   if (v.Names.size() > 1) {
     parts.FileNumber = Glyphs852("(" + std::to_string(v.FileNumber) + "/" + std::to_string(v.Names.size()) +
                                  std::string(kTextFile) + ")");

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/cell.h"
 #include "lister/encoding.h"
 #include "lister/pageindex.h"
 #include "lister/viewkeys.h"
@@ -70,6 +71,21 @@ struct TViewer {
   std::string Message;             // shown on the status line until the next key
   bool Help = false;               // the help screen is shown until the next key
   bool Quit = false;
+  bool RawColours = false;         // -R: colour escapes in the text show as colours
+  bool Chop = false;               // -S: long lines are cut at the screen's edge, not wrapped
+  std::int32_t Shift = 0;          // -S: the lines' columns left out at the left edge
+  bool AskIfBinary = true;         // a file that may be binary is shown only when the user agrees
+  bool BinaryQuestion = false;     // the open file may be binary: asked about before it shows
+  bool QuestionAtEnd = false;      // the file asked about opens at its last page when agreed to
+  std::int32_t ShownBefore = 0;    // the file on screen before the one asked about (0: none)
+  std::vector<std::int32_t> Agreed;  // the files shown although they may be binary
+};
+
+// TLayout is how lines become screen rows: colour escapes taking no column
+// (RawColours), and long lines cut rather than wrapped (Chop).
+struct TLayout {
+  bool RawColours = false;
+  bool Chop = false;
 };
 
 // TRowSpan is one screen row of a page: Length bytes of the page's text from
@@ -82,17 +98,20 @@ struct TRowSpan {
 };
 
 // TScreenRow is a row as drawn: one glyph per column, and one mark per column
-// (1 where the text searched for stands, 0 elsewhere).
+// (1 where the text searched for stands, 0 elsewhere); with colour escapes
+// shown, one style per column too (else none: the terminal's own colours).
 struct TScreenRow {
   std::u32string Glyphs;
   std::string Marks;
+  std::vector<TTextStyle> Styles;
 };
 
 // OpenListedFile makes file k (1-based) of v.Names the open one, read in the
 // encoding its first kEncodingProbeBytes suggest, and shows its first page,
 // or starts the job for its last when atEnd; returns the I/O error number,
 // with the viewer unchanged on failure. A stream kept in v.Streams is taken
-// up again where it was.
+// up again where it was. A file (not a stream) whose start LooksBinary is
+// not shown, when v.AskIfBinary, until the binary question is answered.
 IoError OpenListedFile(TViewer& v, std::int32_t k, bool atEnd);
 
 // CloseViewer closes the open file (a stream stays kept in v.Streams).
@@ -107,15 +126,27 @@ std::int32_t TextRows(const TViewer& v);
 // LayOutRows cuts each line of text (in encoding) into rows of at most width
 // columns: a character takes one column, a tab reaches the next tab stop
 // (counted from the row's start) or the row's end; an empty line takes one row.
-std::vector<TRowSpan> LayOutRows(std::string_view text, std::int32_t width, TEncoding encoding);
+// With layout.RawColours a colour escape takes no column; with layout.Chop
+// every line is one row, however long.
+std::vector<TRowSpan> LayOutRows(std::string_view text, std::int32_t width, TEncoding encoding,
+                                 TLayout layout = {});
 
-// VisibleRows returns the rows on screen, with the matches of v.Found marked.
+// VisibleRows returns the rows on screen, with the matches of v.Found marked;
+// with v.RawColours in the colours their escapes ask for, which last to the
+// end of their line at most; with v.Chop from column v.Shift on.
 std::vector<TScreenRow> VisibleRows(const TViewer& v);
+
+// BinaryQuestionLine returns the status line, v.Columns glyphs, that asks
+// whether the open file, which may be binary, is to be shown; cursorColumn
+// is set to the column after the question.
+std::u32string BinaryQuestionLine(const TViewer& v, std::int32_t& cursorColumn);
 
 // ApplyCommand carries out command on v.
 void ApplyCommand(TViewer& v, const TCommand& command);
 
-// ApplyKey takes one key: a key on the help screen only leaves it; any other
+// ApplyKey takes one key: a key while the binary question is asked answers
+// it (n or q: the file is not shown; the one shown before it comes back, or
+// the next one, or the lister ends); a key on the help screen only leaves it; any other
 // clears the last message, then carries out its command, its job included
 // (while a stream's bytes have come).
 void ApplyKey(TViewer& v, TKey key);

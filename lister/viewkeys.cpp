@@ -11,8 +11,10 @@ TCommand Cmd(TCommandKind kind) { return TCommand{kind, 0, {}}; }
 // PairCommand returns the command for a key that comes as 0 and a second code.
 TCommand PairCommand(TEntry& entry, std::uint8_t scan) {
   switch (scan) {
-    case kScanPageDown: case kScanRight: return Cmd(TCommandKind::NextPage);
-    case kScanPageUp: case kScanLeft: return Cmd(TCommandKind::PreviousPage);
+    case kScanPageDown: return Cmd(TCommandKind::NextPage);
+    case kScanPageUp: return Cmd(TCommandKind::PreviousPage);
+    case kScanRight: return {TCommandKind::NextPage, 0, {}, false, true};
+    case kScanLeft: return {TCommandKind::PreviousPage, 0, {}, false, true};
     case kScanDown: return Cmd(TCommandKind::RowDown);
     case kScanUp: return Cmd(TCommandKind::RowUp);
     case kScanHome: return Cmd(TCommandKind::FirstPage);

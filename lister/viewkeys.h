@@ -36,6 +36,7 @@ struct TCommand {
   std::int32_t Number = 0;
   std::string Text;
   bool Backward = false;
+  bool Arrow = false;  // the key was Right or Left, which scroll sideways when lines are cut
 };
 
 // What is being typed: a page number, a search text (/ forwards, ? backwards),

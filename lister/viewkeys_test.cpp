@@ -1,6 +1,7 @@
 #include "lister/viewkeys.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,18 @@ TEST(ViewKeys, ColonThenNOrPChangesTheFile) {
     EXPECT_EQ(entry.Kind, TEntryKind::Colon);
     EXPECT_EQ(KeyCommand(entry, c.Keys[1]).Kind, c.Kind) << int(c.Keys[1].Code);
     EXPECT_EQ(entry.Kind, TEntryKind::None);
+  }
+}
+
+TEST(ViewKeys, OnlyRightAndLeftAreArrowsThatMayScrollSideways) {
+  const std::vector<std::pair<TKey, bool>> cases = {
+      {Pair(kScanRight), true},  {Pair(kScanLeft), true},   {Pair(kScanPageDown), false},
+      {Pair(kScanPageUp), false}, {Char(' '), false},       {Char('f'), false},
+      {Char('b'), false},         {Char(kKeyBackspace), false},
+  };
+  for (const auto& [key, arrow] : cases) {
+    TEntry entry;
+    EXPECT_EQ(KeyCommand(entry, key).Arrow, arrow) << int(key.Code) << " " << int(key.Scan);
   }
 }
 

@@ -1,8 +1,9 @@
 # Shared by run.sh and test.sh.
 BUILD_PACKAGES="cmake g++ make"
 # libclang-rt-dev holds the sanitizer and fuzzer runtimes of the default clang;
-# man-db checks the manual pages; dpkg-dev makes the Debian package.
-TEST_PACKAGES="$BUILD_PACKAGES libgtest-dev libbenchmark-dev clang libclang-rt-dev tmux python3 python3-pyte python3-pexpect coreutils man-db dpkg-dev g++-mingw-w64-x86-64 wine"
+# man-db checks the manual pages; dpkg-dev makes the Debian package, which
+# lintian checks.
+TEST_PACKAGES="$BUILD_PACKAGES libgtest-dev libbenchmark-dev clang libclang-rt-dev tmux python3 python3-pyte python3-pexpect coreutils man-db dpkg-dev lintian g++-mingw-w64-x86-64 wine"
 
 # install_missing installs the Debian packages of its arguments that are not there.
 install_missing() {
