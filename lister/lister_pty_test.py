@@ -363,6 +363,23 @@ class Lister(unittest.TestCase):
         t.send(b"q")
         self.assertEqual(t.wait_exit(), 0)
 
+    def test_a_read_error_in_the_run_makes_the_exit_code_2(self):
+        # The file goes away while it is shown; reading it again fails, and the
+        # lister ends with 2 however the screen looks when q is pressed.
+        for after in (b"", b"1g"):
+            with self.subTest(keys_after_the_error=after):
+                path = self.write("eltunik.txt", b"one\n\x0c\ntwo\n")
+                t = self.start("eltunik.txt")
+                t.wait_text("1/2. lap")
+                os.remove(path)
+                t.send(b"R")
+                t.wait_text("Olvasási hiba: 2")
+                if after:
+                    t.send(after)
+                    t.wait_for(lambda: "Olvasási hiba" not in t.row(25), what="the message gone")
+                t.send(b"q")
+                self.assertEqual(t.wait_exit(), 2)
+
     def test_whole_road_from_topage(self):
         t = Terminal([os.path.join(BIN_DIR, "topage")], cwd=self.dir)
         self.addCleanup(t.close)

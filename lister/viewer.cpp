@@ -23,7 +23,9 @@ std::int32_t LowestTop(const TViewer& v) {
 
 // NoteReadError sets the message when the file could not be read.
 void NoteReadError(TViewer& v) {
-  if (v.Index.Source.Error != 0) v.Message = std::string(kTextReadError) + std::to_string(v.Index.Source.Error);
+  if (v.Index.Source.Error == 0) return;
+  v.Message = std::string(kTextReadError) + std::to_string(v.Index.Source.Error);
+  v.ReadFailed = true;
 }
 
 // ShowPage puts page k of the open file on screen from row top (clamped).
@@ -262,6 +264,7 @@ void Reload(TViewer& v) {
   const IoError e = OpenPageIndex(fresh, name, TextRows(v));
   if (e != 0) {
     v.Message = std::string(kTextReadError) + std::to_string(e);
+    v.ReadFailed = true;
     return;
   }
   const TPageNumber page = v.Page;

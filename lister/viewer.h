@@ -70,6 +70,7 @@ struct TViewer {
   std::string Message;             // shown on the status line until the next key
   bool Help = false;               // the help screen is shown until the next key
   bool Quit = false;
+  bool ReadFailed = false;         // a file could not be read at some time in the run
 };
 
 // TRowSpan is one screen row of a page: Length bytes of the page's text from
