@@ -261,6 +261,8 @@ void LeaveConsole() {
 
 void WatchConsoleChild(long child) { BackendWatchChild(child); }
 
+void FollowConsoleChildStop() { BackendFollowChildStop(); }
+
 void ReenterConsole() {
   BackendReenter();
   SyncScreenSize();

@@ -63,10 +63,13 @@ int gWakeFds[2] = {-1, -1};
 // WriteRaw writes bytes to the output, passing over failures; async-signal-safe.
 void WriteRaw(std::string_view bytes) { (void)SysWriteAll(kOutputFd, bytes); }
 
-// SetModes applies terminal settings, through interruptions; async-signal-safe.
-void SetModes(const struct termios& modes) {
-  while (tcsetattr(kInputFd, TCSANOW, &modes) != 0 && errno == EINTR) {
+// SetModes applies terminal settings, through interruptions; returns false
+// when the terminal refused them. Async-signal-safe.
+bool SetModes(const struct termios& modes) {
+  int result = 0;
+  while ((result = tcsetattr(kInputFd, TCSANOW, &modes)) != 0 && errno == EINTR) {
   }
+  return result == 0;
 }
 
 // InForeground returns true when this process group owns the terminal, so
@@ -76,21 +79,52 @@ bool InForeground() {
   return tcgetpgrp(fd) == getpgrp();
 }
 
+// SameModes returns true when two terminal settings agree in everything raw
+// mode changes.
+bool SameModes(const struct termios& a, const struct termios& b) {
+  if (a.c_iflag != b.c_iflag || a.c_lflag != b.c_lflag) return false;
+  for (std::size_t i = 0; i < NCCS; ++i) {
+    if (a.c_cc[i] != b.c_cc[i]) return false;
+  }
+  return true;
+}
+
+// StillHolds returns true when the terminal is still this program's to give
+// back: its process group owns it, or the group lost it without anyone
+// having touched the settings since (the parent that ran it as a job has
+// ended, and the shell has taken the terminal back); async-signal-safe.
+bool StillHolds() {
+  if (InForeground()) return true;
+  struct termios now {};
+  return gInTty && tcgetattr(kInputFd, &now) == 0 && SameModes(now, gRawTermios);
+}
+
 // GiveBackSignalSafe gives the terminal its settings, colours, cursor and the
 // user's screen back, with async-signal-safe calls only. The flags stay.
+// From outside the foreground, SIGTTOU is held off so that the give-back is
+// not turned into a stop.
 void GiveBackSignalSafe() {
-  if (!gTaken || !InForeground()) return;
+  if (!gTaken || !StillHolds()) return;
+  sigset_t ttou;
+  sigset_t old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);
   if (gOutTty) WriteRaw(kRestoreSequence);
   if (gInTty) SetModes(gSavedTermios);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 // TakeSignalSafe puts the terminal into raw mode on the program's own screen,
 // with async-signal-safe calls only. Its screen is blank afterwards.
 void TakeSignalSafe() {
-  if (gInTty) SetModes(gRawTermios);
+  // Refused only to a process group in the background that no shell would
+  // stop (its parent has ended): the terminal is the shell's then.
+  if (gInTty && !SetModes(gRawTermios) && !InForeground()) return;
   if (gOutTty) {
     WriteRaw(kTakeSequence);
-    if (gCursorHidden) WriteRaw(kHideCursor);
+    // A child program may have left the cursor hidden or shown.
+    WriteRaw(gCursorHidden ? kHideCursor : kShowCursor);
   }
 }
 
@@ -207,6 +241,11 @@ void OnContinue(int) {
 // OnResize wakes a key wait, which then sees the new size.
 void OnResize(int) { WakeKeyWait(); }
 
+// OnFault ends the program on a fault of its own (or an abort), with the
+// terminal restored; never passed on to a child program, which ends with
+// this one.
+void OnFault(int sig) { EndBySignal(sig); }
+
 // What the program does on each signal it handles.
 struct TSignalRole {
   int Signal;
@@ -215,16 +254,30 @@ struct TSignalRole {
 };
 
 // Ending signals and a resize must wake a key wait (no SA_RESTART); the job
-// control handlers return to whatever the program was doing.
+// control handlers return to whatever the program was doing. Every signal
+// whose default action ends the process is here, named or (the real-time
+// ones) in the range below; the faults go back to their default action at
+// once, so that a fault while restoring still ends the program.
+constexpr int kFaultFlags = SA_RESETHAND | SA_NODEFER;
 const TSignalRole kSignalRoles[] = {
-    {SIGINT, &OnEndSignal, 0},      {SIGTERM, &OnEndSignal, 0},
-    {SIGHUP, &OnEndSignal, 0},      {SIGQUIT, &OnEndSignal, 0},
-    {SIGPIPE, &OnEndSignal, 0},     {SIGTSTP, &OnJobStop, SA_RESTART},
-    {SIGTTIN, &OnJobStop, SA_RESTART}, {SIGTTOU, &OnJobStop, SA_RESTART},
-    {SIGCONT, &OnContinue, SA_RESTART}, {SIGWINCH, &OnResize, 0},
+    {SIGINT, &OnEndSignal, 0},          {SIGTERM, &OnEndSignal, 0},
+    {SIGHUP, &OnEndSignal, 0},          {SIGQUIT, &OnEndSignal, 0},
+    {SIGPIPE, &OnEndSignal, 0},         {SIGALRM, &OnEndSignal, 0},
+    {SIGUSR1, &OnEndSignal, 0},         {SIGUSR2, &OnEndSignal, 0},
+    {SIGVTALRM, &OnEndSignal, 0},       {SIGPROF, &OnEndSignal, 0},
+    {SIGXCPU, &OnEndSignal, 0},         {SIGXFSZ, &OnEndSignal, 0},
+    {SIGIO, &OnEndSignal, 0},           {SIGPWR, &OnEndSignal, 0},
+    {SIGSTKFLT, &OnEndSignal, 0},       {SIGABRT, &OnFault, kFaultFlags},
+    {SIGSEGV, &OnFault, kFaultFlags},   {SIGBUS, &OnFault, kFaultFlags},
+    {SIGFPE, &OnFault, kFaultFlags},    {SIGILL, &OnFault, kFaultFlags},
+    {SIGTRAP, &OnFault, kFaultFlags},   {SIGSYS, &OnFault, kFaultFlags},
+    {SIGTSTP, &OnJobStop, SA_RESTART},  {SIGTTIN, &OnJobStop, SA_RESTART},
+    {SIGTTOU, &OnJobStop, SA_RESTART},  {SIGCONT, &OnContinue, SA_RESTART},
+    {SIGWINCH, &OnResize, 0},
 };
 
-constexpr int kSignalCount = static_cast<int>(std::size(kSignalRoles));
+// Room for the old action of every signal number.
+constexpr int kSignalSlots = NSIG;
 
 // TTerminal is the backend's state.
 struct TTerminal {
@@ -235,8 +288,8 @@ struct TTerminal {
   bool ExitHandlerIn = false;
   bool CursorHidden = false;
   bool InputEnded = false;
-  bool Installed[kSignalCount] = {};  // our handler went in (the signal was not ignored)
-  struct sigaction OldActions[kSignalCount];
+  bool Installed[kSignalSlots] = {};  // by signal number: our handler went in
+  struct sigaction OldActions[kSignalSlots];
   TTermFrame Frame;
   std::string Plain;  // text for an output that is not a terminal
   TTermKeyParser Parser;
@@ -256,18 +309,25 @@ void OnExit() {
   gTaken = 0;
 }
 
-// InstallHandlers puts in the signal handlers, keeping the old ones. A signal
-// ignored when the program started stays ignored (as nohup expects).
+// InstallHandler puts in handler for sig, keeping the old action. A signal
+// ignored when the program started stays ignored (as nohup expects); a fault
+// keeps a handler that was there before (a sanitizer's).
+void InstallHandler(int sig, void (*handler)(int), int flags) {
+  TTerminal& t = Term();
+  if (sig <= 0 || sig >= kSignalSlots) return;
+  sigaction(sig, nullptr, &t.OldActions[sig]);
+  const auto old = t.OldActions[sig].sa_handler;
+  t.Installed[sig] = old != SIG_IGN && (handler != &OnFault || old == SIG_DFL);
+  if (t.Installed[sig]) PutHandler(sig, handler, flags);
+}
+
+// InstallHandlers puts in the signal handlers, keeping the old ones.
 void InstallHandlers() {
   TTerminal& t = Term();
   if (t.HandlersIn) return;
   OpenWakePipe();  // before any handler that writes to it
-  for (int i = 0; i < kSignalCount; ++i) {
-    const TSignalRole& role = kSignalRoles[i];
-    sigaction(role.Signal, nullptr, &t.OldActions[i]);
-    t.Installed[i] = t.OldActions[i].sa_handler != SIG_IGN;
-    if (t.Installed[i]) PutHandler(role.Signal, role.Handler, role.Flags);
-  }
+  for (const TSignalRole& role : kSignalRoles) InstallHandler(role.Signal, role.Handler, role.Flags);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) InstallHandler(sig, &OnEndSignal, 0);
   t.HandlersIn = true;
   if (!t.ExitHandlerIn) std::atexit(&OnExit);
   t.ExitHandlerIn = true;
@@ -277,8 +337,9 @@ void InstallHandlers() {
 void RemoveHandlers() {
   TTerminal& t = Term();
   if (!t.HandlersIn) return;
-  for (int i = 0; i < kSignalCount; ++i) {
-    if (t.Installed[i]) sigaction(kSignalRoles[i].Signal, &t.OldActions[i], nullptr);
+  for (int sig = 1; sig < kSignalSlots; ++sig) {
+    if (t.Installed[sig]) sigaction(sig, &t.OldActions[sig], nullptr);
+    t.Installed[sig] = false;
   }
   t.HandlersIn = false;
 }
@@ -440,6 +501,44 @@ void BackendReenter() {
 void BackendWatchChild(long child) {
   gChild = static_cast<std::sig_atomic_t>(child);
   if (child != 0) gChildSignal = 0;
+}
+
+void BackendFollowChildStop() {
+  const auto child = static_cast<pid_t>(gChild);
+  if (child <= 0) return;
+  // The job-control stops are held off from the look at the child to the
+  // stop, so that one which comes meanwhile (Ctrl+Z) merges with this stop
+  // rather than stopping the program a second time after fg.
+  sigset_t jobStops;
+  sigset_t old;
+  sigemptyset(&jobStops);
+  for (const int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&jobStops, sig);
+  sigprocmask(SIG_BLOCK, &jobStops, &old);
+  siginfo_t info{};
+  const bool stopped = waitid(P_PID, static_cast<id_t>(child), &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 &&
+                       info.si_pid == child && info.si_code == CLD_STOPPED;
+  if (stopped) {
+    // The same stop as the child's, unless this program cannot take it (it
+    // is ignored here) or the child was stopped by SIGSTOP.
+    int sig = info.si_status;
+    struct sigaction before {};
+    sigaction(sig, nullptr, &before);
+    if (!sigismember(&jobStops, sig) || before.sa_handler == SIG_IGN) sig = SIGSTOP;
+    if (sig != SIGSTOP) PutHandler(sig, SIG_DFL, 0);
+    raise(sig);
+    sigprocmask(SIG_SETMASK, &old, nullptr);  // the stop takes effect here
+    // Continued; OnContinue has continued the child.
+    sigprocmask(SIG_BLOCK, &jobStops, nullptr);
+    if (sig != SIGSTOP) sigaction(sig, &before, nullptr);
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  // A stop that did not take (a process group that no shell would continue
+  // discards it) must not leave the child stopped for ever.
+  siginfo_t again{};
+  if (stopped && waitid(P_PID, static_cast<id_t>(child), &again, WSTOPPED | WNOHANG | WNOWAIT) == 0 &&
+      again.si_pid == child) {
+    kill(child, SIGCONT);
+  }
 }
 
 bool BackendTakeRepaint() {

@@ -29,6 +29,9 @@ constexpr DWORD kReadChunk = 256;
 // wait on the console wakes on input but not on a resize, and a pipe cannot be
 // waited on at all.
 constexpr int kLookMs = 20;
+// The exit code after Ctrl+C or Ctrl+Break: the one a POSIX shell gives a
+// program that SIGINT ended, 128 + 2.
+constexpr UINT kBreakExitCode = 130;
 
 // One run of cells waiting for the next flush.
 struct TCellRun {
@@ -71,6 +74,8 @@ std::atomic<bool> gCursorHidden{false};
 CONSOLE_CURSOR_INFO gSavedCursor{25, TRUE};
 HANDLE gUserScreen = INVALID_HANDLE_VALUE;
 std::atomic<bool> gOwnScreenShown{false};
+// A child program runs in the console (between LeaveConsole and ReenterConsole).
+std::atomic<bool> gChildRuns{false};
 
 // RestoreCursor shows a hidden cursor again, in its old shape.
 void RestoreCursor() {
@@ -123,11 +128,18 @@ void CloseOwnScreen() {
   gOutput = c.UserScreen;
 }
 
-// OnBreak restores the console on Ctrl+C, Ctrl+Break and closing, then lets
-// the system's own handling go on (it ends the process).
-BOOL WINAPI OnBreak(DWORD) {
+// OnBreak leaves Ctrl+C and Ctrl+Break to a child program that runs in the
+// console (it gets them too, and decides what they mean). Otherwise it
+// removes a page still being written and restores the console; then a break
+// ends the process with kBreakExitCode, and a close, a logoff or a shutdown
+// is left to the system's own handling, which ends the process. It runs on a
+// thread of its own: the main flow is stopped at once, not asked to end.
+BOOL WINAPI OnBreak(DWORD event) {
+  const bool breakKey = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+  if (breakKey && gChildRuns) return TRUE;
   RemovePendingTextFiles();
   RestoreConsoleState();
+  if (breakKey) TerminateProcess(GetCurrentProcess(), kBreakExitCode);
   return FALSE;
 }
 
@@ -287,8 +299,11 @@ void BackendReenter() {
 }
 
 // The console sends Ctrl+C to the child program too, and there is no job
-// control to pass on.
-void BackendWatchChild(long /*child*/) {}
+// control to pass on: only whether one runs counts.
+void BackendWatchChild(long child) { gChildRuns = child != 0; }
+
+// Windows has no job-control stop.
+void BackendFollowChildStop() {}
 
 // A console keeps its cells through everything.
 bool BackendTakeRepaint() { return false; }

@@ -286,6 +286,88 @@ class Handover(FolderFiles, unittest.TestCase):
                 self.assert_given_back(0)
                 self.close()
 
+    def test_the_lister_ends_when_topage_is_killed(self):
+        # SIGKILL cannot be caught: the lister learns of topage's end from the
+        # system, ends, and gives the terminal back itself. Looped, so that the
+        # shell's taking the terminal back races the lister's ending.
+        for attempt in range(3):
+            with self.subTest(attempt=attempt):
+                topage, lister = self.to_lister()
+                os.kill(topage, signal.SIGKILL)
+                self.wait_text("EXIT=%d" % (128 + signal.SIGKILL))
+                self.wait(lambda: process_state(lister) in ("gone", "Z"), "the lister's end")
+                self.wait(self.user_screen_shown, "the user's screen")
+                self.assertEqual(self.terminal_settings(), self.saved_settings())
+                self.close()
+
+    def test_a_lister_stopped_alone_stops_topage_and_fg_brings_its_screen_back(self):
+        for sig in (signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU):
+            with self.subTest(signal=sig.name):
+                topage, lister = self.to_lister()
+                self.next_page()
+                # fg continues the job's whole process group.
+                self.stop_and_continue([topage, lister], -os.getpgid(topage), sig,
+                                       lambda: os.kill(lister, sig),
+                                       lambda: self.term.row(25).startswith("2/3. lap"))
+                self.term.send(PAGE_DOWN)
+                self.wait_text("3/3. lap")
+                self.end_road()
+
+    def test_every_ending_signal_mid_conversion_removes_the_page_and_gives_the_terminal_back(self):
+        # Empty lines give no output: the source is long to read, the page
+        # file shows up at once and stays small.
+        with open(os.path.join(self.dir, "Proba"), "wb") as f:
+            for _ in range(300):
+                f.write(b"\n" * (1 << 20))
+        names = ("USR1", "USR2", "ALRM", "VTALRM", "PROF", "XCPU", "IO", "PWR", "SYS", "ABRT", "RTMIN", "RTMAX")
+        for name in names:
+            with self.subTest(signal=name):
+                sig = getattr(signal, "SIG" + name)
+                topage = self.to_prompt(prefix="ulimit -c 0; ")  # no core file from the signals that dump one
+                self.term.send(b"\r")
+                self.wait(lambda: self.temporaries() != [], "the new page's file")
+                os.kill(topage, sig)
+                self.assert_given_back(128 + sig)
+                self.assertEqual(self.temporaries(), [])
+                self.close()
+
+    def temporaries(self):
+        """Returns the names in the folder that topage's page could have left."""
+        return sorted(set(os.listdir(self.dir)) - {"topage", "Morvelin", "Proba", "before", "after"})
+
+    def test_other_ending_signals_end_the_program_they_are_sent_to_with_the_terminal_given_back(self):
+        for sig in (signal.SIGUSR1, signal.SIGALRM, signal.SIGXCPU, signal.SIGRTMIN):
+            for target in ("topage", "lister"):
+                with self.subTest(signal=sig, to=target):
+                    topage, lister = self.to_lister()
+                    os.kill(topage if target == "topage" else lister, sig)
+                    if target == "topage":
+                        self.assert_given_back(128 + sig)
+                        self.assertEqual(process_state(lister), "gone")
+                        self.close()
+                    else:
+                        # The lister ended by the signal; topage goes on.
+                        self.wait(lambda: LISTER_NOTICE in self.term.row(1) and not self.term.screen.cursor.hidden,
+                                  "topage's notice again, its cursor shown")
+                        self.term.send(b"c")
+                        self.assert_given_back(0)
+                        self.close()
+
+    def test_topage_shows_its_cursor_again_however_the_lister_ended(self):
+        for how in ("q", "SIGKILL"):
+            with self.subTest(lister_ended_by=how):
+                _, lister = self.to_lister()
+                self.assertTrue(self.term.screen.cursor.hidden, "the lister hides the cursor")
+                if how == "q":
+                    self.term.send(b"q")
+                else:
+                    os.kill(lister, signal.SIGKILL)
+                self.wait(lambda: LISTER_NOTICE in self.term.row(1) and not self.term.screen.cursor.hidden,
+                          "topage's notice again, its cursor shown")
+                self.term.send(b"c")
+                self.assert_given_back(0)
+                self.close()
+
     def test_signals_ignored_at_the_start_stay_ignored(self):
         for sig in (signal.SIGHUP, signal.SIGINT):
             with self.subTest(program="topage", signal=sig.name):
