@@ -146,8 +146,12 @@ void WaitFor(pid_t child) {
       if (errno == EINTR) continue;
       break;
     }
-    if (info.si_code != CLD_STOPPED) break;
-    FollowConsoleChildStop();
+    if (info.si_code == CLD_STOPPED) {
+      FollowConsoleChildStop();
+      continue;
+    }
+    if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) ConsoleChildEndedBy(info.si_status);
+    break;
   }
   WatchConsoleChild(0);
   int status = 0;

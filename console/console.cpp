@@ -263,6 +263,8 @@ void WatchConsoleChild(long child) { BackendWatchChild(child); }
 
 void FollowConsoleChildStop() { BackendFollowChildStop(); }
 
+void ConsoleChildEndedBy(int signal) { BackendChildEndedBy(signal); }
+
 void ReenterConsole() {
   BackendReenter();
   SyncScreenSize();

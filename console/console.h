@@ -54,6 +54,12 @@ void LeaveConsole();
 // and a job-control stop or continue is passed on to it first.
 void WatchConsoleChild(long child);
 
+// ConsoleChildEndedBy tells the console which signal ended the child named by
+// WatchConsoleChild (0: it exited), before the watch ends. Ctrl+C while the
+// child ran (the child gets it too, and decides what it means) ends this
+// program at ReenterConsole only when it ended the child.
+void ConsoleChildEndedBy(int signal);
+
 // FollowConsoleChildStop is for when the child named by WatchConsoleChild has
 // stopped on its own (a job-control stop sent to it alone): this program
 // stops as well, so that the shell takes the terminal back, and when it is

@@ -160,6 +160,9 @@ void BackendReenter() { Mem().Started = true; }
 
 void BackendWatchChild(long child) { Mem().Child = child; }
 
+// The memory console passes no signals on.
+void BackendChildEndedBy(int /*sig*/) {}
+
 // The memory console's program never stops.
 void BackendFollowChildStop() {}
 

@@ -55,6 +55,7 @@ volatile std::sig_atomic_t gCursorHidden = 0;
 volatile std::sig_atomic_t gRepaintDue = 0;     // taken back after a stop: its screen is blank
 volatile std::sig_atomic_t gChild = 0;          // the child program that has the terminal, 0 for none
 volatile std::sig_atomic_t gChildSignal = 0;    // an ending signal that came while the child ran
+volatile std::sig_atomic_t gTerminalInterrupt = 0;  // Ctrl+C came while the child ran
 // A pipe whose reading end a key wait watches beside the input: the handlers
 // of a resize and of a continue write to it, so that a signal that comes just
 // before the wait starts still ends it. -1 where no pipe could be made.
@@ -187,9 +188,15 @@ void OpenWakePipe() {
 
 // OnEndSignal ends the program with the terminal restored; while a child
 // program has the terminal, it passes the signal on and lets the main flow end
-// once the child has ended.
-void OnEndSignal(int sig) {
+// once the child has ended. Ctrl+C, which the terminal sends to the child as
+// well, is the child's to take: the main flow ends by it only when it ended
+// the child (as a shell waits for its job).
+void OnEndSignal(int sig, siginfo_t* info, void*) {
   if (gChild > 0) {
+    if (sig == SIGINT && info != nullptr && info->si_code == SI_KERNEL) {
+      gTerminalInterrupt = 1;
+      return;
+    }
     const int savedErrno = errno;
     kill(static_cast<pid_t>(gChild), sig);
     gChildSignal = sig;
@@ -246,12 +253,17 @@ void OnResize(int) { WakeKeyWait(); }
 // this one.
 void OnFault(int sig) { EndBySignal(sig); }
 
-// What the program does on each signal it handles.
+// What the program does on each signal it handles: Handler, or with
+// SA_SIGINFO among the flags InfoHandler.
 struct TSignalRole {
   int Signal;
   void (*Handler)(int);
   int Flags;
+  void (*InfoHandler)(int, siginfo_t*, void*) = nullptr;
 };
+
+// The role of an ending signal.
+constexpr TSignalRole Ending(int sig) { return {sig, nullptr, SA_SIGINFO, &OnEndSignal}; }
 
 // Ending signals and a resize must wake a key wait (no SA_RESTART); the job
 // control handlers return to whatever the program was doing. Every signal
@@ -260,14 +272,14 @@ struct TSignalRole {
 // once, so that a fault while restoring still ends the program.
 constexpr int kFaultFlags = SA_RESETHAND | SA_NODEFER;
 const TSignalRole kSignalRoles[] = {
-    {SIGINT, &OnEndSignal, 0},          {SIGTERM, &OnEndSignal, 0},
-    {SIGHUP, &OnEndSignal, 0},          {SIGQUIT, &OnEndSignal, 0},
-    {SIGPIPE, &OnEndSignal, 0},         {SIGALRM, &OnEndSignal, 0},
-    {SIGUSR1, &OnEndSignal, 0},         {SIGUSR2, &OnEndSignal, 0},
-    {SIGVTALRM, &OnEndSignal, 0},       {SIGPROF, &OnEndSignal, 0},
-    {SIGXCPU, &OnEndSignal, 0},         {SIGXFSZ, &OnEndSignal, 0},
-    {SIGIO, &OnEndSignal, 0},           {SIGPWR, &OnEndSignal, 0},
-    {SIGSTKFLT, &OnEndSignal, 0},       {SIGABRT, &OnFault, kFaultFlags},
+    Ending(SIGINT),                     Ending(SIGTERM),
+    Ending(SIGHUP),                     Ending(SIGQUIT),
+    Ending(SIGPIPE),                    Ending(SIGALRM),
+    Ending(SIGUSR1),                    Ending(SIGUSR2),
+    Ending(SIGVTALRM),                  Ending(SIGPROF),
+    Ending(SIGXCPU),                    Ending(SIGXFSZ),
+    Ending(SIGIO),                      Ending(SIGPWR),
+    Ending(SIGSTKFLT),                  {SIGABRT, &OnFault, kFaultFlags},
     {SIGSEGV, &OnFault, kFaultFlags},   {SIGBUS, &OnFault, kFaultFlags},
     {SIGFPE, &OnFault, kFaultFlags},    {SIGILL, &OnFault, kFaultFlags},
     {SIGTRAP, &OnFault, kFaultFlags},   {SIGSYS, &OnFault, kFaultFlags},
@@ -312,13 +324,23 @@ void OnExit() {
 // InstallHandler puts in handler for sig, keeping the old action. A signal
 // ignored when the program started stays ignored (as nohup expects); a fault
 // keeps a handler that was there before (a sanitizer's).
-void InstallHandler(int sig, void (*handler)(int), int flags) {
+void InstallHandler(const TSignalRole& role) {
   TTerminal& t = Term();
+  const int sig = role.Signal;
   if (sig <= 0 || sig >= kSignalSlots) return;
   sigaction(sig, nullptr, &t.OldActions[sig]);
   const auto old = t.OldActions[sig].sa_handler;
-  t.Installed[sig] = old != SIG_IGN && (handler != &OnFault || old == SIG_DFL);
-  if (t.Installed[sig]) PutHandler(sig, handler, flags);
+  t.Installed[sig] = old != SIG_IGN && (role.Handler != &OnFault || old == SIG_DFL);
+  if (!t.Installed[sig]) return;
+  if ((role.Flags & SA_SIGINFO) == 0) {
+    PutHandler(sig, role.Handler, role.Flags);
+    return;
+  }
+  struct sigaction action {};
+  action.sa_sigaction = role.InfoHandler;
+  action.sa_flags = role.Flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
 }
 
 // InstallHandlers puts in the signal handlers, keeping the old ones.
@@ -326,8 +348,8 @@ void InstallHandlers() {
   TTerminal& t = Term();
   if (t.HandlersIn) return;
   OpenWakePipe();  // before any handler that writes to it
-  for (const TSignalRole& role : kSignalRoles) InstallHandler(role.Signal, role.Handler, role.Flags);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) InstallHandler(sig, &OnEndSignal, 0);
+  for (const TSignalRole& role : kSignalRoles) InstallHandler(role);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) InstallHandler(Ending(sig));
   t.HandlersIn = true;
   if (!t.ExitHandlerIn) std::atexit(&OnExit);
   t.ExitHandlerIn = true;
@@ -500,7 +522,13 @@ void BackendReenter() {
 
 void BackendWatchChild(long child) {
   gChild = static_cast<std::sig_atomic_t>(child);
-  if (child != 0) gChildSignal = 0;
+  if (child == 0) return;
+  gChildSignal = 0;
+  gTerminalInterrupt = 0;
+}
+
+void BackendChildEndedBy(int sig) {
+  if (sig == SIGINT && gTerminalInterrupt) gChildSignal = SIGINT;
 }
 
 void BackendFollowChildStop() {

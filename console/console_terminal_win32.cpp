@@ -302,6 +302,9 @@ void BackendReenter() {
 // control to pass on: only whether one runs counts.
 void BackendWatchChild(long child) { gChildRuns = child != 0; }
 
+// Windows ends no program by a signal.
+void BackendChildEndedBy(int /*sig*/) {}
+
 // Windows has no job-control stop.
 void BackendFollowChildStop() {}
 

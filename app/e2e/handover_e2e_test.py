@@ -14,6 +14,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import termios
 import unittest
 
@@ -352,6 +353,43 @@ class Handover(FolderFiles, unittest.TestCase):
                         self.term.send(b"c")
                         self.assert_given_back(0)
                         self.close()
+
+    def test_ctrl_c_during_a_walk_is_the_listers(self):
+        # The page file becomes an endless stream before the lister opens it,
+        # so that a search for what is not there walks until it is stopped.
+        self.to_lister_notice()
+        page = os.path.join(self.dir, "Proba.page")
+        os.remove(page)
+        os.mkfifo(page)
+        stop = threading.Event()
+
+        def feed():
+            with open(page, "wb") as f:
+                while not stop.is_set():
+                    try:
+                        f.write(b"endless line\r\n" * 256)
+                    except BrokenPipeError:
+                        return
+
+        feeder = threading.Thread(target=feed)
+        feeder.start()
+        try:
+            self.term.send(b"b")
+            self.wait_text("lap")
+            self.term.send(b"/nincsilyen\r")
+            self.wait_text("Keresés folyik")
+            self.term.send(b"\x03")
+            self.wait(lambda: "Keresés folyik" not in self.term.row(25), "the walk stopped")
+            self.term.send(b"q")
+            self.wait(lambda: LISTER_NOTICE in self.term.row(1), "topage's notice again")
+            self.term.send(b"c")
+            self.assert_given_back(0)
+        finally:
+            stop.set()
+            # A feeder still waiting for a reader is let go; one that writes sees the stop.
+            reader = os.open(page, os.O_RDONLY | os.O_NONBLOCK)
+            feeder.join()
+            os.close(reader)
 
     def test_topage_shows_its_cursor_again_however_the_lister_ended(self):
         for how in ("q", "SIGKILL"):
