@@ -295,7 +295,9 @@ class Handover(FolderFiles, unittest.TestCase):
             with self.subTest(attempt=attempt):
                 topage, lister = self.to_lister()
                 os.kill(topage, signal.SIGKILL)
-                self.wait_text("EXIT=%d" % (128 + signal.SIGKILL))
+                # The shell may write on the lister's screen before the lister
+                # leaves it, taking the shell's lines out of view: read the output.
+                self.wait(lambda: b"EXIT=%d" % (128 + signal.SIGKILL) in self.term.raw, "the shell's EXIT line")
                 self.wait(lambda: process_state(lister) in ("gone", "Z"), "the lister's end")
                 self.wait(self.user_screen_shown, "the user's screen")
                 self.assertEqual(self.terminal_settings(), self.saved_settings())
