@@ -6,6 +6,7 @@
 // console leaves Ctrl+C and Ctrl+Break to it.
 #include <windows.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,10 @@ HANDLE ListerJob() {
   return job;
 }
 
+// IsBreakExitCode returns true for the exit codes of a program that Ctrl+C or
+// Ctrl+Break ended: our lister's and the system's.
+bool IsBreakExitCode(DWORD code) { return code == kBreakExitCode || code == STATUS_CONTROL_C_EXIT; }
+
 }  // namespace
 
 bool SysRunProgramAndWait(const std::string& commandLine, std::string_view /*argument*/) {
@@ -120,6 +125,8 @@ bool SysRunProgramAndWait(const std::string& commandLine, std::string_view /*arg
   WatchConsoleChild(static_cast<long>(child.dwProcessId));
   ResumeThread(child.hThread);
   WaitForSingleObject(child.hProcess, INFINITE);
+  DWORD exitCode = 0;
+  if (GetExitCodeProcess(child.hProcess, &exitCode) && IsBreakExitCode(exitCode)) ConsoleChildEndedBy(SIGINT);
   WatchConsoleChild(0);
   CloseHandle(child.hProcess);
   CloseHandle(child.hThread);

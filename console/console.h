@@ -57,8 +57,14 @@ void WatchConsoleChild(long child);
 // ConsoleChildEndedBy tells the console which signal ended the child named by
 // WatchConsoleChild (0: it exited), before the watch ends. Ctrl+C while the
 // child ran (the child gets it too, and decides what it means) ends this
-// program at ReenterConsole only when it ended the child.
+// program at ReenterConsole only when it ended the child. In a Windows
+// console SIGINT stands for a child that Ctrl+C or Ctrl+Break ended: the
+// break, when it reaches this program after the child's end, is the child's.
 void ConsoleChildEndedBy(int signal);
+
+// kBreakExitCode is the exit code of a program that Ctrl+C or Ctrl+Break
+// ended in a Windows console: the one a POSIX shell gives for SIGINT, 128 + 2.
+inline constexpr unsigned kBreakExitCode = 130;
 
 // FollowConsoleChildStop is for when the child named by WatchConsoleChild has
 // stopped on its own (a job-control stop sent to it alone): this program

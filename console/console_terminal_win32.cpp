@@ -10,12 +10,14 @@
 #include <windows.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "console/backend.h"
+#include "console/console.h"
 #include "console/glyphs.h"
 #include "console/termframe.h"
 #include "console/termkeys.h"
@@ -29,9 +31,6 @@ constexpr DWORD kReadChunk = 256;
 // wait on the console wakes on input but not on a resize, and a pipe cannot be
 // waited on at all.
 constexpr int kLookMs = 20;
-// The exit code after Ctrl+C or Ctrl+Break: the one a POSIX shell gives a
-// program that SIGINT ended, 128 + 2.
-constexpr UINT kBreakExitCode = 130;
 
 // One run of cells waiting for the next flush.
 struct TCellRun {
@@ -76,6 +75,10 @@ HANDLE gUserScreen = INVALID_HANDLE_VALUE;
 std::atomic<bool> gOwnScreenShown{false};
 // A child program runs in the console (between LeaveConsole and ReenterConsole).
 std::atomic<bool> gChildRuns{false};
+// The breaks that reached this program while the child ran.
+std::atomic<int> gBreaksWhileChildRan{0};
+// The break that ended the child is still on its way here: it is the child's.
+std::atomic<bool> gChildsBreakDue{false};
 
 // RestoreCursor shows a hidden cursor again, in its old shape.
 void RestoreCursor() {
@@ -136,7 +139,11 @@ void CloseOwnScreen() {
 // thread of its own: the main flow is stopped at once, not asked to end.
 BOOL WINAPI OnBreak(DWORD event) {
   const bool breakKey = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
-  if (breakKey && gChildRuns) return TRUE;
+  if (breakKey && gChildRuns) {
+    ++gBreaksWhileChildRan;
+    return TRUE;
+  }
+  if (breakKey && gChildsBreakDue.exchange(false)) return TRUE;
   RemovePendingTextFiles();
   RestoreConsoleState();
   if (breakKey) TerminateProcess(GetCurrentProcess(), kBreakExitCode);
@@ -300,10 +307,20 @@ void BackendReenter() {
 
 // The console sends Ctrl+C to the child program too, and there is no job
 // control to pass on: only whether one runs counts.
-void BackendWatchChild(long child) { gChildRuns = child != 0; }
+void BackendWatchChild(long child) {
+  if (child != 0) {
+    gBreaksWhileChildRan = 0;
+    gChildsBreakDue = false;
+  }
+  gChildRuns = child != 0;
+}
 
-// Windows ends no program by a signal.
-void BackendChildEndedBy(int /*sig*/) {}
+// The console hands a break to each of its programs on a thread of its own,
+// so the one that ended the child may reach this program only after the
+// child has ended.
+void BackendChildEndedBy(int sig) {
+  if (sig == SIGINT && gBreaksWhileChildRan == 0) gChildsBreakDue = true;
+}
 
 // Windows has no job-control stop.
 void BackendFollowChildStop() {}

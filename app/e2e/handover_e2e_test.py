@@ -366,7 +366,7 @@ class Handover(FolderFiles, unittest.TestCase):
         stop = threading.Event()
 
         def feed():
-            with open(page, "wb") as f:
+            with open(page, "wb", buffering=0) as f:
                 while not stop.is_set():
                     try:
                         f.write(b"endless line\r\n" * 256)

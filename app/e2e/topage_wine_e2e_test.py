@@ -232,6 +232,14 @@ class WineRoad(FolderFiles, unittest.TestCase):
         self.program = TmuxProgram(["wine", "topage.exe"], self.dir)
         return self.program
 
+    def press_ctrl_c(self):
+        """Ctrl+C as Wine's console has it from a terminal: SIGINT to each Windows
+        program of the console, which Wine hands on as the console's break. Sent
+        here once to each (from the terminal, timeout would pass on a second one)."""
+        for name in ("topage.exe", "Morvelin.exe"):
+            for pid in windows_processes(self.dir, name):
+                os.kill(pid, signal.SIGINT)
+
     def linux_page(self, source):
         """Returns the .page bytes that the Linux build writes from source."""
         linux = os.path.join(LINUX_BIN_DIR or "", "topage")
@@ -354,7 +362,7 @@ class WineRoad(FolderFiles, unittest.TestCase):
                     t.wait_for(lambda: self.temporaries() != [], "the new page's file")
                 if stage == "notice":
                     t.wait_for(lambda: self.temporaries() == [], "the page finished")
-                t.key("C-c")
+                self.press_ctrl_c()
                 self.assertEqual(t.exit_code(), 130)
                 self.assertEqual(self.temporaries(), [])
                 self.assertEqual(os.path.exists(os.path.join(self.dir, "Proba.page")), stage == "notice")
@@ -367,7 +375,7 @@ class WineRoad(FolderFiles, unittest.TestCase):
         self.put("Proba", b"one\n\x0c\ntwo\n")
         t = self.start()
         self.to_lister(t)
-        t.key("C-c")
+        self.press_ctrl_c()
         t.wait_for(lambda: "fájlhoz" in t.row(1) and "1/2. lap" not in "".join(t.rows()), "topage's notice again")
         self.assertIsNone(t.recorded_exit_code())
         t.type("z")
