@@ -1,9 +1,11 @@
 // Starting the lister on POSIX: an argument vector, never a shell; the program
 // is looked for beside the running executable, then along PATH (absolute
 // entries only, so a file in the current folder is never run). While it runs
-// the console passes signals on to it (WatchConsoleChild).
+// the console passes signals on to it (WatchConsoleChild), and it ends when
+// this program ends, however that comes about.
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,9 @@ extern char** environ;
 const std::string_view SysListerFile = "Morvelin";
 
 namespace {
+
+// The exit code of a child that could not become the lister.
+constexpr int kChildCannotRun = 127;
 
 // IsProgram returns true when path is a regular file this process may run.
 bool IsProgram(const std::string& path) {
@@ -55,33 +60,98 @@ std::string FindLister() {
   return {};
 }
 
-// Spawn starts program with argv, its signal mask the one this process had;
-// the console knows the child before any signal can be taken, so none is lost
-// between the start and the watch. Returns 0 when it could not start.
+// DeathSignal returns the signal the lister gets when this program ends
+// before it: a hangup, as when the terminal goes, unless hangups are ignored
+// here (and so in the lister too); then SIGTERM, or else SIGKILL.
+int DeathSignal() {
+  for (const int sig : {SIGHUP, SIGTERM}) {
+    struct sigaction action {};
+    if (sigaction(sig, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) return sig;
+  }
+  return SIGKILL;
+}
+
+// RunInChild makes the new process the lister: it ends with this program,
+// whatever ends that, and has the signal actions and mask this program had
+// at its start (ignored signals stay ignored). Async-signal-safe calls only.
+// A failed start is told through report, which closes at the start.
+[[noreturn]] void RunInChild(const std::string& program, char* const argv[], const sigset_t& mask, pid_t parent,
+                             int deathSignal, int report) {
+  prctl(PR_SET_PDEATHSIG, deathSignal);
+  // A parent that ended before the line above sends nothing.
+  if (getppid() != parent) _exit(kChildCannotRun);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    struct sigaction action {};
+    if (sigaction(sig, nullptr, &action) != 0 || action.sa_handler == SIG_IGN || action.sa_handler == SIG_DFL) {
+      continue;
+    }
+    action.sa_handler = SIG_DFL;
+    action.sa_flags = 0;
+    sigaction(sig, &action, nullptr);
+  }
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  execve(program.c_str(), argv, environ);
+  const char failed = 1;
+  (void)!write(report, &failed, 1);
+  _exit(kChildCannotRun);
+}
+
+// Started returns true once the child has become the lister: the report pipe
+// closes with nothing in it. A child that failed is waited for.
+bool Started(pid_t child, int report) {
+  char failed = 0;
+  ssize_t n = 0;
+  while ((n = read(report, &failed, 1)) < 0 && errno == EINTR) {
+  }
+  if (n == 0) return true;
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return false;
+}
+
+// Spawn starts program with argv; the console knows the child before any
+// signal can be taken, so none is lost between the start and the watch.
+// Returns 0 when it could not start.
 pid_t Spawn(const std::string& program, char* const argv[]) {
   sigset_t all;
   sigset_t old;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &old);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setsigmask(&attributes, &old);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  const pid_t parent = getpid();
+  const int deathSignal = DeathSignal();
+  int report[2];
   pid_t child = 0;
-  if (posix_spawn(&child, program.c_str(), nullptr, &attributes, argv, environ) != 0) child = 0;
-  posix_spawnattr_destroy(&attributes);
+  if (pipe2(report, O_CLOEXEC) == 0) {
+    child = fork();
+    if (child == 0) RunInChild(program, argv, old, parent, deathSignal, report[1]);
+    close(report[1]);
+    if (child < 0 || !Started(child, report[0])) child = 0;
+    close(report[0]);
+  }
   if (child != 0) WatchConsoleChild(child);
   sigprocmask(SIG_SETMASK, &old, nullptr);
   return child;
 }
 
-// WaitFor waits until child has ended, through interruptions. The child is
-// not released before the console stops watching it, so its process id
-// cannot pass to another process while a signal may still be sent to it.
-// Returns the child's exit code, -1 when a signal ended it.
+// WaitFor waits until child has ended, through interruptions; when the child
+// stops alone, this program stops with it. The child is not released before
+// the console stops watching it, so its process id cannot pass to another
+// process while a signal may still be sent to it. Returns the child's exit
+// code, -1 when a signal ended it.
 int WaitFor(pid_t child) {
-  siginfo_t info{};
-  while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  for (;;) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WSTOPPED | WNOWAIT) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (info.si_code == CLD_STOPPED) {
+      FollowConsoleChildStop();
+      continue;
+    }
+    if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) ConsoleChildEndedBy(info.si_status);
+    break;
   }
   WatchConsoleChild(0);
   int status = 0;

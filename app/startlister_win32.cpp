@@ -1,14 +1,18 @@
 // Starting the lister on Windows: the program is looked for beside the running
 // executable, then along the absolute entries of PATH (never in the current
 // folder), and started by its path with CreateProcessW and the composed
-// command line in UTF-16, in this console; then a wait without a time limit.
+// command line in UTF-16, in this console, in a job object that ends it when
+// this program ends; then a wait without a time limit. While it runs, the
+// console leaves Ctrl+C and Ctrl+Break to it.
 #include <windows.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "app/startlister.h"
 #include "app/startlister_sys.h"
+#include "console/console.h"
 #include "textbasics/codepage.h"
 #include "textbasics/sysname.h"
 
@@ -77,6 +81,25 @@ std::wstring FindLister() {
   return {};
 }
 
+// ListerJob returns a new job object that ends every process in it when its
+// last handle closes (this program's, also when this program is ended), or
+// nullptr when none can be made.
+HANDLE ListerJob() {
+  const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    CloseHandle(job);
+    return nullptr;
+  }
+  return job;
+}
+
+// IsBreakExitCode returns true for the exit codes of a program that Ctrl+C or
+// Ctrl+Break ended: our lister's and the system's.
+bool IsBreakExitCode(DWORD code) { return code == kBreakExitCode || code == STATUS_CONTROL_C_EXIT; }
+
 }  // namespace
 
 bool SysRunProgramAndWait(const std::string& commandLine, std::string_view /*argument*/, int& exitCode) {
@@ -90,14 +113,24 @@ bool SysRunProgramAndWait(const std::string& commandLine, std::string_view /*arg
   start.cb = sizeof start;
   start.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION child{};
-  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
-                      nullptr, &start, &child)) {
+  // Started suspended, so that it is in the job before it runs a single step.
+  const HANDLE job = ListerJob();
+  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED,
+                      nullptr, nullptr, &start, &child)) {
+    if (job != nullptr) CloseHandle(job);
     return false;
   }
+  // Where the job cannot be had (a system that nests no jobs), the lister runs all the same.
+  if (job != nullptr) AssignProcessToJobObject(job, child.hProcess);
+  WatchConsoleChild(static_cast<long>(child.dwProcessId));
+  ResumeThread(child.hThread);
   WaitForSingleObject(child.hProcess, INFINITE);
   DWORD code = 0;
   exitCode = GetExitCodeProcess(child.hProcess, &code) ? static_cast<int>(code) : -1;
+  if (exitCode != -1 && IsBreakExitCode(code)) ConsoleChildEndedBy(SIGINT);
+  WatchConsoleChild(0);
   CloseHandle(child.hProcess);
   CloseHandle(child.hThread);
+  if (job != nullptr) CloseHandle(job);
   return true;
 }

@@ -37,6 +37,14 @@ void BackendReenter();
 // BackendWatchChild names the child program that has the console (0: none).
 void BackendWatchChild(long child);
 
+// BackendChildEndedBy takes the signal that ended the watched child program
+// (0: none), before the child is no longer watched.
+void BackendChildEndedBy(int sig);
+
+// BackendFollowChildStop stops this program as the watched child program
+// has stopped, and continues the child when this program continues.
+void BackendFollowChildStop();
+
 // BackendTakeUntypable returns true once after characters were typed that
 // code page 852 lacks (they yield no key); false where the input cannot tell.
 bool BackendTakeUntypable();

@@ -270,6 +270,10 @@ void LeaveConsole() {
 
 void WatchConsoleChild(long child) { BackendWatchChild(child); }
 
+void FollowConsoleChildStop() { BackendFollowChildStop(); }
+
+void ConsoleChildEndedBy(int signal) { BackendChildEndedBy(signal); }
+
 void ReenterConsole() {
   BackendReenter();
   SyncScreenSize();

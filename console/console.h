@@ -33,10 +33,10 @@ enum class TCtrlZ : std::uint8_t { Key, Suspends };
 // On a terminal it switches the input to raw mode, draws on the terminal's
 // alternate screen (blank, cursor home), and arranges that the terminal and
 // the user's screen are given back on every way out (EndConsole, RunTimeStop,
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, exit); a job-control stop gives
-// them back until the program continues, when the whole screen is drawn
-// again. A signal ignored at the start stays ignored. Calling it again starts
-// afresh.
+// exit, and every signal whose default action ends the process); a
+// job-control stop gives them back until the program continues, when the
+// whole screen is drawn again. A signal ignored at the start stays ignored.
+// Calling it again starts afresh.
 void StartConsole(TCtrlZ ctrlZ = TCtrlZ::Key);
 
 // EndConsole hands buffered output to the screen, closes both console streams
@@ -54,6 +54,26 @@ void LeaveConsole();
 // it runs, a signal that would end this program is passed on to it and kept,
 // and a job-control stop or continue is passed on to it first.
 void WatchConsoleChild(long child);
+
+// ConsoleChildEndedBy tells the console which signal ended the child named by
+// WatchConsoleChild (0: it exited), before the watch ends. Ctrl+C while the
+// child ran (the child gets it too, and decides what it means) ends this
+// program at ReenterConsole only when it ended the child. In a Windows
+// console SIGINT stands for a child that Ctrl+C or Ctrl+Break ended: the
+// break, when it reaches this program after the child's end, is the child's.
+void ConsoleChildEndedBy(int signal);
+
+// kBreakExitCode is the exit code of a program that Ctrl+C or Ctrl+Break
+// ended in a Windows console: the one a POSIX shell gives for SIGINT, 128 + 2.
+inline constexpr unsigned kBreakExitCode = 130;
+
+// FollowConsoleChildStop is for when the child named by WatchConsoleChild has
+// stopped on its own (a job-control stop sent to it alone): this program
+// stops as well, so that the shell takes the terminal back, and when it is
+// continued (fg) the child is continued with it and draws its screen again.
+// Nothing happens when the child has gone on meanwhile, or where programs
+// do not stop.
+void FollowConsoleChildStop();
 
 // ReenterConsole takes the terminal again after LeaveConsole and draws the
 // whole screen again at once. When a signal that ends the program came while

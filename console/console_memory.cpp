@@ -160,6 +160,12 @@ void BackendReenter() { Mem().Started = true; }
 
 void BackendWatchChild(long child) { Mem().Child = child; }
 
+// The memory console passes no signals on.
+void BackendChildEndedBy(int /*sig*/) {}
+
+// The memory console's program never stops.
+void BackendFollowChildStop() {}
+
 // The memory console's keys are key codes already.
 bool BackendTakeUntypable() { return false; }
 

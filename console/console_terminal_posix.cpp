@@ -55,6 +55,7 @@ volatile std::sig_atomic_t gCursorHidden = 0;
 volatile std::sig_atomic_t gRepaintDue = 0;     // taken back after a stop: its screen is blank
 volatile std::sig_atomic_t gChild = 0;          // the child program that has the terminal, 0 for none
 volatile std::sig_atomic_t gChildSignal = 0;    // an ending signal that came while the child ran
+volatile std::sig_atomic_t gTerminalInterrupt = 0;  // Ctrl+C came while the child ran
 // A pipe whose reading end a key wait watches beside the input: the handlers
 // of a resize and of a continue write to it, so that a signal that comes just
 // before the wait starts still ends it. -1 where no pipe could be made.
@@ -63,10 +64,13 @@ int gWakeFds[2] = {-1, -1};
 // WriteRaw writes bytes to the output, passing over failures; async-signal-safe.
 void WriteRaw(std::string_view bytes) { (void)SysWriteAll(kOutputFd, bytes); }
 
-// SetModes applies terminal settings, through interruptions; async-signal-safe.
-void SetModes(const struct termios& modes) {
-  while (tcsetattr(kInputFd, TCSANOW, &modes) != 0 && errno == EINTR) {
+// SetModes applies terminal settings, through interruptions; returns false
+// when the terminal refused them. Async-signal-safe.
+bool SetModes(const struct termios& modes) {
+  int result = 0;
+  while ((result = tcsetattr(kInputFd, TCSANOW, &modes)) != 0 && errno == EINTR) {
   }
+  return result == 0;
 }
 
 // InForeground returns true when this process group owns the terminal, so
@@ -76,21 +80,52 @@ bool InForeground() {
   return tcgetpgrp(fd) == getpgrp();
 }
 
+// SameModes returns true when two terminal settings agree in everything raw
+// mode changes.
+bool SameModes(const struct termios& a, const struct termios& b) {
+  if (a.c_iflag != b.c_iflag || a.c_lflag != b.c_lflag) return false;
+  for (std::size_t i = 0; i < NCCS; ++i) {
+    if (a.c_cc[i] != b.c_cc[i]) return false;
+  }
+  return true;
+}
+
+// StillHolds returns true when the terminal is still this program's to give
+// back: its process group owns it, or the group lost it without anyone
+// having touched the settings since (the parent that ran it as a job has
+// ended, and the shell has taken the terminal back); async-signal-safe.
+bool StillHolds() {
+  if (InForeground()) return true;
+  struct termios now {};
+  return gInTty && tcgetattr(kInputFd, &now) == 0 && SameModes(now, gRawTermios);
+}
+
 // GiveBackSignalSafe gives the terminal its settings, colours, cursor and the
 // user's screen back, with async-signal-safe calls only. The flags stay.
+// From outside the foreground, SIGTTOU is held off so that the give-back is
+// not turned into a stop.
 void GiveBackSignalSafe() {
-  if (!gTaken || !InForeground()) return;
+  if (!gTaken || !StillHolds()) return;
+  sigset_t ttou;
+  sigset_t old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);
   if (gOutTty) WriteRaw(kRestoreSequence);
   if (gInTty) SetModes(gSavedTermios);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 // TakeSignalSafe puts the terminal into raw mode on the program's own screen,
 // with async-signal-safe calls only. Its screen is blank afterwards.
 void TakeSignalSafe() {
-  if (gInTty) SetModes(gRawTermios);
+  // Refused only to a process group in the background that no shell would
+  // stop (its parent has ended): the terminal is the shell's then.
+  if (gInTty && !SetModes(gRawTermios) && !InForeground()) return;
   if (gOutTty) {
     WriteRaw(kTakeSequence);
-    if (gCursorHidden) WriteRaw(kHideCursor);
+    // A child program may have left the cursor hidden or shown.
+    WriteRaw(gCursorHidden ? kHideCursor : kShowCursor);
   }
 }
 
@@ -153,9 +188,15 @@ void OpenWakePipe() {
 
 // OnEndSignal ends the program with the terminal restored; while a child
 // program has the terminal, it passes the signal on and lets the main flow end
-// once the child has ended.
-void OnEndSignal(int sig) {
+// once the child has ended. Ctrl+C, which the terminal sends to the child as
+// well, is the child's to take: the main flow ends by it only when it ended
+// the child (as a shell waits for its job).
+void OnEndSignal(int sig, siginfo_t* info, void*) {
   if (gChild > 0) {
+    if (sig == SIGINT && info != nullptr && info->si_code == SI_KERNEL) {
+      gTerminalInterrupt = 1;
+      return;
+    }
     const int savedErrno = errno;
     kill(static_cast<pid_t>(gChild), sig);
     gChildSignal = sig;
@@ -207,24 +248,48 @@ void OnContinue(int) {
 // OnResize wakes a key wait, which then sees the new size.
 void OnResize(int) { WakeKeyWait(); }
 
-// What the program does on each signal it handles.
+// OnFault ends the program on a fault of its own (or an abort), with the
+// terminal restored; never passed on to a child program, which ends with
+// this one.
+void OnFault(int sig) { EndBySignal(sig); }
+
+// What the program does on each signal it handles: Handler, or with
+// SA_SIGINFO among the flags InfoHandler.
 struct TSignalRole {
   int Signal;
   void (*Handler)(int);
   int Flags;
+  void (*InfoHandler)(int, siginfo_t*, void*) = nullptr;
 };
+
+// The role of an ending signal.
+constexpr TSignalRole Ending(int sig) { return {sig, nullptr, SA_SIGINFO, &OnEndSignal}; }
 
 // Ending signals and a resize must wake a key wait (no SA_RESTART); the job
-// control handlers return to whatever the program was doing.
+// control handlers return to whatever the program was doing. Every signal
+// whose default action ends the process is here, named or (the real-time
+// ones) in the range below; the faults go back to their default action at
+// once, so that a fault while restoring still ends the program.
+constexpr int kFaultFlags = SA_RESETHAND | SA_NODEFER;
 const TSignalRole kSignalRoles[] = {
-    {SIGINT, &OnEndSignal, 0},      {SIGTERM, &OnEndSignal, 0},
-    {SIGHUP, &OnEndSignal, 0},      {SIGQUIT, &OnEndSignal, 0},
-    {SIGPIPE, &OnEndSignal, 0},     {SIGTSTP, &OnJobStop, SA_RESTART},
-    {SIGTTIN, &OnJobStop, SA_RESTART}, {SIGTTOU, &OnJobStop, SA_RESTART},
-    {SIGCONT, &OnContinue, SA_RESTART}, {SIGWINCH, &OnResize, 0},
+    Ending(SIGINT),                     Ending(SIGTERM),
+    Ending(SIGHUP),                     Ending(SIGQUIT),
+    Ending(SIGPIPE),                    Ending(SIGALRM),
+    Ending(SIGUSR1),                    Ending(SIGUSR2),
+    Ending(SIGVTALRM),                  Ending(SIGPROF),
+    Ending(SIGXCPU),                    Ending(SIGXFSZ),
+    Ending(SIGIO),                      Ending(SIGPWR),
+    Ending(SIGSTKFLT),                  {SIGABRT, &OnFault, kFaultFlags},
+    {SIGSEGV, &OnFault, kFaultFlags},   {SIGBUS, &OnFault, kFaultFlags},
+    {SIGFPE, &OnFault, kFaultFlags},    {SIGILL, &OnFault, kFaultFlags},
+    {SIGTRAP, &OnFault, kFaultFlags},   {SIGSYS, &OnFault, kFaultFlags},
+    {SIGTSTP, &OnJobStop, SA_RESTART},  {SIGTTIN, &OnJobStop, SA_RESTART},
+    {SIGTTOU, &OnJobStop, SA_RESTART},  {SIGCONT, &OnContinue, SA_RESTART},
+    {SIGWINCH, &OnResize, 0},
 };
 
-constexpr int kSignalCount = static_cast<int>(std::size(kSignalRoles));
+// Room for the old action of every signal number.
+constexpr int kSignalSlots = NSIG;
 
 // TTerminal is the backend's state.
 struct TTerminal {
@@ -235,8 +300,8 @@ struct TTerminal {
   bool ExitHandlerIn = false;
   bool CursorHidden = false;
   bool InputEnded = false;
-  bool Installed[kSignalCount] = {};  // our handler went in (the signal was not ignored)
-  struct sigaction OldActions[kSignalCount];
+  bool Installed[kSignalSlots] = {};  // by signal number: our handler went in
+  struct sigaction OldActions[kSignalSlots];
   TTermFrame Frame;
   std::string Plain;  // text for an output that is not a terminal
   TTermKeyParser Parser;
@@ -260,18 +325,35 @@ void OnExit() {
   gTaken = 0;
 }
 
-// InstallHandlers puts in the signal handlers, keeping the old ones. A signal
-// ignored when the program started stays ignored (as nohup expects).
+// InstallHandler puts in handler for sig, keeping the old action. A signal
+// ignored when the program started stays ignored (as nohup expects); a fault
+// keeps a handler that was there before (a sanitizer's).
+void InstallHandler(const TSignalRole& role) {
+  TTerminal& t = Term();
+  const int sig = role.Signal;
+  if (sig <= 0 || sig >= kSignalSlots) return;
+  sigaction(sig, nullptr, &t.OldActions[sig]);
+  const auto old = t.OldActions[sig].sa_handler;
+  t.Installed[sig] = old != SIG_IGN && (role.Handler != &OnFault || old == SIG_DFL);
+  if (!t.Installed[sig]) return;
+  if ((role.Flags & SA_SIGINFO) == 0) {
+    PutHandler(sig, role.Handler, role.Flags);
+    return;
+  }
+  struct sigaction action {};
+  action.sa_sigaction = role.InfoHandler;
+  action.sa_flags = role.Flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+// InstallHandlers puts in the signal handlers, keeping the old ones.
 void InstallHandlers() {
   TTerminal& t = Term();
   if (t.HandlersIn) return;
   OpenWakePipe();  // before any handler that writes to it
-  for (int i = 0; i < kSignalCount; ++i) {
-    const TSignalRole& role = kSignalRoles[i];
-    sigaction(role.Signal, nullptr, &t.OldActions[i]);
-    t.Installed[i] = t.OldActions[i].sa_handler != SIG_IGN;
-    if (t.Installed[i]) PutHandler(role.Signal, role.Handler, role.Flags);
-  }
+  for (const TSignalRole& role : kSignalRoles) InstallHandler(role);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) InstallHandler(Ending(sig));
   t.HandlersIn = true;
   if (!t.ExitHandlerIn) std::atexit(&OnExit);
   t.ExitHandlerIn = true;
@@ -281,8 +363,9 @@ void InstallHandlers() {
 void RemoveHandlers() {
   TTerminal& t = Term();
   if (!t.HandlersIn) return;
-  for (int i = 0; i < kSignalCount; ++i) {
-    if (t.Installed[i]) sigaction(kSignalRoles[i].Signal, &t.OldActions[i], nullptr);
+  for (int sig = 1; sig < kSignalSlots; ++sig) {
+    if (t.Installed[sig]) sigaction(sig, &t.OldActions[sig], nullptr);
+    t.Installed[sig] = false;
   }
   t.HandlersIn = false;
 }
@@ -455,7 +538,51 @@ void BackendReenter() {
 
 void BackendWatchChild(long child) {
   gChild = static_cast<std::sig_atomic_t>(child);
-  if (child != 0) gChildSignal = 0;
+  if (child == 0) return;
+  gChildSignal = 0;
+  gTerminalInterrupt = 0;
+}
+
+void BackendChildEndedBy(int sig) {
+  if (sig == SIGINT && gTerminalInterrupt) gChildSignal = SIGINT;
+}
+
+void BackendFollowChildStop() {
+  const auto child = static_cast<pid_t>(gChild);
+  if (child <= 0) return;
+  // The job-control stops are held off from the look at the child to the
+  // stop, so that one which comes meanwhile (Ctrl+Z) merges with this stop
+  // rather than stopping the program a second time after fg.
+  sigset_t jobStops;
+  sigset_t old;
+  sigemptyset(&jobStops);
+  for (const int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&jobStops, sig);
+  sigprocmask(SIG_BLOCK, &jobStops, &old);
+  siginfo_t info{};
+  const bool stopped = waitid(P_PID, static_cast<id_t>(child), &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 &&
+                       info.si_pid == child && info.si_code == CLD_STOPPED;
+  if (stopped) {
+    // The same stop as the child's, unless this program cannot take it (it
+    // is ignored here) or the child was stopped by SIGSTOP.
+    int sig = info.si_status;
+    struct sigaction before {};
+    sigaction(sig, nullptr, &before);
+    if (!sigismember(&jobStops, sig) || before.sa_handler == SIG_IGN) sig = SIGSTOP;
+    if (sig != SIGSTOP) PutHandler(sig, SIG_DFL, 0);
+    raise(sig);
+    sigprocmask(SIG_SETMASK, &old, nullptr);  // the stop takes effect here
+    // Continued; OnContinue has continued the child.
+    sigprocmask(SIG_BLOCK, &jobStops, nullptr);
+    if (sig != SIGSTOP) sigaction(sig, &before, nullptr);
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  // A stop that did not take (a process group that no shell would continue
+  // discards it) must not leave the child stopped for ever.
+  siginfo_t again{};
+  if (stopped && waitid(P_PID, static_cast<id_t>(child), &again, WSTOPPED | WNOHANG | WNOWAIT) == 0 &&
+      again.si_pid == child) {
+    kill(child, SIGCONT);
+  }
 }
 
 bool BackendTakeRepaint() {

@@ -13,12 +13,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "console/backend.h"
+#include "console/console.h"
 #include "console/glyphs.h"
 #include "console/termframe.h"
 #include "console/termkeys.h"
@@ -76,6 +78,12 @@ std::atomic<bool> gCursorHidden{false};
 CONSOLE_CURSOR_INFO gSavedCursor{25, TRUE};
 HANDLE gUserScreen = INVALID_HANDLE_VALUE;
 std::atomic<bool> gOwnScreenShown{false};
+// A child program runs in the console (between LeaveConsole and ReenterConsole).
+std::atomic<bool> gChildRuns{false};
+// The breaks that reached this program while the child ran.
+std::atomic<int> gBreaksWhileChildRan{0};
+// The break that ended the child is still on its way here: it is the child's.
+std::atomic<bool> gChildsBreakDue{false};
 
 // RestoreCursor shows a hidden cursor again, in its old shape.
 void RestoreCursor() {
@@ -128,11 +136,22 @@ void CloseOwnScreen() {
   gOutput = c.UserScreen;
 }
 
-// OnBreak restores the console on Ctrl+C, Ctrl+Break and closing, then lets
-// the system's own handling go on (it ends the process).
-BOOL WINAPI OnBreak(DWORD) {
+// OnBreak leaves Ctrl+C and Ctrl+Break to a child program that runs in the
+// console (it gets them too, and decides what they mean). Otherwise it
+// removes a page still being written and restores the console; then a break
+// ends the process with kBreakExitCode, and a close, a logoff or a shutdown
+// is left to the system's own handling, which ends the process. It runs on a
+// thread of its own: the main flow is stopped at once, not asked to end.
+BOOL WINAPI OnBreak(DWORD event) {
+  const bool breakKey = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+  if (breakKey && gChildRuns) {
+    ++gBreaksWhileChildRan;
+    return TRUE;
+  }
+  if (breakKey && gChildsBreakDue.exchange(false)) return TRUE;
   RemovePendingTextFiles();
   RestoreConsoleState();
+  if (breakKey) TerminateProcess(GetCurrentProcess(), kBreakExitCode);
   return FALSE;
 }
 
@@ -327,8 +346,24 @@ void BackendReenter() {
 }
 
 // The console sends Ctrl+C to the child program too, and there is no job
-// control to pass on.
-void BackendWatchChild(long /*child*/) {}
+// control to pass on: only whether one runs counts.
+void BackendWatchChild(long child) {
+  if (child != 0) {
+    gBreaksWhileChildRan = 0;
+    gChildsBreakDue = false;
+  }
+  gChildRuns = child != 0;
+}
+
+// The console hands a break to each of its programs on a thread of its own,
+// so the one that ended the child may reach this program only after the
+// child has ended.
+void BackendChildEndedBy(int sig) {
+  if (sig == SIGINT && gBreaksWhileChildRan == 0) gChildsBreakDue = true;
+}
+
+// Windows has no job-control stop.
+void BackendFollowChildStop() {}
 
 // A console keeps its cells through everything.
 bool BackendTakeRepaint() { return false; }

@@ -422,8 +422,9 @@ TEST_F(Win32Console, CtrlBreakFindsTheUsersBufferAndCursorGivenBack) {
   DWORD written = 0;
   WriteConsoleOutputCharacterA(ConsoleOut(), mark.data(), static_cast<DWORD>(mark.size()), COORD{0, 0}, &written);
   const ChildResult r = RunInChild("break", "", CREATE_NEW_PROCESS_GROUP);
-  // Windows ends the process with STATUS_CONTROL_C_EXIT, Wine with 0.
-  EXPECT_TRUE(static_cast<DWORD>(r.ExitCode) == STATUS_CONTROL_C_EXIT || r.ExitCode == 0) << r.ExitCode;
+  // The program ends itself, with the code a shell gives a program that SIGINT
+  // ended (left to the system, Windows would give STATUS_CONTROL_C_EXIT, Wine 0).
+  EXPECT_EQ(r.ExitCode, 130);
   EXPECT_TRUE(ShownCursorVisible());
   EXPECT_EQ(RowText(1, static_cast<int>(mark.size())), mark);
 }

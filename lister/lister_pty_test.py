@@ -392,17 +392,18 @@ class Lister(unittest.TestCase):
             self.addCleanup(t.close)
             with open(fifo, "wb", buffering=0) as w:  # held open: more may come
                 w.write(lines(1, 100))
-                t.wait_for(lambda: t.row(1).rstrip() == "1" and t.row(24).rstrip() == "24", what="the first screenful")
-                self.assertTrue(t.row(25).startswith("1/?. lap"), t.row(25))
+                # A frame may reach the screen model in more than one read: wait for its status line too.
+                t.wait_for(lambda: t.row(1).rstrip() == "1" and t.row(24).rstrip() == "24"
+                           and t.row(25).startswith("1/?. lap"), what="the first screenful")
                 for key, page, first in ((b"f", 2, "25"), (b" ", 3, "49"), (b"j", 4, "73"), (b"1\r", 1, "1"),
                                          (b"4\r", 4, "73")):
                     t.send(key)
                     t.wait_for(lambda: t.row(25).startswith("%d/?. lap" % page) and t.row(1).rstrip() == first,
                                what="page %d after %r" % (page, key))
                 t.send(b"G")
-                t.wait_text("Eddig ennyi jött")
-                self.assertTrue(t.row(25).startswith("5/?. lap"), t.row(25))
-                self.assertEqual([t.row(y).rstrip() for y in (1, 4, 5)], ["97", "100", ""])
+                t.wait_for(lambda: "Eddig ennyi jött" in t.row(25) and t.row(25).startswith("5/?. lap")
+                           and [t.row(y).rstrip() for y in (1, 4, 5)] == ["97", "100", ""],
+                           what="the end of what has come")
                 w.write(lines(101, 103))  # the page on screen grows
                 t.wait_for(lambda: t.row(7).rstrip() == "103", what="the page drawn again with its new rows")
                 t.send(b"99\r")  # past what has come: as far as the data goes
@@ -534,6 +535,23 @@ class Lister(unittest.TestCase):
         self.assertEqual(t.row(1).rstrip(), "r49")
         t.send(b"q")
         self.assertEqual(t.wait_exit(), 0)
+
+    def test_a_read_error_in_the_run_makes_the_exit_code_2(self):
+        # The file goes away while it is shown; reading it again fails, and the
+        # lister ends with 2 however the screen looks when q is pressed.
+        for after in (b"", b"1g"):
+            with self.subTest(keys_after_the_error=after):
+                path = self.write("eltunik.txt", b"one\n\x0c\ntwo\n")
+                t = self.start("eltunik.txt")
+                t.wait_text("1/2. lap")
+                os.remove(path)
+                t.send(b"R")
+                t.wait_text("Olvasási hiba: 2")
+                if after:
+                    t.send(after)
+                    t.wait_for(lambda: "Olvasási hiba" not in t.row(25), what="the message gone")
+                t.send(b"q")
+                self.assertEqual(t.wait_exit(), 2)
 
     def test_whole_road_from_topage(self):
         t = Terminal([os.path.join(BIN_DIR, "topage")], cwd=self.dir)

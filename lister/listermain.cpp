@@ -167,7 +167,7 @@ int ListOnTerminal(const std::vector<std::string>& names, const TCommandLine& li
     EndConsole();
   }
   SayFailures(v.Failures);
-  return opened && v.Failures.empty() ? 0 : 2;
+  return opened && v.Failures.empty() && !v.ReadFailed ? 0 : 2;
 }
 
 }  // namespace
@@ -209,6 +209,8 @@ void RunViewerLoop(TViewer& v) {
     TKey key;
     const bool keyCame = NextKey(wait, key);
     if (TakeUntypableKey()) NoteUntypableKey(v);
+    // Pages found while no key came may have met a read error that no page shown has.
+    if (v.Index.Source.Error != 0) v.ReadFailed = true;
     if (!keyCame) continue;
     if (v.Job.Kind == TJobKind::None) {
       StartKey(v, key);

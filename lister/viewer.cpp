@@ -36,7 +36,9 @@ std::int32_t RowOfOffset(const TViewer& v, std::size_t offset) {
 
 // NoteReadError sets the message when the file could not be read.
 void NoteReadError(TViewer& v) {
-  if (v.Index.Source.Error != 0) v.Message = std::string(kTextReadError) + std::to_string(v.Index.Source.Error);
+  if (v.Index.Source.Error == 0) return;
+  v.Message = std::string(kTextReadError) + std::to_string(v.Index.Source.Error);
+  v.ReadFailed = true;
 }
 
 // ShowPage puts page k of the open file on screen from row top (clamped).
@@ -345,6 +347,7 @@ bool Reload(TViewer& v) {
     OpenPageIndexOn(fresh, TakeSource(v.Index), TextRows(v));
   } else if (const IoError e = OpenPageIndex(fresh, name, TextRows(v)); e != 0) {
     v.Message = std::string(kTextReadError) + std::to_string(e);
+    v.ReadFailed = true;
     return false;
   }
   const TPageNumber page = v.Page;

@@ -14,6 +14,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import termios
 import unittest
 
@@ -283,6 +284,142 @@ class Handover(FolderFiles, unittest.TestCase):
                                        lambda: t.row(25).startswith("1/3. lap") and t.row(1).startswith("sor 1"))
                 self.next_page()
                 t.send(b"q")
+                self.assert_given_back(0)
+                self.close()
+
+    def test_the_lister_ends_when_topage_is_killed(self):
+        # SIGKILL cannot be caught: the lister learns of topage's end from the
+        # system, ends, and gives the terminal back itself. Looped, so that the
+        # shell's taking the terminal back races the lister's ending.
+        for attempt in range(3):
+            with self.subTest(attempt=attempt):
+                topage, lister = self.to_lister()
+                os.kill(topage, signal.SIGKILL)
+                # The shell may write on the lister's screen before the lister
+                # leaves it, taking the shell's lines out of view: read the output.
+                self.wait(lambda: b"EXIT=%d" % (128 + signal.SIGKILL) in self.term.raw, "the shell's EXIT line")
+                self.wait(lambda: process_state(lister) in ("gone", "Z"), "the lister's end")
+                self.wait(self.user_screen_shown, "the user's screen")
+                self.assertEqual(self.terminal_settings(), self.saved_settings())
+                self.close()
+
+    def test_a_lister_stopped_alone_stops_topage_and_fg_brings_its_screen_back(self):
+        for sig in (signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU):
+            with self.subTest(signal=sig.name):
+                topage, lister = self.to_lister()
+                self.next_page()
+                # fg continues the job's whole process group.
+                self.stop_and_continue([topage, lister], -os.getpgid(topage), sig,
+                                       lambda: os.kill(lister, sig),
+                                       lambda: self.term.row(25).startswith("2/3. lap"))
+                self.term.send(PAGE_DOWN)
+                self.wait_text("3/3. lap")
+                self.end_road()
+
+    def test_every_ending_signal_mid_conversion_removes_the_page_and_gives_the_terminal_back(self):
+        # Empty lines give no output: the source is long to read, the page
+        # file shows up at once and stays small.
+        with open(os.path.join(self.dir, "Proba"), "wb") as f:
+            for _ in range(300):
+                f.write(b"\n" * (1 << 20))
+        names = ("USR1", "USR2", "ALRM", "VTALRM", "PROF", "XCPU", "IO", "PWR", "SYS", "ABRT", "RTMIN", "RTMAX")
+        for name in names:
+            with self.subTest(signal=name):
+                sig = getattr(signal, "SIG" + name)
+                topage = self.to_prompt(prefix="ulimit -c 0; ")  # no core file from the signals that dump one
+                self.term.send(b"\r")
+                self.wait(lambda: self.pages_open(topage) != [], "the new page's file open")
+                os.kill(topage, sig)
+                self.assert_given_back(128 + sig)
+                self.assertEqual(self.temporaries(), [])
+                self.close()
+
+    def pages_open(self, pid):
+        """Returns what the process pid holds open in the test's folder besides
+        the source: the page being written (unnamed until whole, where the file
+        system allows)."""
+        folder = os.path.join("/proc", str(pid), "fd")
+        held = []
+        for fd in os.listdir(folder):
+            try:
+                target = os.readlink(os.path.join(folder, fd))
+            except OSError:
+                continue
+            if target.startswith(self.dir + "/") and target != os.path.join(self.dir, "Proba"):
+                held.append(target)
+        return held
+
+    def temporaries(self):
+        """Returns the names in the folder that topage's page could have left."""
+        return sorted(set(os.listdir(self.dir)) - {"topage", "Morvelin", "Proba", "before", "after"})
+
+    def test_other_ending_signals_end_the_program_they_are_sent_to_with_the_terminal_given_back(self):
+        for sig in (signal.SIGUSR1, signal.SIGALRM, signal.SIGXCPU, signal.SIGRTMIN):
+            for target in ("topage", "lister"):
+                with self.subTest(signal=sig, to=target):
+                    topage, lister = self.to_lister()
+                    os.kill(topage if target == "topage" else lister, sig)
+                    if target == "topage":
+                        self.assert_given_back(128 + sig)
+                        self.assertEqual(process_state(lister), "gone")
+                        self.close()
+                    else:
+                        # The lister ended by the signal; topage goes on.
+                        self.wait(lambda: LISTER_NOTICE in self.term.row(1) and not self.term.screen.cursor.hidden,
+                                  "topage's notice again, its cursor shown")
+                        self.term.send(b"c")
+                        self.assert_given_back(0)
+                        self.close()
+
+    def test_ctrl_c_during_a_walk_is_the_listers(self):
+        # The page file becomes an endless stream before the lister opens it,
+        # so that a search for what is not there walks until it is stopped.
+        self.to_lister_notice()
+        page = os.path.join(self.dir, "Proba.page")
+        os.remove(page)
+        os.mkfifo(page)
+        stop = threading.Event()
+
+        def feed():
+            with open(page, "wb", buffering=0) as f:
+                while not stop.is_set():
+                    try:
+                        f.write(b"endless line\r\n" * 256)
+                    except BrokenPipeError:
+                        return
+
+        feeder = threading.Thread(target=feed)
+        feeder.start()
+        try:
+            self.term.send(b"b")
+            self.wait_text("lap")
+            self.term.send(b"/nincsilyen\r")
+            self.wait_text("Keresés folyik")
+            self.term.send(b"\x03")
+            self.wait(lambda: "Keresés folyik" not in self.term.row(25), "the walk stopped")
+            self.term.send(b"q")
+            self.wait(lambda: LISTER_NOTICE in self.term.row(1), "topage's notice again")
+            self.term.send(b"c")
+            self.assert_given_back(0)
+        finally:
+            stop.set()
+            # A feeder still waiting for a reader is let go; one that writes sees the stop.
+            reader = os.open(page, os.O_RDONLY | os.O_NONBLOCK)
+            feeder.join()
+            os.close(reader)
+
+    def test_topage_shows_its_cursor_again_however_the_lister_ended(self):
+        for how in ("q", "SIGKILL"):
+            with self.subTest(lister_ended_by=how):
+                _, lister = self.to_lister()
+                self.assertTrue(self.term.screen.cursor.hidden, "the lister hides the cursor")
+                if how == "q":
+                    self.term.send(b"q")
+                else:
+                    os.kill(lister, signal.SIGKILL)
+                self.wait(lambda: LISTER_NOTICE in self.term.row(1) and not self.term.screen.cursor.hidden,
+                          "topage's notice again, its cursor shown")
+                self.term.send(b"c")
                 self.assert_given_back(0)
                 self.close()
 

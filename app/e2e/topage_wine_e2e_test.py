@@ -12,6 +12,7 @@ source. The Wine environment (WINEPREFIX, WINEDEBUG, ...) comes from the caller.
 import os
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -20,7 +21,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from folder_files import FolderFiles  # noqa: E402
-from waiting import DEADLINE, controlling_terminal, wait_until, waits_for_input  # noqa: E402
+from waiting import DEADLINE, controlling_terminal, is_raw, wait_until, waits_for_input  # noqa: E402
 
 WIN_BIN_DIR = None
 LINUX_BIN_DIR = None
@@ -119,6 +120,23 @@ class TmuxProgram:
         """Waits until text is somewhere on the screen."""
         self.wait_for(lambda: any(text in r for r in self.rows()), repr(text))
 
+    def terminal_is_raw(self):
+        """True when the session's terminal reads keys one by one without echo: the
+        console host has taken it, and a key typed now reaches the program."""
+        tty = self.tmux("display-message", "-p", "-t", "road", "#{pane_tty}").decode("ascii", "replace").strip()
+        try:
+            fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        except OSError:
+            return False
+        try:
+            return is_raw(fd)
+        finally:
+            os.close(fd)
+
+    def wait_ready(self, predicate, what):
+        """Waits until predicate() holds on a terminal that the console host has in raw mode."""
+        self.wait_for(lambda: predicate() and self.terminal_is_raw(), what + " on a raw terminal")
+
     def type(self, text):
         """Types text literally."""
         self.tmux("send-keys", "-t", "road", "-l", text)
@@ -179,6 +197,23 @@ class TmuxProgram:
             os.remove(socket)
 
 
+def windows_processes(folder, name):
+    """Returns the process ids of the Wine processes that run the program name in folder."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                program = f.read().split(b"\0")[0].replace(b"\\", b"/").decode("utf-8", "replace")
+            here = os.readlink("/proc/%s/cwd" % entry) == folder
+        except OSError:
+            continue
+        if here and os.path.basename(program) == name:
+            found.append(int(entry))
+    return found
+
+
 class WineRoad(FolderFiles, unittest.TestCase):
     """topage.exe and Morvelin.exe copied into a fresh folder."""
 
@@ -196,6 +231,14 @@ class WineRoad(FolderFiles, unittest.TestCase):
     def start(self):
         self.program = TmuxProgram(["wine", "topage.exe"], self.dir)
         return self.program
+
+    def press_ctrl_c(self):
+        """Ctrl+C as Wine's console has it from a terminal: SIGINT to each Windows
+        program of the console, which Wine hands on as the console's break. Sent
+        here once to each (from the terminal, timeout would pass on a second one)."""
+        for name in ("topage.exe", "Morvelin.exe"):
+            for pid in windows_processes(self.dir, name):
+                os.kill(pid, signal.SIGINT)
 
     def linux_page(self, source):
         """Returns the .page bytes that the Linux build writes from source."""
@@ -285,6 +328,68 @@ class WineRoad(FolderFiles, unittest.TestCase):
         self.program = TmuxProgram(["sh", "-c", "printf 'src\\r\\n\\r\\n\\r\\n\\r\\n' | wine topage.exe"], self.dir)
         self.assertEqual(self.program.exit_code(), 0)
         self.assertEqual(self.read("src.page"), b"text\r\n")
+
+    def to_lister(self, t):
+        """From the prompt, with Proba in the folder, to the lister's first page."""
+        t.wait_ready(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
+        t.key("Enter")
+        t.wait_text("konverzi")
+        t.type("x")
+        t.wait_text("fájlhoz")
+        t.type("y")
+        t.wait_text("1/2. lap")
+
+    def temporaries(self):
+        """Returns the names in the folder that an unfinished page could have left."""
+        return sorted(set(os.listdir(self.dir)) - {"topage.exe", "Morvelin.exe", "Proba", "Proba.page",
+                                                   ".exit_code", ".exit_code.tmp", ".typed_after"})
+
+    def test_ctrl_c_ends_topage_with_130_and_removes_an_unfinished_page(self):
+        # Empty lines give no output: the source is long to read, and the page
+        # file shows up at once.
+        with open(os.path.join(self.dir, "Proba"), "wb") as f:
+            for _ in range(300):
+                f.write(b"\n" * (1 << 20))
+        for stage in ("prompt", "conversion", "notice"):
+            with self.subTest(stage=stage):
+                for name in (".exit_code", "Proba.page"):
+                    if os.path.exists(os.path.join(self.dir, name)):
+                        os.remove(os.path.join(self.dir, name))
+                t = self.start()
+                t.wait_ready(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
+                if stage != "prompt":
+                    t.key("Enter")
+                    t.wait_for(lambda: self.temporaries() != [], "the new page's file")
+                if stage == "notice":
+                    t.wait_for(lambda: self.temporaries() == [], "the page finished")
+                self.press_ctrl_c()
+                self.assertEqual(t.exit_code(), 130)
+                self.assertEqual(self.temporaries(), [])
+                self.assertEqual(os.path.exists(os.path.join(self.dir, "Proba.page")), stage == "notice")
+                t.close()
+                self.program = None
+
+    def test_ctrl_c_in_the_lister_is_left_to_the_lister(self):
+        # Morvelin ends on Ctrl+C; topage waits for it, then goes on as after
+        # any lister run.
+        self.put("Proba", b"one\n\x0c\ntwo\n")
+        t = self.start()
+        self.to_lister(t)
+        self.press_ctrl_c()
+        t.wait_for(lambda: "fájlhoz" in t.row(1) and "1/2. lap" not in "".join(t.rows()), "topage's notice again")
+        self.assertIsNone(t.recorded_exit_code())
+        t.type("z")
+        self.assertEqual(t.exit_code(), 0)
+
+    def test_the_lister_ends_with_topage(self):
+        self.put("Proba", b"one\n\x0c\ntwo\n")
+        t = self.start()
+        self.to_lister(t)
+        listers = windows_processes(self.dir, "Morvelin.exe")
+        self.assertNotEqual(listers, [], wine_processes())
+        for pid in windows_processes(self.dir, "topage.exe"):
+            os.kill(pid, signal.SIGKILL)
+        t.wait_for(lambda: not windows_processes(self.dir, "Morvelin.exe"), "the lister's end")
 
     def test_names_reach_the_file_system_as_the_letters_shown(self):
         # Without a lister: the lister's own reading of its argument is not
