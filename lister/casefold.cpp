@@ -41,6 +41,18 @@ char32_t FoldCodePoint(char32_t cp) {
   return run == nullptr ? cp : static_cast<char32_t>(static_cast<std::int64_t>(cp) + run->Delta);
 }
 
+// HasOtherCase looks, for a character that folds to itself, for a run that
+// folds to it.
+bool HasOtherCase(char32_t cp) {
+  if (FoldCodePoint(cp) != cp) return true;
+  for (std::size_t k = 0; k < kCaseRunCount; ++k) {
+    const TCaseRun& run = kCaseRuns[k];
+    const auto from = static_cast<std::int64_t>(cp) - run.Delta;
+    if (run.Delta != 0 && from >= run.First && from <= run.Last && (from - run.First) % run.Step == 0) return true;
+  }
+  return false;
+}
+
 bool IsCapitalLetter(char32_t cp) {
   const TCaseRun* run = RunOf(cp);
   return run != nullptr && run->Capital;

@@ -29,6 +29,11 @@ extern const std::size_t kCaseRunCount;
 // as long as cp's, and below 128 only A to Z change.
 char32_t FoldCodePoint(char32_t cp);
 
+// HasOtherCase returns true when some other character folds as cp does (cp
+// is a letter with case, mostly): false for digits, signs, the euro sign,
+// Chinese characters, emoji.
+bool HasOtherCase(char32_t cp);
+
 // IsCapitalLetter returns true when cp has a small letter of its own (a
 // capital or title-case letter, in any script).
 bool IsCapitalLetter(char32_t cp);

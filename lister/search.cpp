@@ -56,6 +56,18 @@ bool HasCapital(std::string_view text) {
   return false;
 }
 
+// CaseMatters returns true when the UTF-8 text holds a character that
+// another character folds alike with.
+bool CaseMatters(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    const std::size_t length = DecodeUtf8(text.substr(i), cp);
+    if (length > 0 && HasOtherCase(cp)) return true;
+    i += std::max<std::size_t>(length, 1);
+  }
+  return false;
+}
+
 constexpr unsigned char kContinuationMark = 0x80;  // the top bits 10 of a UTF-8 continuation byte
 constexpr unsigned char kContinuationBits = 0x3F;
 constexpr unsigned char kLeadMarks[] = {0, 0, 0xC0, 0xE0, 0xF0};  // a lead byte's top bits, by length
@@ -118,7 +130,10 @@ TPattern MakeSearchPattern(std::string_view typed, TEncoding encoding, bool igno
   p.IgnoreCase = ignoreCase || !HasCapital(typed);
   if (!p.IgnoreCase) return p;
   p.Bytes = FoldCase(p.Bytes, encoding);
+  // A UTF-8 text of characters without case (digits, signs, Chinese, emoji)
+  // is matched as it is, the quickest way.
   if (encoding == TEncoding::Cp852) p.Fold.Table = Cp852Fold().data();
+  else if (!CaseMatters(p.Bytes)) return p;
   else if (IsAscii(p.Bytes)) p.Fold.Table = AsciiFold().data();
   else p.Fold.Function = FoldUtf8;
   return p;

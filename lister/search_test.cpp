@@ -135,6 +135,24 @@ TEST(Search, EveryCharactersFoldKeepsItsLengthIsItsOwnFoldAndLeavesAsciiToAsciiL
   EXPECT_FALSE(IsCapitalLetter(U'7'));
 }
 
+TEST(Search, AUtf8TextOfCharactersWithoutCaseIsMatchedAsItIs) {
+  struct Case {
+    std::string Typed;
+    bool Folded;
+  };
+  const std::vector<Case> cases = {
+      {"10 \u20AC", false}, {"\u4E2D\u6587", false}, {"\U0001F600!", false}, {"12 +-", false},
+      {"10 \u20ACa", true}, {"\u03C2", true},  {"\u00E9", true},          {"x", true},
+  };
+  for (const Case& c : cases) {
+    const TPattern p = MakeSearchPattern(c.Typed, TEncoding::Utf8, false);
+    EXPECT_TRUE(p.IgnoreCase) << c.Typed;
+    EXPECT_EQ(p.Fold.Table != nullptr || p.Fold.Function != nullptr, c.Folded) << c.Typed;
+  }
+  EXPECT_TRUE(HasOtherCase(U'\u03C3'));  // σ: folded to by Σ and ς, folds to nothing
+  EXPECT_FALSE(HasOtherCase(U'\u212A'));  // the Kelvin sign's partners are shorter
+}
+
 TEST(Search, FoldingKeepsEveryCharactersLengthAndLeavesBrokenBytes) {
   const std::string utf8 = "\xC5\x90\xC4\xB0\xD0\x96\xCE\xA9\xC5\xB8\xFF" "A\xC3";  // Ő İ Ж Ω Ÿ, a stray byte, A, a cut character
   const std::string folded = FoldCase(utf8, TEncoding::Utf8);
