@@ -312,6 +312,8 @@ std::uint8_t ReadKeyChar() {
 
 bool TakeUntypableKey() { return BackendTakeUntypable(); }
 
+std::string LastKeyText() { return Con().Keys.TakenText; }
+
 bool ReadKeyCharWithin(int ms, std::uint8_t& code) {
   Present();
   TKeyState& keys = Con().Keys;

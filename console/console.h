@@ -175,6 +175,13 @@ void ShowConsoleCursor(bool visible);
 // of a pair is returned at once. ms 0 only looks.
 bool ReadKeyCharWithin(int ms, std::uint8_t& code);
 
+// LastKeyText returns the bytes of the character whose code ReadKeyChar or
+// ReadKeyCharWithin returned last, as the system's names hold it (UTF-8 from
+// a terminal and on Windows), when the console gave them: always for a
+// character that code page 852 lacks, which comes as kPlaceholderByte; else
+// it is empty.
+std::string LastKeyText();
+
 // TakeUntypableKey returns true once after characters were typed that code
 // page 852 lacks: they yield no key code, so the program can say that they
 // were left out. Where the input cannot tell, always false.

@@ -401,6 +401,14 @@ TEST_F(Win32Console, KeysAreTheirUnicodeCharactersOnAnyCodePage) {
   // A key the code page lacks satisfies a key wait.
   Queue(WideStroke(L'\u00F1'));
   EXPECT_EQ(Codes(2), std::vector<int>({0xFE}));
+  // ... and brings its character's UTF-8 along, for a search text to keep.
+  const auto euro = WideStroke(L'\u20AC');
+  WriteConsoleInputW(ConsoleIn(), euro.data(), static_cast<DWORD>(euro.size()), &written);
+  ASSERT_EQ(written, euro.size());
+  std::uint8_t code = 0;
+  ASSERT_TRUE(ReadKeyCharWithin(1000, code));
+  EXPECT_EQ(code, 0xFE);
+  EXPECT_EQ(LastKeyText(), "\xE2\x82\xAC");
   EndConsole();
   SetConsoleCP(savedCodePage);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console_memory.h"
+#include "textbasics/codepage.h"
 
 namespace {
 
@@ -199,6 +200,27 @@ TEST_F(Console, APairSatisfiesTwoReadsAndStaysPendingBetweenThem) {
   EXPECT_EQ(MemoryQueuedEvents(), 1);
   EXPECT_EQ(ReadKeyChar(), 72);
   EXPECT_EQ(ReadKeyChar(), 'z');
+}
+
+TEST_F(Console, AKeyOfACharacterCodePage852LacksCarriesItsBytesToTheReader) {
+  Start();
+  TKeyEvent euro;
+  euro.Char = kPlaceholderByte;
+  SetKeyText(euro, "\xE2\x82\xAC");
+  QueueKeyEvent(euro);
+  QueueKeyText("z");
+  QueueKeyEvent(euro);
+  QueueKeyEvent(Special(kVkUp, 72));
+  std::uint8_t code = 0;
+  ASSERT_TRUE(ReadKeyCharWithin(0, code));
+  EXPECT_EQ(code, kPlaceholderByte);
+  EXPECT_EQ(LastKeyText(), "\xE2\x82\xAC");
+  EXPECT_EQ(ReadKeyChar(), 'z');  // a key of code page 852 carries nothing
+  EXPECT_EQ(LastKeyText(), "");
+  EXPECT_EQ(ReadKeyChar(), kPlaceholderByte);
+  EXPECT_EQ(LastKeyText(), "\xE2\x82\xAC");
+  EXPECT_EQ(ReadKeyChar(), 0);  // nor does a pair
+  EXPECT_EQ(LastKeyText(), "");
 }
 
 TEST_F(Console, KeysPressedDuringAPauseStayQueued) {

@@ -54,8 +54,8 @@ class Lister(unittest.TestCase):
             f.write(data)
         return path
 
-    def start(self, *args, cols=80, rows=25):
-        t = Terminal([MORVELIN, *args], cwd=self.dir, cols=cols, rows=rows)
+    def start(self, *args, cols=80, rows=25, env=None):
+        t = Terminal([MORVELIN, *args], cwd=self.dir, cols=cols, rows=rows, env=env)
         self.addCleanup(t.close)
         return t
 
@@ -208,6 +208,45 @@ class Lister(unittest.TestCase):
         t.send(b"q")
         self.assertEqual(t.wait_exit(), 0)
         self.assertNotIn(b"\x1b[31m", t.raw)
+
+    def test_search_in_a_utf8_file_finds_what_code_page_852_lacks_and_every_case(self):
+        # Everything the run depends on is set here: a UTF-8 locale, the terminal, no user's settings.
+        env = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": "xterm-256color", "PATH": "/usr/bin:/bin",
+               "HOME": self.dir, "TMPDIR": self.dir}
+        filler = ["Sor %d: árvíztűrő tükörfúrógép." % i for i in range(1, 41)]
+        lines = filler[:30] + ["ár: 10 €, ¡olé, señor!"] + filler[30:35] + ["Görögül: ΚΑΛΗΜΕΡΑ, oroszul: ПРИВЕТ."] + filler[35:]
+        self.write("utf8search.txt", ("\n".join(lines) + "\n").encode("utf-8"))
+        t = self.start("utf8search.txt", env=env)
+        t.wait_text("UTF-8")
+
+        def marked(text, length):
+            """The row where text shows, once the text's cells are marked and the one before is not."""
+            for y in range(1, 25):
+                x = t.row(y).find(text)
+                if x >= 1 and all(t.cell(x + 1 + k, y).bg != t.cell(x, y).bg for k in range(length)):
+                    return y
+            return 0
+
+        t.send("/€\r".encode("utf-8"))
+        t.wait_for(lambda: marked("€", 1), what="the euro sign found and marked")
+        self.assertNotIn("852-es", t.row(25))
+        t.send("/SEÑOR\r".encode("utf-8"))  # capitals: only as typed, and the file has "señor"
+        t.wait_text("Nem található: SE■OR")
+        t.send("/señor\r".encode("utf-8"))
+        t.wait_for(lambda: marked("señor", 5), what="ñ found")
+        t.send("/καλημερα\r".encode("utf-8"))  # small letters find the capitals
+        t.wait_for(lambda: marked("ΚΑΛΗΜΕΡΑ", 8), what="the Greek word in capitals")
+        t.send("g/привет\r".encode("utf-8"))
+        t.wait_for(lambda: marked("ПРИВЕТ", 6), what="the Cyrillic word in capitals")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+        # In a code page 852 file the euro sign cannot stand, and Morvelin says so.
+        t = self.start("minta.page", env=env)
+        t.wait_text("1/3. lap")
+        t.send("/€\r".encode("utf-8"))
+        t.wait_text("Nincs ilyen betű a 852-es kódlapon.")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
 
     def test_less_keys_arrive_from_the_terminal(self):
         t = self.start("minta.page")

@@ -84,11 +84,12 @@ bool FollowScreenSize(TViewer& v) {
   return true;
 }
 
-// NextKey waits at most ms for a key and reads both codes of a pair.
+// NextKey waits at most ms for a key and reads both codes of a pair, and the
+// bytes of the character typed.
 bool NextKey(int ms, TKey& key) {
   std::uint8_t code = 0;
   if (!ReadKeyCharWithin(ms, code)) return false;
-  key = {code, 0};
+  key = {code, 0, LastKeyText()};
   if (code == kKeyNone) key.Scan = ReadKeyChar();
   return true;
 }
@@ -208,7 +209,6 @@ void RunViewerLoop(TViewer& v) {
     if (redraw) Draw(v);
     TKey key;
     const bool keyCame = NextKey(wait, key);
-    if (TakeUntypableKey()) NoteUntypableKey(v);
     // Pages found while no key came may have met a read error that no page shown has.
     if (v.Index.Source.Error != 0) v.ReadFailed = true;
     if (!keyCame) continue;

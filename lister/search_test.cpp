@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "lister/casefold.h"
 #include "lister/encoding.h"
+#include "textbasics/codepage.h"
 
 namespace {
 
@@ -38,6 +40,117 @@ TEST(Search, SmallLettersMatchAnyCaseCapitalsOnlyThemselvesInBothEncodings) {
     EXPECT_EQ(Matches(c.Typed, cp852, TEncoding::Cp852, c.ForceIgnoreCase), c.Found) << "852: " << c.Typed;
     EXPECT_EQ(Matches(c.Typed, utf8, TEncoding::Utf8, c.ForceIgnoreCase), c.Found) << "UTF-8: " << c.Typed;
   }
+}
+
+// Finds returns whether typed (UTF-8, as typed) is found in text in encoding,
+// with the smart-case rule or (ignoreCase) without regard to case.
+bool Finds(std::string_view typed, std::string_view text, TEncoding encoding, bool ignoreCase) {
+  const TPattern p = MakeSearchPattern(typed, encoding, ignoreCase);
+  return !p.Lacking && PatternText(text, p).find(p.Bytes) != std::string::npos;
+}
+
+TEST(Search, Utf8TextFindsAnyCharacterTypedSmallLettersMatchingEveryCaseInEveryScript) {
+  struct Case {
+    std::string Typed;  // UTF-8, as typed
+    std::string Text;   // the file's text, UTF-8
+    bool Found;         // with the smart-case rule
+    bool FoundIgnoringCase;  // with -i
+  };
+  const std::vector<Case> cases = {
+      {"10 \u20AC", "\u00E1r: 10 \u20AC.", true, true},                  // euro sign
+      {"\u00F1", "SE\u00D1OR", true, true},                                // ñ finds Ñ
+      {"\u00D1", "se\u00F1or", false, true},                               // Ñ is a capital: exact
+      {"\u4E2D\u6587", "x\u4E2D\u6587x", true, true},                    // CJK
+      {"\U0001F600", "ok \U0001F600", true, true},                         // an emoji
+      {"\U0001F600", "ok \U0001F601", false, false},
+      {"\u03C3\u03BF\u03C6\u03AF\u03B1", "\u03A3\u039F\u03A6\u038A\u0391", true, true},  // σοφία: ΣΟΦΊΑ
+      {"\u03C2", "\u03A3", true, true},                                    // final sigma is small: finds Σ
+      {"\u03A3\u03BF", "\u03C3\u03BF", false, true},                     // Σ is a capital
+      {"\u0436\u0451\u0457", "\u0416\u0401\u0407", true, true},        // жёї: ЖЁЇ (Cyrillic, Ukrainian)
+      {"\u0463\u04D9", "\u0462\u04D8", true, true},                      // ѣә: ѢӘ (older Cyrillic, Cyrillic supplement)
+      {"\u0561\u0580", "\u0531\u0550", true, true},                      // Armenian
+      {"\u01C6\u01A1\u0253\u1E01", "\u01C4\u01A0\u0181\u1E00", true, true},  // Latin extended B and additional
+      {"\u10D0", "\u1C90", true, true},                                    // Georgian Mtavruli
+      {"\uFF41", "\uFF21", true, true},                                    // fullwidth Latin
+      {"\U00010428", "\U00010400", true, true},                            // Deseret: four bytes
+      {"\u0101", "\u0100\u0041", true, true},
+      {"\u1F00", "\u1F08", true, true},                                    // Greek extended
+      {"b\u0101\u20AC", "B\u0100\u20AC", true, true},                    // Latin, euro
+      {"B\u0101", "b\u0100", false, true},
+      {"\u00DF", "STRASSE", false, false},                                  // ß is not "SS": no folding changes length
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Finds(c.Typed, c.Text, TEncoding::Utf8, false), c.Found) << c.Typed << " in " << c.Text;
+    EXPECT_EQ(Finds(c.Typed, c.Text, TEncoding::Utf8, true), c.FoundIgnoringCase) << c.Typed << " in " << c.Text << " -i";
+  }
+}
+
+TEST(Search, ATextWithACharacterCodePage852LacksCannotBeFoundInA852File) {
+  struct Case {
+    std::string Typed;
+    bool Lacking;
+    std::string Bytes;  // the pattern in code page 852, when it can be
+  };
+  const std::vector<Case> cases = {
+      {"10 \u20AC", true, ""},
+      {"\u00F1", true, ""},
+      {"\u4E2D", true, ""},
+      {"\xE1", true, ""},                 // a byte that started no character
+      {"\u0151\u00E9", false, "\x8B\x82"},  // őé
+      {"\u0150\u00E9", false, "\x8A\x82"},  // Őé: a capital, kept
+      {"\u25A0", false, "\xFE"},            // the black square is in code page 852
+  };
+  for (const Case& c : cases) {
+    const TPattern p = MakeSearchPattern(c.Typed, TEncoding::Cp852, false);
+    EXPECT_EQ(p.Lacking, c.Lacking) << c.Typed;
+    EXPECT_EQ(p.Bytes, c.Bytes) << c.Typed;
+    EXPECT_FALSE(MatchesAt("10 \xFE", 0, p) && c.Lacking);
+    EXPECT_EQ(MakeSearchPattern(c.Typed, TEncoding::Utf8, false).Lacking, false);
+  }
+  // Shown in a message: what the code page lacks as its placeholder.
+  EXPECT_EQ(ShownSearchText("10 \u20AC \u00E9\xE1"), "10 \xFE \x82\xFE");
+}
+
+TEST(Search, EveryCharactersFoldKeepsItsLengthIsItsOwnFoldAndLeavesAsciiToAsciiLetters) {
+  std::size_t folded = 0;
+  for (char32_t cp = 0; cp < 0x110000; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const char32_t f = FoldCodePoint(cp);
+    std::string a, b;
+    AppendUtf8(a, cp);
+    AppendUtf8(b, f);
+    ASSERT_EQ(a.size(), b.size()) << std::hex << static_cast<unsigned>(cp);
+    ASSERT_EQ(FoldCodePoint(f), f) << std::hex << static_cast<unsigned>(cp);
+    if (cp < 0x80) {
+      ASSERT_EQ(f, cp >= 'A' && cp <= 'Z' ? cp + ('a' - 'A') : cp);
+    }
+    folded += f != cp;
+  }
+  // Latin, Greek, Cyrillic, Armenian, Georgian, Cherokee, Glagolitic, Coptic,
+  // Deseret, Adlam and the rest: well over a thousand characters fold.
+  EXPECT_GT(folded, 1300u);
+  EXPECT_TRUE(IsCapitalLetter(U'\u0130'));   // İ: a capital whose small letter is longer
+  EXPECT_EQ(FoldCodePoint(U'\u0130'), U'\u0130');
+  EXPECT_FALSE(IsCapitalLetter(U'\u03C2'));  // ς
+  EXPECT_FALSE(IsCapitalLetter(U'7'));
+}
+
+TEST(Search, AUtf8TextOfCharactersWithoutCaseIsMatchedAsItIs) {
+  struct Case {
+    std::string Typed;
+    bool Folded;
+  };
+  const std::vector<Case> cases = {
+      {"10 \u20AC", false}, {"\u4E2D\u6587", false}, {"\U0001F600!", false}, {"12 +-", false},
+      {"10 \u20ACa", true}, {"\u03C2", true},  {"\u00E9", true},          {"x", true},
+  };
+  for (const Case& c : cases) {
+    const TPattern p = MakeSearchPattern(c.Typed, TEncoding::Utf8, false);
+    EXPECT_TRUE(p.IgnoreCase) << c.Typed;
+    EXPECT_EQ(p.Fold.Table != nullptr || p.Fold.Function != nullptr, c.Folded) << c.Typed;
+  }
+  EXPECT_TRUE(HasOtherCase(U'\u03C3'));  // σ: folded to by Σ and ς, folds to nothing
+  EXPECT_FALSE(HasOtherCase(U'\u212A'));  // the Kelvin sign's partners are shorter
 }
 
 TEST(Search, FoldingKeepsEveryCharactersLengthAndLeavesBrokenBytes) {

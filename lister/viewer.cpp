@@ -191,7 +191,7 @@ void ShowMatch(TViewer& v, TPageNumber k, std::size_t offset) {
 }
 
 // SearchPattern returns v.Found made ready for the open file's bytes.
-TPattern SearchPattern(const TViewer& v) { return MakePattern(v.Found, v.Encoding, v.IgnoreCase); }
+TPattern SearchPattern(const TViewer& v) { return MakeSearchPattern(v.Found, v.Encoding, v.IgnoreCase); }
 
 // PageTextEnd returns where the text of page k (found) ends, before its
 // form-feed line.
@@ -202,6 +202,10 @@ std::uint64_t PageTextEnd(TViewer& v, TPageNumber k) { return PageStart(v.Index,
 // the last known one: from the end of what is known), backwards from the end
 // of its text (a page before the first: from the input's end).
 void StartSearch(TViewer& v, TPageNumber first, bool backward) {
+  if (SearchPattern(v).Lacking) {
+    v.Message = kTextSearchLeftOut;
+    return;
+  }
   TJob job{TJobKind::Search, 0, false, 0, false};
   job.Backward = backward;
   if (backward && first < 1) {
@@ -221,7 +225,7 @@ void StartSearch(TViewer& v, TPageNumber first, bool backward) {
 // NotFound ends the search and says so.
 TJobState NotFound(TViewer& v) {
   v.Job = {};
-  v.Message = std::string(kTextNotFound) + v.Found;
+  v.Message = std::string(kTextNotFound) + ShownSearchText(v.Found);
   NoteReadError(v);
   return TJobState::Done;
 }
@@ -295,9 +299,15 @@ TJobState StepSearch(TViewer& v, std::uint64_t budget) {
 
 // Search starts a new search for text from the page on screen, or for an
 // empty text the last one's again, from the next page in the direction given.
+// A text that cannot stand in the open file (a character code page 852
+// lacks) is not searched for, nor kept as the last one.
 void Search(TViewer& v, const std::string& text, bool backward) {
   if (text.empty() && v.Found.empty()) {
     v.Message = kTextNothingSearched;
+    return;
+  }
+  if (!text.empty() && MakeSearchPattern(text, v.Encoding, v.IgnoreCase).Lacking) {
+    v.Message = kTextSearchLeftOut;
     return;
   }
   v.SearchBackward = backward;
@@ -719,7 +729,6 @@ void ApplyCommand(TViewer& v, const TCommand& command) {
     case TCommandKind::Search: Search(v, command.Text, command.Backward); break;
     case TCommandKind::SearchAgain: SearchAgain(v, false); break;
     case TCommandKind::SearchReverse: SearchAgain(v, true); break;
-    case TCommandKind::SearchLeftOut: v.Message = kTextSearchLeftOut; break;
     case TCommandKind::NextFile: ChangeFile(v, 1); break;
     case TCommandKind::PreviousFile: ChangeFile(v, -1); break;
     case TCommandKind::ShowPosition: ShowPosition(v); break;
@@ -751,10 +760,6 @@ void StartKey(TViewer& v, TKey key) {
   v.Message.clear();
   TakeRecut(v);
   ApplyCommand(v, KeyCommand(v.Entry, key));
-}
-
-void NoteUntypableKey(TViewer& v) {
-  if (v.Entry.Kind == TEntryKind::SearchText) v.Entry.LeftOut = true;
 }
 
 // StepJob hands the slice to the job's own step.
@@ -873,7 +878,7 @@ std::u32string StatusLine(const TViewer& v, std::int32_t& cursorColumn) {
   const auto width = static_cast<std::size_t>(std::max<std::int32_t>(1, v.Columns));
   if (v.Entry.Kind != TEntryKind::None) {
     std::size_t cursor = 0;
-    const std::u32string line = FitEntry(Glyphs852(EntryPrompt(v.Entry)), Glyphs852(v.Entry.Text), width, cursor);
+    const std::u32string line = FitEntry(Glyphs852(EntryPrompt(v.Entry)), TextGlyphs(v.Entry.Text, TEncoding::Utf8), width, cursor);
     cursorColumn = static_cast<std::int32_t>(cursor);
     return line;
   }

@@ -70,7 +70,7 @@ struct TViewer {
   std::uint64_t RecutsSeen = 0;    // Index.Recuts when the page on screen was found
   TEncoding Encoding = TEncoding::Cp852;  // how the open file's bytes are read
   bool EncodingChosen = false;     // Encoding was switched by a key, not guessed
-  std::string Found;               // the text searched for last (as typed); highlighted where it stands
+  std::string Found;               // the text searched for last (UTF-8, as typed); highlighted where it stands
   bool SearchBackward = false;     // the last search went towards the first page
   bool IgnoreCase = false;         // every search ignores case, whatever the text (-i)
   TEntry Entry;                    // a page number or search text being typed
@@ -160,10 +160,6 @@ void ApplyKey(TViewer& v, TKey key);
 
 // StartKey is ApplyKey that leaves a job under way in v.Job.
 void StartKey(TViewer& v, TKey key);
-
-// NoteUntypableKey tells v that characters code page 852 lacks were typed:
-// while a search text is typed, Enter then searches for nothing and says why.
-void NoteUntypableKey(TViewer& v);
 
 // StepJob carries the job under way on by about budget bytes walked.
 TJobState StepJob(TViewer& v, std::uint64_t budget);

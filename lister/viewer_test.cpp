@@ -12,8 +12,8 @@
 
 namespace {
 
-TKey Char(char c) { return {static_cast<std::uint8_t>(c), 0}; }
-TKey Pair(std::uint8_t scan) { return {0, scan}; }
+TKey Char(char c) { return {static_cast<std::uint8_t>(c), 0, {}}; }
+TKey Pair(std::uint8_t scan) { return {0, scan, {}}; }
 
 // PageFile returns .page bytes with one page per text, each line of a text
 // on its own CR LF line.
@@ -140,12 +140,16 @@ TEST(Viewer, SearchAgainWithoutATextSaysSo) {
   CloseViewer(v);
 }
 
-// A character the code page lacks was typed into the search text and left
-// out: searching for the rest would find what the user did not ask for.
-TEST(Viewer, SearchTextThatLostACharacterSearchesForNothingAndSaysSo) {
+// Untypable returns the key of a character code page 852 lacks, which carries its UTF-8.
+TKey Untypable(std::string_view utf8) { return {kPlaceholderByte, 0, std::string(utf8)}; }
+
+// A character the code page lacks cannot stand in a code page 852 file:
+// searching for the rest would find what the user did not ask for.
+TEST(Viewer, SearchTextWithACharacterTheFileCannotHoldSearchesForNothingAndSaysSo) {
   TViewer v = Viewer({{"euro.page", PageFile({"a\r\n", "10 EUR\r\n", "10 \r\n"})}});
   Type(v, "/10 ");
-  NoteUntypableKey(v);  // the euro sign typed after "10 "
+  ApplyKey(v, Untypable("\xE2\x82\xAC"));  // the euro sign typed after "10 "
+  EXPECT_EQ(Status(v), std::string(kTextSearch) + "10 \xE2\x82\xAC");  // shown as typed
   Type(v, "\r");
   EXPECT_EQ(v.Message, kTextSearchLeftOut);
   EXPECT_EQ(v.Page, 1);
@@ -153,10 +157,41 @@ TEST(Viewer, SearchTextThatLostACharacterSearchesForNothingAndSaysSo) {
   ApplyKey(v, Char('n'));  // nothing was searched for
   EXPECT_EQ(v.Message, kTextNothingSearched);
   // Outside a search text, and in the next one, nothing is left over.
-  NoteUntypableKey(v);
+  ApplyKey(v, Untypable("\xE2\x82\xAC"));
   Type(v, "/EUR\r");
   EXPECT_EQ(v.Page, 2);
   EXPECT_TRUE(v.Message.empty());
+  CloseViewer(v);
+}
+
+// In a UTF-8 file the text is what was typed: any character, small letters
+// matching capitals in every script; Backspace takes a whole character off.
+TEST(Viewer, SearchTextKeepsTheUtf8TypedInAUtf8File) {
+  const std::string utf8 = "\xC3\xA1rv\xC3\xADzt\xC5\xB1r\xC5\x91 \xC3\xA9s \xC3\xBCt\xC5\x91\n";  // árvíztűrő és ütő
+  TViewer v = Viewer({{"prices.txt", utf8 + "a\n\f\n10 EUR\n\f\n10 \xE2\x82\xAC, \xCE\x9A\xCE\x91\xCE\x9B\xCE\x97\xCE\x9C\xCE\x95\xCE\xA1\xCE\x91\n"}});
+  ASSERT_EQ(v.Encoding, TEncoding::Utf8);
+  Type(v, "/10 ");
+  ApplyKey(v, Untypable("\xE2\x82\xAC"));
+  ApplyKey(v, Untypable("\xF0\x9F\x98\x80"));  // an emoji, then taken off whole
+  ApplyKey(v, Char(kKeyBackspace));
+  EXPECT_EQ(v.Entry.Text, "10 \xE2\x82\xAC");
+  Type(v, "\r");
+  EXPECT_EQ(v.Page, 3);
+  EXPECT_EQ(VisibleRows(v)[0].Marks, std::string("\1\1\1\1\0\0\0\0\0\0\0\0\0\0", 14));
+  // "καλημέρα" in small letters finds "ΚΑΛΗΜΕΡΑ" (no accent on the capitals, so "καλημερα").
+  ApplyKey(v, Pair(kScanHome));
+  Type(v, "/");
+  for (const char* letter : {"\xCE\xBA", "\xCE\xB1", "\xCE\xBB", "\xCE\xB7", "\xCE\xBC", "\xCE\xB5", "\xCF\x81", "\xCE\xB1"}) {
+    ApplyKey(v, Untypable(letter));
+  }
+  Type(v, "\r");
+  EXPECT_EQ(v.Page, 3);
+  EXPECT_EQ(VisibleRows(v)[0].Marks, std::string("\0\0\0\0\0\0\1\1\1\1\1\1\1\1", 14));
+  // Not found: the message shows the text, what code page 852 lacks as its placeholder.
+  Type(v, "/x");
+  ApplyKey(v, Untypable("\xE2\x82\xAC"));
+  Type(v, "\r");
+  EXPECT_EQ(v.Message, std::string(kTextNotFound) + "x\xFE");
   CloseViewer(v);
 }
 

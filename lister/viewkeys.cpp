@@ -2,6 +2,8 @@
 #include "lister/viewkeys.h"
 
 #include "console/keycodes.h"
+#include "lister/search.h"
+#include "textbasics/codepage.h"
 
 namespace {
 
@@ -63,7 +65,6 @@ std::int32_t PageNumberOf(const std::string& digits) {
 TCommand FinishEntry(TEntry& entry) {
   const TEntry done = entry;
   entry = {};
-  if (done.LeftOut) return Cmd(TCommandKind::SearchLeftOut);
   if (done.Kind == TEntryKind::PageNumber) return TCommand{TCommandKind::GoToPage, PageNumberOf(done.Text), {}};
   return {TCommandKind::Search, 0, done.Text, done.Backward};
 }
@@ -80,32 +81,40 @@ TCommand ColonCommand(TEntry& entry, TKey key) {
 // Typable returns true when code may go into the entry being typed.
 bool Typable(const TEntry& entry, std::uint8_t code) {
   if (entry.Kind == TEntryKind::PageNumber) return code >= '0' && code <= '9' && entry.Text.size() < kMaxPageDigits;
-  return (code >= 32 || code == kKeyTab) && code != kKeyDel && entry.Text.size() < kMaxSearchText;
+  return (code >= 32 || code == kKeyTab) && code != kKeyDel && CharacterCount(entry.Text) < kMaxSearchText;
 }
 
-// DropLastByte takes the last byte off the entry; an empty search text, or a
-// page number without digits, ends the entry.
-void DropLastByte(TEntry& entry) {
+// TypeKey adds the key's character to the entry: a search text takes the
+// UTF-8 the key typed.
+void TypeKey(TEntry& entry, const TKey& key) {
+  if (entry.Kind != TEntryKind::SearchText) entry.Text.push_back(static_cast<char>(key.Code));
+  else if (!key.Text.empty()) entry.Text += key.Text;
+  else entry.Text += Cp852ToUtf8(std::string(1, static_cast<char>(key.Code)));
+}
+
+// DropLast takes the last character off the entry; an empty search
+// text, or a page number without digits, ends the entry.
+void DropLast(TEntry& entry) {
   if (entry.Text.empty()) {
     entry = {};
     return;
   }
-  entry.Text.pop_back();
+  DropLastCharacter(entry.Text);
   if (entry.Kind == TEntryKind::PageNumber && entry.Text.empty()) entry = {};
 }
 
 // EntryCommand applies a key to the entry being typed: Enter (or g after a
-// page number) finishes it, Esc drops it, Backspace takes a byte off, other
+// page number) finishes it, Esc drops it, Backspace takes a character off, other
 // keys are typed or ignored.
 TCommand EntryCommand(TEntry& entry, TKey key) {
   if (entry.Kind == TEntryKind::Colon) return ColonCommand(entry, key);
-  if (key.Code == kKeyNone && key.Scan == kScanKeypadSlash) key = {'/', 0};
+  if (key.Code == kKeyNone && key.Scan == kScanKeypadSlash) key = {'/', 0, {}};
   if (key.Code == kKeyNone) return {};
   const bool pageEnd = entry.Kind == TEntryKind::PageNumber && (key.Code == 'g' || key.Code == 'G');
   if (key.Code == kKeyEnter || pageEnd) return FinishEntry(entry);
   if (key.Code == kKeyEsc) entry = {};
-  else if (key.Code == kKeyBackspace) DropLastByte(entry);
-  else if (Typable(entry, key.Code)) entry.Text.push_back(static_cast<char>(key.Code));
+  else if (key.Code == kKeyBackspace) DropLast(entry);
+  else if (Typable(entry, key.Code)) TypeKey(entry, key);
   return {};
 }
 

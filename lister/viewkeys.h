@@ -19,7 +19,6 @@ enum class TCommandKind : std::uint8_t {
                  // no Text: the last text again, from the next page that way
   SearchAgain,   // the last text, from the next page in the last search's direction
   SearchReverse, // the last text, from the next page against the last search's direction
-  SearchLeftOut, // a search text that lost characters code page 852 lacks: no search, a message
   NextFile,
   PreviousFile,
   ShowPosition,  // name, page, byte offset and size as a message
@@ -43,23 +42,26 @@ struct TCommand {
 // or the second key of a ':' command.
 enum class TEntryKind : std::uint8_t { None, PageNumber, SearchText, Colon };
 
-// TEntry is what is being typed on the status line.
+// TEntry is what is being typed on the status line: the digits of a page
+// number, or a search text in UTF-8, each character as it was typed.
 struct TEntry {
   TEntryKind Kind = TEntryKind::None;
   std::string Text;
   bool Backward = false;  // a search text typed after '?'
-  bool LeftOut = false;   // a character code page 852 lacks was typed into it
 };
 
 // TKey is one key: Code as ReadKeyChar returns it, and Scan, the second code,
-// when Code is 0.
+// when Code is 0. Text is the UTF-8 of the character typed when the console
+// gave it (a character code page 852 lacks comes as kPlaceholderByte with its
+// bytes here); empty, the character is Code's in code page 852.
 struct TKey {
   std::uint8_t Code = 0;
   std::uint8_t Scan = 0;
+  std::string Text = {};
 };
 
 inline constexpr std::size_t kMaxPageDigits = 9;
-inline constexpr std::size_t kMaxSearchText = 200;
+inline constexpr std::size_t kMaxSearchText = 200;  // characters
 
 // Control keys as ReadKeyChar returns them.
 inline constexpr std::uint8_t kKeyCtrlB = 2;

@@ -7,11 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "console/keycodes.h"
+#include "textbasics/codepage.h"
 
 namespace {
 
-TKey Char(char c) { return {static_cast<std::uint8_t>(c), 0}; }
-TKey Pair(std::uint8_t scan) { return {0, scan}; }
+TKey Char(char c) { return {static_cast<std::uint8_t>(c), 0, {}}; }
+TKey Pair(std::uint8_t scan) { return {0, scan, {}}; }
 
 // Typed runs keys through one entry and returns the last command.
 TCommand Typed(TEntry& entry, const std::vector<TKey>& keys) {
@@ -86,12 +87,40 @@ TEST(ViewKeys, SearchTextTypedThenEnter) {
   const TCommand search = Typed(entry, {Char('/'), Char('a'), Char('q'), Char(kKeyBackspace), Char('n'), Char(' '),
                                         Char('\x82'), Pair(kScanKeypadSlash), Char(kKeyEnter)});
   EXPECT_EQ(search.Kind, TCommandKind::Search);
-  EXPECT_EQ(search.Text, "an \x82/");
+  EXPECT_EQ(search.Text, "an \xC3\xA9/");  // a search text is kept in UTF-8
   const TCommand again = Typed(entry, {Pair(kScanKeypadSlash), Char('\x01'), Char(kKeyEnter)});
   EXPECT_EQ(again.Kind, TCommandKind::Search);
   EXPECT_EQ(again.Text, "");
   EXPECT_EQ(Typed(entry, {Char('/'), Char('x'), Char(kKeyBackspace), Char(kKeyBackspace)}).Kind, TCommandKind::None);
   EXPECT_EQ(entry.Kind, TEntryKind::None);
+}
+
+TEST(ViewKeys, SearchTextKeepsEveryCharacterAsTypedAndBackspaceTakesAWholeOne) {
+  // A character code page 852 lacks comes as the placeholder key with its
+  // UTF-8; the placeholder's own character (the black square) comes without.
+  const TKey euro{kPlaceholderByte, 0, "\xE2\x82\xAC"};
+  const TKey han{kPlaceholderByte, 0, "\xE4\xB8\xAD"};
+  const TKey stray{kPlaceholderByte, 0, "\xE1"};  // a byte that started no character
+  TEntry entry;
+  const TCommand search = Typed(entry, {Char('?'), euro, han, Char(kKeyBackspace), Char('\x82'), Char(kPlaceholderByte),
+                                        stray, Char(kKeyEnter)});
+  EXPECT_EQ(search.Kind, TCommandKind::Search);
+  EXPECT_TRUE(search.Backward);
+  EXPECT_EQ(search.Text, "\xE2\x82\xAC\xC3\xA9\xE2\x96\xA0\xE1");
+  // Backspace takes the stray byte, then the square, then é, then the euro sign.
+  std::vector<std::string> left;
+  Typed(entry, {Char('/'), euro, Char('\x82'), Char(kPlaceholderByte), stray});
+  for (int k = 0; k < 4; ++k) {
+    Typed(entry, {Char(kKeyBackspace)});
+    left.push_back(entry.Text);
+  }
+  EXPECT_EQ(left, (std::vector<std::string>{"\xE2\x82\xAC\xC3\xA9\xE2\x96\xA0", "\xE2\x82\xAC\xC3\xA9", "\xE2\x82\xAC", ""}));
+  EXPECT_EQ(entry.Kind, TEntryKind::SearchText);
+  // The text holds at most kMaxSearchText characters, however long their UTF-8.
+  entry = {};
+  Typed(entry, {Char('/')});
+  for (std::size_t k = 0; k <= kMaxSearchText; ++k) Typed(entry, {han});
+  EXPECT_EQ(entry.Text.size(), 3 * kMaxSearchText);
 }
 
 TEST(ViewKeys, PageNumberThenG) {
