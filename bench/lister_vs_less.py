@@ -215,6 +215,35 @@ class Table:
                 cell(mine / theirs if theirs and mine else None, "%.2f"), goal))
 
 
+FRAME_BYTES = 1000  # a write of at least this many bytes to the terminal is a whole screen
+
+
+def own_first_page(binary, path, pages):
+    """Morvelin's own time to its first screen, told from the terminal's: the
+    time from its execve to its first write of a whole screen, as strace sees
+    them (stopping it at those two system calls only)."""
+    log = path + ".strace"
+    m = morvelin(binary, path, pages)
+    m.argv = ["strace", "-f", "--seccomp-bpf", "-ttt", "-e", "trace=execve,write", "-o", log] + m.argv
+    warm(path)
+    m.start()
+    m.stop()
+    began = shown = None
+    with open(log) as f:
+        for line in f:
+            call = re.match(r"^\d+\s+(\d+\.\d+) (execve|write)\((\d*).*= (\d+)$", line.strip())
+            if call is None:
+                continue
+            at = float(call.group(1))
+            if call.group(2) == "execve" and began is None:
+                began = at
+            elif call.group(2) == "write" and call.group(3) == "1" and int(call.group(4)) >= FRAME_BYTES:
+                shown = at
+                break
+    os.remove(log)
+    return None if began is None or shown is None else shown - began
+
+
 def first_page_rows(table, args, title, path, pages):
     """First page, idle CPU and memory of each program on path."""
     if not table.want("first page, " + title):
@@ -231,8 +260,10 @@ def first_page_rows(table, args, title, path, pages):
         warm(path)
         theirs = theirs_p.start()
         theirs_p.stop()
-    table.add("first page, %s (ms: own %.1f; idle CPU %.2f %%; peak %.0f MB)" % (title, m.own * 1000, idle, m.peak),
-              mine, theirs, goal="<= less, own < 0.020 s, idle < 0.1 %, < 16 MB")
+    own = own_first_page(args.morvelin, path, pages) if shutil.which("strace") else None
+    table.add("first page, %s (own: %s ms, processor %.1f ms; idle CPU %.2f %%; peak %.0f MB)" % (
+        title, "-" if own is None else "%.1f" % (own * 1000), m.own * 1000, idle, m.peak),
+        mine, theirs, goal="<= less, own < 0.020 s, idle < 0.1 %, < 16 MB")
 
 
 def walk_rows(table, args, title, path, pages, wc):

@@ -11,8 +11,10 @@
 
 namespace {
 
+constexpr std::size_t kByteValues = 256;
+
 // TByteSet is the bytes that may stand at one place of a match.
-using TByteSet = std::array<bool, 256>;
+using TByteSet = std::array<bool, kByteValues>;
 
 // kCommonness estimates how often a byte stands in text, for the filter to
 // take the rarest places: blanks and the common small letters most, line
@@ -49,7 +51,7 @@ bool FoldedAlike(TFoldBytes fold, const char* text, const char* folded, std::siz
 // UtfSets returns, for every place of a pattern folded by a UTF-8 fold, the
 // bytes that may stand there: a character's place takes the bytes at the same
 // place of every character of its length that folds to it. Characters of
-// three and four bytes are not looked through: their places get no bytes,
+// three and four bytes are not looked through: their places take every byte,
 // and so never serve the filter.
 std::vector<TByteSet> UtfSets(std::string_view pattern, TFoldBytes fold) {
   std::vector<TByteSet> sets(pattern.size(), TByteSet{});
@@ -65,6 +67,8 @@ std::vector<TByteSet> UtfSets(std::string_view pattern, TFoldBytes fold) {
       sets[i][static_cast<unsigned char>(pattern[i])] = true;
     } else if (length == 2) {
       twoByteStarts.push_back(i);
+    } else {
+      for (std::size_t k = i; k < i + length; ++k) sets[k].fill(true);
     }
     i += length;
   }
@@ -93,7 +97,7 @@ std::vector<TByteSet> ByteSets(std::string_view pattern, TByteFold fold) {
       sets[i][p] = true;
       continue;
     }
-    for (int b = 0; b < 256; ++b) sets[i][static_cast<std::size_t>(b)] = fold.Table[b] == p;
+    for (std::size_t b = 0; b < kByteValues; ++b) sets[i][b] = fold.Table[b] == p;
   }
   return sets;
 }
@@ -103,8 +107,8 @@ std::vector<TByteSet> ByteSets(std::string_view pattern, TByteFold fold) {
 TFilterPlace MakePlace(std::size_t offset, const TByteSet& set) {
   TFilterPlace place;
   place.Offset = offset;
-  for (int b = 0; b < 256; ++b) {
-    if (!set[static_cast<std::size_t>(b)]) continue;
+  for (std::size_t b = 0; b < kByteValues; ++b) {
+    if (!set[b]) continue;
     if (place.Count == kMaxFilterBytes) return TFilterPlace{offset, 0, {}};
     place.Bytes[place.Count++] = static_cast<unsigned char>(b);
   }
@@ -127,6 +131,9 @@ TByteFinder MakeByteFinder(std::string_view pattern, TByteFold fold) {
   finder.Pattern = std::string(pattern);
   finder.Fold = fold;
   const std::vector<TByteSet> sets = ByteSets(pattern, fold);
+  if (fold.Function != nullptr) {
+    for (const TByteSet& set : sets) finder.MayStand.insert(finder.MayStand.end(), set.begin(), set.end());
+  }
   std::vector<TFilterPlace> places;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     TFilterPlace place = MakePlace(i, sets[i]);
@@ -158,6 +165,9 @@ bool MatchesHere(const TByteFinder& finder, const unsigned char* bytes) {
   const std::size_t m = finder.Pattern.size();
   const auto* folded = reinterpret_cast<const unsigned char*>(finder.Pattern.data());
   if (finder.Fold.Function != nullptr) {
+    for (std::size_t i = 0; i < m; ++i) {
+      if (!finder.MayStand[kByteValues * i + bytes[i]]) return false;
+    }
     return FoldedAlike(finder.Fold.Function, reinterpret_cast<const char*>(bytes), finder.Pattern.data(), m);
   }
   if (finder.Fold.Table == nullptr) return std::memcmp(bytes, folded, m) == 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // TFoldBytes changes n bytes in place into the form a pattern is matched in
 // (small letters, say), keeping every character's length.
@@ -52,6 +53,10 @@ struct TByteFinder {
   TByteFold Fold;
   bool Filtered = false;
   TPairFilter Filter;
+  // Where the fold is a function: for each place of the pattern, 256 flags,
+  // set for the bytes that may stand there, so that most hits of the filter
+  // are turned down before any folding.
+  std::vector<bool> MayStand;
 };
 
 // MakeByteFinder returns the finder for pattern (not empty) in text folded by fold.

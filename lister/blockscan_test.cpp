@@ -87,6 +87,8 @@ const std::vector<TSearchCase>& SearchCases() {
       {"kő ", {"KŐ ", "kő ", "kő", " "}},
       {"ééé", {"É", "é", "ÉéÉ"}},
       {"ß", {"ß", "s"}},
+      {"═a", {"═", "a", "A", "═A", "═a"}},  // box drawing: three bytes in UTF-8
+      {"══", {"═", "║", "══"}},
   };
   return cases;
 }
