@@ -5,7 +5,9 @@ Usage: /usr/bin/python3 bench/lister_vs_less.py [options] BUILD/bin/Morvelin
 
   --size MB     the size of each file (1024 unless given)
   --less        time less as well (minutes on 1 GB: its search takes 36-93 s)
-  --rows WORDS  only the rows whose name holds one of the words (comma-separated)
+  --rows TEXTS  only the rows whose name holds one of the texts (separated by ;)
+  --repeat N    time each of Morvelin's rows and each anchor N times (3 unless
+                given) and keep the least; less is timed once
 
 Writes its files into $TMPDIR (or /tmp) one at a time, removes each after its
 rows, and prints a table: every row has Morvelin's time, less's (when asked),
@@ -24,6 +26,9 @@ warmed the same way before each program's turn.
 - stop: q pressed 0.2 s into a walk, to the message that it was stopped;
 - idle CPU: processor time used over IDLE_SECONDS with the last page shown;
 - peak memory: the process's peak resident size at its end.
+
+less runs with -f (no question about a "binary" file of code page 852
+bytes) and -i (small letters match any case, as Morvelin's do).
 
 The anchors: grep -F -c of the exact search text for a search, wc -l for a
 walk to the end. A file of one line (no line end) is held to the .page file
@@ -185,7 +190,7 @@ def morvelin(binary, path, pages):
 
 def less(path):
     # The prompt is set, so that each full screen ends with a mark of our own.
-    return Program("less", [shutil.which("less"), "-Ps" + LESS_PROMPT, os.path.basename(path)], os.path.dirname(path),
+    return Program("less", [shutil.which("less"), "-f", "-i", "-Ps" + LESS_PROMPT, os.path.basename(path)], os.path.dirname(path),
                    r"^LESS (END|MORE)", b"G", r"^LESS END", "Pattern not found", b"g", r"^LESS ")
 
 
@@ -215,7 +220,7 @@ class Table:
                 cell(mine / theirs if theirs and mine else None, "%.2f"), goal))
 
 
-FRAME_BYTES = 1000  # a write of at least this many bytes to the terminal is a whole screen
+FRAME_MARK = ". lap"  # the status line's place ("1/17. lap") comes with the first whole screen
 
 
 def own_first_page(binary, path, pages):
@@ -224,83 +229,122 @@ def own_first_page(binary, path, pages):
     them (stopping it at those two system calls only)."""
     log = path + ".strace"
     m = morvelin(binary, path, pages)
-    m.argv = ["strace", "-f", "--seccomp-bpf", "-ttt", "-e", "trace=execve,write", "-o", log] + m.argv
+    m.argv = ["strace", "-f", "--seccomp-bpf", "-ttt", "-s", "65536", "-e", "trace=execve,write", "-o", log] + m.argv
     warm(path)
     m.start()
     m.stop()
     began = shown = None
     with open(log) as f:
         for line in f:
-            call = re.match(r"^\d+\s+(\d+\.\d+) (execve|write)\((\d*).*= (\d+)$", line.strip())
+            call = re.match(r"^\d+\s+(\d+\.\d+) (execve|write)\((\d*)(.*)= (\d+)$", line.strip())
             if call is None:
                 continue
             at = float(call.group(1))
             if call.group(2) == "execve" and began is None:
                 began = at
-            elif call.group(2) == "write" and call.group(3) == "1" and int(call.group(4)) >= FRAME_BYTES:
+            elif call.group(2) == "write" and call.group(3) == "1" and FRAME_MARK in call.group(4):
                 shown = at
                 break
     os.remove(log)
     return None if began is None or shown is None else shown - began
 
 
+def best(args, action):
+    """The least of args.repeat runs of action (the times of a shared machine
+    only ever come out longer than they are)."""
+    return min(action() for _ in range(args.repeat))
+
+
+def tool_best(args, argv):
+    return best(args, lambda: tool_seconds(argv))
+
+
+def search_keys(text, backward):
+    """The keys of a search for text: all but Enter, with what shows once
+    they are taken, and Enter, which is timed."""
+    return ((b"?" if backward else b"/") + text.encode(), re.escape(text)), b"\r"
+
+
+def morvelin_run(args, path, pages, keys, done, before=()):
+    """Starts Morvelin on path, presses each of before's keys and waits for
+    what they show, then times keys to the bottom row that matches done."""
+    m = morvelin(args.morvelin, path, pages)
+    warm(path)
+    m.start()
+    for step in before:
+        m.timed(*step)
+    took = m.timed(keys, done)
+    m.stop()
+    return took, m
+
+
+def morvelin_best(args, path, pages, keys, done, before=()):
+    return best(args, lambda: morvelin_run(args, path, pages, keys, done, before)[0])
+
+
+def less_run(path, keys, done, before=()):
+    p = less(path)
+    warm(path)
+    p.start()
+    for step in before:
+        p.timed(*step)
+    took = p.timed(keys, done)
+    p.stop()
+    return took
+
+
 def first_page_rows(table, args, title, path, pages):
     """First page, idle CPU and memory of each program on path."""
     if not table.want("first page, " + title):
         return
-    m = morvelin(args.morvelin, path, pages)
-    warm(path)
-    mine = m.start()
-    m.wait(r"^1/%d\. lap" % pages)  # the idle count has ended
-    idle = m.idle_cpu_percent()
-    m.stop()
+    runs = []
+    for _ in range(args.repeat):
+        m = morvelin(args.morvelin, path, pages)
+        warm(path)
+        runs.append((m.start(), m))
+        m.wait(r"^1/%d\. lap" % pages)  # the idle count has ended
+        m.idle = m.idle_cpu_percent()
+        m.stop()
+    mine, m = min(runs, key=lambda run: run[0])
     theirs = None
     if args.less:
-        theirs_p = less(path)
-        warm(path)
-        theirs = theirs_p.start()
-        theirs_p.stop()
-    own = own_first_page(args.morvelin, path, pages) if shutil.which("strace") else None
+        def less_start():
+            p = less(path)
+            warm(path)
+            took = p.start()
+            p.stop()
+            return took
+        theirs = best(args, less_start)
+    own = best(args, lambda: own_first_page(args.morvelin, path, pages)) if shutil.which("strace") else None
     table.add("first page, %s (own: %s ms, processor %.1f ms; idle CPU %.2f %%; peak %.0f MB)" % (
-        title, "-" if own is None else "%.1f" % (own * 1000), m.own * 1000, idle, m.peak),
+        title, "-" if own is None else "%.1f" % (own * 1000), m.own * 1000, m.idle, m.peak),
         mine, theirs, goal="<= less, own < 0.020 s, idle < 0.1 %, < 16 MB")
 
 
 def walk_rows(table, args, title, path, pages, wc):
     """End, the page count, going to the last page by number, and stopping a walk."""
+    at_end = r"^%d/%d\. lap" % (pages, pages)
     name = "End, " + title
     if table.want(name):
-        m = morvelin(args.morvelin, path, pages)
-        warm(path)
-        m.start()
-        mine = m.timed(m.end_key, m.at_end)
-        m.stop()
-        theirs = None
-        if args.less:
-            p = less(path)
-            warm(path)
-            p.start()
-            theirs = p.timed(p.end_key, p.at_end)
-            p.stop()
+        runs = [morvelin_run(args, path, pages, b"\x1b[F", at_end) for _ in range(args.repeat)]
+        mine, m = min(runs, key=lambda run: run[0])
+        theirs = less_run(path, b"G", r"^LESS END") if args.less else None
         table.add(name + " (peak %.0f MB)" % m.peak, mine, theirs, wc, "wc -l", "<= 8x wc -l, <= 1 s")
     name = "count (=), " + title
     if table.want(name):
-        m = morvelin(args.morvelin, path, pages)
-        warm(path)
-        m.start()
-        began = time.perf_counter()
-        m.wait(r"^1/%d\. lap" % pages)
-        mine = time.perf_counter() - began
-        m.stop()
-        table.add(name, mine, None, wc, "wc -l", "<= End")
+        def count():
+            m = morvelin(args.morvelin, path, pages)
+            warm(path)
+            m.start()
+            began = time.perf_counter()
+            m.wait(at_end.replace(r"^%d/" % pages, r"^1/"))
+            took = time.perf_counter() - began
+            m.stop()
+            return took
+        table.add(name, best(args, count), None, wc, "wc -l", "<= End")
     name = "go to page by number, " + title
     if table.want(name):
-        m = morvelin(args.morvelin, path, pages)
-        warm(path)
-        m.start()
-        mine = m.timed(b"%dg" % pages, m.at_end)
-        m.stop()
-        table.add(name, mine, None, wc, "wc -l", "<= End")
+        table.add(name, morvelin_best(args, path, pages, b"%dg" % pages, at_end), None, wc, "wc -l", "<= End")
     name = "stop End with q, " + title
     if table.want(name):
         m = morvelin(args.morvelin, path, pages)
@@ -310,28 +354,19 @@ def walk_rows(table, args, title, path, pages, wc):
         table.add(name, m.stop_walk(m.at_end), None, goal="< 0.1 s")
 
 
-def search_rows(table, args, title, path, pages, encoding, grep):
+def search_rows(table, args, title, path, pages, grep):
     """Search misses: exact and smart case, forwards from the first page and
     backwards from the last."""
+    at_end = r"^%d/%d\. lap" % (pages, pages)
     for text, case in ((EXACT, "exact"), (SMALL, "smart case")):
         for backward in (False, True):
             name = "search miss %s %s, %s" % (case, "backward" if backward else "forward", title)
             if not table.want(name):
                 continue
-            m = morvelin(args.morvelin, path, pages)
-            warm(path)
-            m.start()
-            if backward:
-                m.timed(m.end_key, m.at_end)
-            mine = m.timed((b"?" if backward else b"/") + text.encode() + b"\r", m.not_found)
-            m.stop()
-            theirs = None
-            if args.less and not backward:
-                p = less(path)
-                warm(path)
-                p.start()
-                theirs = p.timed(b"/" + text.encode() + b"\r", p.not_found)
-                p.stop()
+            typed, enter = search_keys(text, backward)
+            before = ((b"\x1b[F", at_end), typed) if backward else (typed,)
+            mine = morvelin_best(args, path, pages, enter, "Nem található", before)
+            theirs = less_run(path, enter, "Pattern not found", (typed,)) if args.less and not backward else None
             table.add(name, mine, theirs, grep, "grep -F -c", "<= 2x grep -F -c")
     name = "stop search with q, " + title
     if table.want(name):
@@ -342,12 +377,35 @@ def search_rows(table, args, title, path, pages, encoding, grep):
         table.add(name, m.stop_walk(m.not_found), None, goal="< 0.1 s")
 
 
+def one_line_rows(table, args, mb, page_path, page_pages, path, pages):
+    """End and a search miss on a file of one line, each beside the same on
+    the .page file of the same size, taken in turns."""
+    title = "%s in one line" % mb
+    typed, enter = search_keys(EXACT, False)
+    for name, before, keys, done in (("End, ", (), b"\x1b[F", "at end"),
+                                     ("search miss exact forward, ", (typed,), enter, "Nem található")):
+        name += title
+        if not table.want(name):
+            continue
+        mine = theirs = float("inf")
+        for _ in range(args.repeat):
+            for which in (True, False):
+                p, n = (path, pages) if which else (page_path, page_pages)
+                took = morvelin_run(args, p, n, keys, r"^%d/%d\. lap" % (n, n) if done == "at end" else done, before)[0]
+                if which:
+                    mine = min(mine, took)
+                else:
+                    theirs = min(theirs, took)
+        table.add(name, mine, None, theirs, "the same on the .page", "<= 2x .page")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("morvelin")
     parser.add_argument("--size", type=int, default=1024)
     parser.add_argument("--less", action="store_true")
     parser.add_argument("--rows", default="")
+    parser.add_argument("--repeat", type=int, default=3)
     args = parser.parse_args()
     args.morvelin = os.path.abspath(args.morvelin)
     if not os.path.exists(args.morvelin):
@@ -355,73 +413,45 @@ def main():
     if args.less and shutil.which("less") is None:
         sys.exit("less is not installed")
     size = args.size << 20
-    table = Table([w for w in args.rows.split(",") if w])
+    table = Table([w for w in args.rows.split(";") if w])
     folder = tempfile.mkdtemp(prefix="morvelin-bench-")
     mb = "%d MB" % args.size
     try:
-        page_times = {}
+        kept = None
         for encoding, label in (("cp852", "852"), ("utf-8", "UTF-8")):
             title = "%s .page (%s)" % (mb, label)
             path = os.path.join(folder, "prose-%s.page" % label)
-            block = prose_block(encoding, True)
-            write_file(path, block, size)
+            write_file(path, prose_block(encoding, True), size)
             # The last page may be cut short; count the pages as Morvelin does.
             with open(path, "rb") as f:
                 data = f.read()
             pages = data.count(b"\r\n\f\r\n") + (0 if data.endswith(b"\f\r\n") else 1)
             del data
             warm(path)
-            wc = tool_seconds(["wc", "-l", path])
-            grep = tool_seconds(["grep", "-F", "-c", EXACT.encode(encoding), path])
-            if label == "852" and table.want("in one line"):
-                m = morvelin(args.morvelin, path, pages)
-                warm(path)
-                m.start()
-                page_times["End"] = m.timed(m.end_key, m.at_end)
-                m.stop()
-                m = morvelin(args.morvelin, path, pages)
-                warm(path)
-                m.start()
-                page_times["search"] = m.timed(b"/" + EXACT.encode() + b"\r", m.not_found)
-                m.stop()
+            wc = tool_best(args, ["wc", "-l", path])
+            grep = tool_best(args, ["grep", "-F", "-c", EXACT.encode(encoding), path])
             if label == "852":
                 first_page_rows(table, args, title, path, pages)
                 walk_rows(table, args, title, path, pages, wc)
-            search_rows(table, args, title, path, pages, encoding, grep)
-            os.remove(path)
+            search_rows(table, args, title, path, pages, grep)
+            if label == "852":
+                kept = (path, pages)
+            else:
+                os.remove(path)
 
         title = "%s form-feed lines only" % mb
         path = os.path.join(folder, "formfeeds.page")
         write_file(path, b"\f\r\n", size)
         pages = -(-size // 3)
         warm(path)
-        wc = tool_seconds(["wc", "-l", path])
+        wc = tool_best(args, ["wc", "-l", path])
         first_page_rows(table, args, title, path, pages)
         walk_rows(table, args, title, path, pages, wc)
         os.remove(path)
 
-        title = "%s in one line" % mb
-        if not table.want("in one line"):
-            return table.print()
         path = os.path.join(folder, "oneline.txt")
         write_file(path, prose_block("cp852", False), size)
-        pages = -(-size // (1 << 20))  # cut every MB
-        name = "End, " + title
-        if table.want(name):
-            m = morvelin(args.morvelin, path, pages)
-            warm(path)
-            m.start()
-            mine = m.timed(m.end_key, m.at_end)
-            m.stop()
-            table.add(name, mine, None, page_times["End"], "End on .page", "<= 2x .page")
-        name = "search miss exact forward, " + title
-        if table.want(name):
-            m = morvelin(args.morvelin, path, pages)
-            warm(path)
-            m.start()
-            mine = m.timed(b"/" + EXACT.encode() + b"\r", m.not_found)
-            m.stop()
-            table.add(name, mine, None, page_times["search"], "search on .page", "<= 2x .page")
+        one_line_rows(table, args, mb, kept[0], kept[1], path, -(-size // (1 << 20)))  # cut every MB
         os.remove(path)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
