@@ -208,6 +208,7 @@ void AddPage(TPageIndex& index, std::uint64_t end) {
 
 static_assert(kWindowBytes <= kMaxPageBytes, "a form-feed line in the window always closes its page");
 constexpr int kFreshWindowBytes = kWindowBytes / 4;
+constexpr TPageNumber kPagesOneByOne = 16;
 
 // StepFormFeedPages adds at once the pages, up to page upTo and up to the
 // first that ends room bytes or more from the last page's start, whose
@@ -217,8 +218,9 @@ constexpr int kFreshWindowBytes = kWindowBytes / 4;
 // when it added a page.
 //
 // The pages between two checkpoints are only counted; the page that makes
-// the next checkpoint, or passes room, is added alone. The stretch is not
-// carried on over counted pages.
+// the next checkpoint, or passes room, is added alone, as are the pages of a
+// walk to one of the next few pages (going on a page keeps the stretch going).
+// The stretch is not carried on over counted pages.
 bool StepFormFeedPages(TPageIndex& index, std::uint64_t& walked, TPageNumber upTo, std::uint64_t room) {
   TSourceWindow& w = index.Source;
   const std::uint64_t start = index.LastStart;
@@ -233,7 +235,9 @@ bool StepFormFeedPages(TPageIndex& index, std::uint64_t& walked, TPageNumber upT
     // Pages that end before edge and come before the page rule's next
     // checkpoint are no checkpoints.
     const std::uint64_t edge = std::min<std::uint64_t>({last.Offset + kCheckpointBytes - start, room, n});
-    const TPageNumber plain = std::min(upTo - index.Found, kCheckpointPages - 1 - (index.Found - last.Page));
+    const TPageNumber plain = upTo - index.Found <= kPagesOneByOne
+                                  ? 0
+                                  : std::min(upTo - index.Found, kCheckpointPages - 1 - (index.Found - last.Page));
     std::size_t end = at;
     const std::size_t counted =
         at < edge && plain > 0 ? FormFeedLines(bytes, static_cast<std::size_t>(edge), at, static_cast<std::size_t>(plain), end) : 0;
