@@ -9,14 +9,17 @@ Usage: /usr/bin/python3 bench/lister_vs_less.py [options] BUILD/bin/Morvelin
   --repeat N    time each of Morvelin's rows and each anchor N times (3 unless
                 given) and keep the least; less is timed once
 
-Writes its files into $TMPDIR (or /tmp) one at a time, removes each after its
-rows, and prints a table: every row has Morvelin's time, less's (when asked),
+Writes its files into $TMPDIR (or /tmp), at most two at a time, removes each
+after its rows, and prints a table: every row has Morvelin's time, less's (when asked),
 the shell tool's on the same file (the anchor) and the ratios, which are what
 to read on a shared machine, where absolute times wander. The page cache is
 warmed the same way before each program's turn.
 
 - first page: from the start of the process to its first full screen; "own"
-  is the processor time the process had used when the screen showed;
+  is Morvelin's own part of it, from its execve to its write of that screen
+  as strace sees them (the rest is the terminal's), and "processor" the
+  processor time it had used when the screen showed (its count of the pages
+  has begun by then);
 - End: from the End key (less: G) to the last page on screen;
 - count: from the first page to the page count on the status line (Morvelin
   counts the pages while no key comes; = shows the count);
@@ -24,8 +27,9 @@ warmed the same way before each program's turn.
 - search miss: from Enter after a search for a text that is nowhere to the
   message that says so; forward from the first page, backward (?) from the last;
 - stop: q pressed 0.2 s into a walk, to the message that it was stopped;
-- idle CPU: processor time used over IDLE_SECONDS with the last page shown;
-- peak memory: the process's peak resident size at its end.
+- idle CPU: processor time used over IDLE_SECONDS once the count has ended;
+- peak memory: the process's peak resident size at its end;
+- each of Morvelin's rows is the least of --repeat runs.
 
 less runs with -f (no question about a "binary" file of code page 852
 bytes) and -i (small letters match any case, as Morvelin's do).
