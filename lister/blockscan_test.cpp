@@ -219,13 +219,35 @@ std::vector<std::uint32_t> ReferenceFormFeedEnds(std::string_view bytes, std::si
   return ends;
 }
 
+TEST(BlockScan, FormFeedAfterStepsWithoutOneLooksAtTheByteBeforeIt) {
+  // A form feed at every place past a few steps of letters, after a letter
+  // (no form-feed line) and after a line end (one), from several starts.
+  for (std::size_t at = 1; at < 300; ++at) {
+    for (const char before : {'a', '\n', '\r'}) {
+      std::string text(at - 1, 'a');
+      text += before;
+      text += "\f\r\n" + std::string(100, 'a');
+      const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+      for (std::size_t from = 0; from < 3 && from < at; ++from) {
+        const std::vector<std::uint32_t> want = ReferenceFormFeedEnds(text, from);
+        std::size_t end = 0;
+        const std::size_t count = FormFeedLines(bytes, text.size(), from, 10, end);
+        ASSERT_EQ(count, want.size()) << "form feed at " << at << " after " << int(before) << " from " << from;
+        ASSERT_EQ(end, count == 0 ? from : want.back()) << "form feed at " << at;
+      }
+    }
+  }
+}
+
 TEST(BlockScan, FormFeedLinesAreTheOnesOfAWalkLineByLine) {
-  // Random blocks of form feeds, line ends and a letter, every length up to
-  // a few steps, from several starts, counted whole and up to every limit.
+  // Random blocks of form feeds, line ends and a letter, dense or (so that
+  // whole steps hold none) sparse, every length up to several steps, from
+  // several starts, counted whole and up to every limit.
   std::mt19937 random(12);
-  for (int round = 0; round < 400; ++round) {
-    std::string text(random() % 300, 'a');
-    const char* alphabet = round % 2 == 0 ? "\f\r\na" : "\f\f\f\r\n\n\r\na";
+  const char* alphabets[] = {"\f\r\na", "\f\f\f\r\n\n\r\na", "\f\naaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r"};
+  for (int round = 0; round < 600; ++round) {
+    std::string text(random() % 600, 'a');
+    const char* alphabet = alphabets[round % 3];
     for (char& b : text) b = alphabet[random() % std::char_traits<char>::length(alphabet)];
     for (std::size_t from = 0; from < std::min<std::size_t>(text.size(), 5); ++from) {
       for (std::size_t n = from; n <= text.size(); n += 1 + random() % 4) {

@@ -103,6 +103,13 @@ inline std::uint64_t ByteMask(const unsigned char* p, __m128i c) {
          static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(p + 48), c)))) << 48;
 }
 
+// AnyEqual returns true when one of the 64 bytes from p equals c.
+inline bool AnyEqual(const unsigned char* p, __m128i c) {
+  const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Load(p), c), _mm_cmpeq_epi8(Load(p + 16), c)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(Load(p + 32), c), _mm_cmpeq_epi8(Load(p + 48), c)));
+  return _mm_movemask_epi8(found) != 0;
+}
+
 // kFormFeedLook is how far past a step's last byte a form-feed line's end is
 // read: its line end, and the LF after a CR, and one byte more, as an end
 // must lie below n.
@@ -129,8 +136,9 @@ std::size_t PreviousPairHit(const TPairFilter& filter, const unsigned char* byte
 // FormFeedLines marks the bytes 12, LF and CR of a step in masks; a form
 // feed at a line's start with a line end after it is a form-feed line. Bit 0
 // of a step looks back at the last byte of the step before (at from: a line
-// start), bit 63 ahead at the byte after the step. Only the step that holds
-// the last line counted is looked at line by line.
+// start), bit 63 ahead at the byte after the step. A step without a form
+// feed, as most of a text's are, costs one compare a vector; only the step
+// that holds the last line counted is looked at line by line.
 std::size_t FormFeedLines(const unsigned char* bytes, std::size_t n, std::size_t from, std::size_t max, std::size_t& end) {
   const __m128i formFeed = _mm_set1_epi8(12), lf = _mm_set1_epi8(10), cr = _mm_set1_epi8(13);
   std::size_t count = 0;
@@ -139,6 +147,13 @@ std::size_t FormFeedLines(const unsigned char* bytes, std::size_t n, std::size_t
   std::uint64_t lineEndBefore = 1;
   while (k < n && n - k >= kStep + kFormFeedLook && count < max) {
     const unsigned char* p = bytes + k;
+    if (!AnyEqual(p, formFeed)) {
+      do {
+        k += kStep;
+      } while (n - k >= kStep + kFormFeedLook && !AnyEqual(bytes + k, formFeed));
+      lineEndBefore = blockscan_bytes::IsLineEnd(bytes[k - 1]) ? 1 : 0;
+      continue;
+    }
     const std::uint64_t feeds = ByteMask(p, formFeed);
     const std::uint64_t lineEnds = ByteMask(p, lf) | ByteMask(p, cr);
     const std::uint64_t after = lineEnds >> 1 | static_cast<std::uint64_t>(blockscan_bytes::IsLineEnd(p[kStep])) << 63;
