@@ -88,6 +88,11 @@ std::size_t NextPairHit(const TPairFilter& filter, const unsigned char* bytes, s
 // end), or end when there is none.
 std::size_t PreviousPairHit(const TPairFilter& filter, const unsigned char* bytes, std::size_t from, std::size_t end);
 
+// FindByte returns the offset of the first byte c of bytes[0, n), or n when
+// there is none (memchr, with vectors of our own where a C library's may
+// go a byte at a time).
+std::size_t FindByte(const unsigned char* bytes, std::size_t n, unsigned char c);
+
 // FormFeedLines counts, from bytes[from] on, the form-feed lines of bytes[0,
 // n) -- a byte 12 at a line's start (after LF or CR, or at from) followed by
 // LF, CR or CR LF -- at most max of them; returns how many, and sets end to

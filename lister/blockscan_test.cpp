@@ -163,6 +163,24 @@ TEST(BlockScan, FilterTakesRareBytesInEveryFormThatFoldsToThem) {
   EXPECT_EQ(continuation, (std::set<unsigned char>{0x90, 0x91}));  // U+0150 and U+0151 end in 0x90 and 0x91
 }
 
+TEST(BlockScan, FindByteFindsTheFirstOneAtEveryPlace) {
+  // The byte alone at every place of blocks of every length up to a few
+  // steps, from every start in a vector, and the block without it.
+  std::string text(300, 'a');
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t from = 0; from < 17; ++from) {
+    for (std::size_t n = 0; from + n <= text.size(); ++n) {
+      ASSERT_EQ(FindByte(bytes + from, n, 'b'), n) << from << " " << n;
+      for (std::size_t at = 0; at < n; at += 1 + at / 16) {
+        text[from + at] = 'b';
+        text[from + n - 1] = n - 1 > at ? 'b' : text[from + n - 1];
+        ASSERT_EQ(FindByte(bytes + from, n, 'b'), at) << from << " " << n << " " << at;
+        text.assign(300, 'a');
+      }
+    }
+  }
+}
+
 TEST(BlockScan, PairFilterHitsEveryOffsetThePlainLoopHits) {
   // Random bytes of a small alphabet, so that the filter hits often, and
   // filters of one to four bytes a place at random offsets.

@@ -133,6 +133,18 @@ std::size_t PreviousPairHit(const TPairFilter& filter, const unsigned char* byte
   }
 }
 
+std::size_t FindByte(const unsigned char* bytes, std::size_t n, unsigned char c) {
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(c));
+  std::size_t k = 0;
+  for (; n - k >= kStep; k += kStep) {
+    if (AnyEqual(bytes + k, wanted)) return k + static_cast<std::size_t>(__builtin_ctzll(ByteMask(bytes + k, wanted)));
+  }
+  for (; k < n; ++k) {
+    if (bytes[k] == c) return k;
+  }
+  return n;
+}
+
 // FormFeedLines marks the bytes 12, LF and CR of a step in masks; a form
 // feed at a line's start with a line end after it is a form-feed line. Bit 0
 // of a step looks back at the last byte of the step before (at from: a line

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstring>
 
 
 namespace {
@@ -58,8 +57,7 @@ int ByteAt(TSourceWindow& w, std::uint64_t offset) {
 std::uint64_t NextInWindow(const TSourceWindow& w, std::uint64_t pos, unsigned char c) {
   const unsigned char* p = BytesAt(w, pos);
   const std::size_t n = static_cast<std::size_t>(w.Start + static_cast<std::uint64_t>(w.Length) - pos);
-  const void* hit = std::memchr(p, c, n);
-  return hit == nullptr ? pos + n : pos + static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p);
+  return pos + FindByte(p, n, c);
 }
 
 // NextKnown returns the first byte c at or after pos in the window: the
