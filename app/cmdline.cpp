@@ -1,9 +1,6 @@
 // The command line, read argument by argument.
 #include "app/cmdline.h"
 
-#include "textbasics/codepage.h"
-#include "textbasics/sysname.h"
-
 namespace {
 
 constexpr char kFirstPrintable = 32;
@@ -52,24 +49,9 @@ std::string RefusedText(std::string_view refused) {
          Printable(refused) + "\n" + std::string(kProgramUsage) + "Try topage --help.\n";
 }
 
-// AnswerFromArgument undoes SystemName: UTF-8 names back into code page 852.
 TFirstAnswer AnswerFromArgument(std::string_view file) {
   TFirstAnswer answer;
   answer.Given = true;
-  if (!SystemNamesAreUtf8()) {
-    answer.Name = file;
-    return answer;
-  }
-  if (Utf8ToCp852(file, answer.Name)) return answer;
-  // Each character code page 852 lacks shows as '?'; such a name never opens.
-  answer.Opens = false;
-  answer.Name.clear();
-  for (std::size_t i = 0; i < file.size();) {
-    char32_t cp = 0;
-    const std::size_t n = DecodeUtf8(file.substr(i), cp);
-    const std::uint8_t b = n == 0 ? 0 : Cp852ByteOf(cp);
-    answer.Name += b == 0 ? '?' : static_cast<char>(b);
-    i += n == 0 ? 1 : n;
-  }
+  answer.Name = file;
   return answer;
 }

@@ -56,6 +56,5 @@ TProgramCommandLine ParseProgramCommandLine(const std::vector<std::string>& args
 std::string RefusedText(std::string_view refused);
 
 // AnswerFromArgument returns the first answer for a FILE given by its
-// system bytes: its code page 852 name, or, when no such name stands for it,
-// one that is shown but never opened.
+// system bytes, which it keeps.
 TFirstAnswer AnswerFromArgument(std::string_view file);

@@ -61,27 +61,11 @@ TEST(ProgramCommandLine, HelpAndVersionGoToStandardOutputInPlainAscii) {
   EXPECT_EQ(kProgramVersion, "topage " TOPAGE_VERSION "\n");
 }
 
-TEST(ProgramCommandLine, FileNamesBecomeCodePage852AnswersUnderAUtf8Locale) {
-  // The locale is looked at once, at the first name (Windows names are always UTF-8).
-  static char utf8Locale[] = "LC_ALL=C.UTF-8";
-  putenv(utf8Locale);
-  struct Case {
-    std::string File;
-    std::string Name;
-    bool Opens;
-  };
-  const std::vector<Case> cases = {
-      {"level.txt", "level.txt", true},
-      {"", "", true},
-      {"\xC3\xA1rv\xC3\xADz", "\xA0rv\xA1z", true},  // árvíz
-      {"\xE2\x82\xACuro", "?uro", false},            // the euro sign: not in code page 852
-      {"bad\xFF", "bad?", false},                    // not UTF-8
-  };
-  for (const Case& c : cases) {
-    const TFirstAnswer a = AnswerFromArgument(c.File);
-    EXPECT_TRUE(a.Given) << c.File;
-    EXPECT_EQ(a.Name, c.Name) << c.File;
-    EXPECT_EQ(a.Opens, c.Opens) << c.File;
+TEST(ProgramCommandLine, FileNamesAreKeptAsTheSystemsBytes) {
+  for (const std::string file : {"level.txt", "", "\xC3\xA1rv\xC3\xADz", "\xE2\x82\xACuro", "bad\xFF"}) {
+    const TFirstAnswer a = AnswerFromArgument(file);
+    EXPECT_TRUE(a.Given) << file;
+    EXPECT_EQ(a.Name, file);
   }
 }
 

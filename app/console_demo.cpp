@@ -16,6 +16,7 @@
 #include "app/notices.h"
 #include "console/console.h"
 #include "textbasics/runtimestop.h"
+#include "textbasics/sysname.h"
 
 extern char** environ;
 
@@ -31,7 +32,7 @@ void AskAndEcho() {
   WriteConsoleText(0, kPrompt);
   FlushConsoleOutput();
   const std::string answer = ReadConsoleLine();
-  WriteConsoleText(0, "<" + answer + ">");
+  WriteConsoleText(0, "<" + ShownName(answer) + ">");
   WriteConsoleLineEnd();
 }
 

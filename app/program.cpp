@@ -6,11 +6,13 @@
 #include "app/startlister.h"
 #include "console/console.h"
 #include "textbasics/runtimestop.h"
+#include "textbasics/sysname.h"
 #include "textbasics/textfile.h"
 
 namespace {
 
-// The program-wide variables: they live for the whole run.
+// The program-wide variables: they live for the whole run. FileName holds the
+// system's bytes of the answer; only what is shown is code page 852.
 std::string FileName;
 TextFile InFile;
 TextFile OutFile;
@@ -23,25 +25,15 @@ void ReleaseProgramVariables() {
   ReleaseConversion(Conversion);
 }
 
-// EchoOf returns name as the console writer shows it typed: the bytes it
-// would take as moves (7, 8, 10, 13) as '?'.
-std::string EchoOf(std::string_view name) {
-  std::string echo(name);
-  for (char& c : echo) {
-    if (c == '\a' || c == '\b' || c == '\n' || c == '\r') c = '?';
-  }
-  return echo;
-}
-
 // AnswerFirst writes the prompt with first's name after it, as if typed, and
 // tries to open it; returns true when it opened.
 bool AnswerFirst(const TFirstAnswer& first) {
   WriteConsoleText(0, kPromptText);
-  WriteConsoleText(0, EchoOf(first.Name));
+  WriteConsoleText(0, ShownName(first.Name));
   WriteConsoleLineEnd();
   StopOnConsoleError();
   FileName = first.Name.empty() ? std::string(kDefaultFileName) : first.Name;
-  return first.Opens && OpenTextForReading(InFile, FileName);
+  return OpenTextForReading(InFile, FileName);
 }
 
 // AskForSourceFile repeats the question until the named file opens for
@@ -81,13 +73,13 @@ int RunProgram(const TFirstAnswer& first) {
   RegisterStopCleanup(ReleaseProgramVariables);
   ShowNotice(kTitleText, 1);
   AskForSourceFile(first);
-  ShowNotice(ConversionNoticeText(FileName), 1);
-  CreateTextForWriting(OutFile, PagedFileName());
+  ShowNotice(ConversionNoticeText(ShownName(FileName)), 1);
+  CreateTextForWriting(OutFile, PagedFileName(), &InFile);
   ConvertToPages(InFile, OutFile, Conversion);
   CloseTextFile(InFile);
   CloseTextFile(OutFile);
   WaitKey();
-  ShowNotice(ListerNoticeText(FileName), 1);
+  ShowNotice(ListerNoticeText(ShownName(FileName)), 1);
   WaitKey();
   StartLister(PagedFileName());
   WaitKey();

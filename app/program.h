@@ -10,10 +10,12 @@ inline constexpr std::string_view kPromptText = "List\xA0zand\xA2 f\xA0jl (Proba
 inline constexpr std::string_view kDefaultFileName = "Proba";
 inline constexpr std::string_view kPageSuffix = ".page";
 
-// ConversionNoticeText returns the notice shown before converting fileName.
+// ConversionNoticeText returns the notice shown before converting the file
+// whose name shows as fileName (code page 852, ShownName of sysname.h).
 std::string ConversionNoticeText(std::string_view fileName);
 
-// ListerNoticeText returns the notice shown before the lister starts on fileName's pages.
+// ListerNoticeText returns the notice shown before the lister starts on the
+// pages of the file whose name shows as fileName.
 std::string ListerNoticeText(std::string_view fileName);
 
 // TFirstAnswer is a file named on the command line, taken as the first answer
@@ -21,8 +23,7 @@ std::string ListerNoticeText(std::string_view fileName);
 // name is.
 struct TFirstAnswer {
   bool Given = false;
-  std::string Name;   // code page 852; empty means Proba, as an empty answer
-  bool Opens = true;  // false: Name only shows a name that no code page 852 name stands for
+  std::string Name;  // the system's bytes; empty means Proba, as an empty answer
 };
 
 // RunProgram runs every stage once, in order, and returns the exit code 0.

@@ -11,7 +11,7 @@ std::string ListerCommandLine(std::string_view programName, std::string_view arg
   } else {
     line.append(programName);
   }
-  line.append("  ");
+  line.append("  ").append(ListerEndOfOptions).append(" ");
   // A name with a blank would reach the lister as two broken arguments.
   if (argument.find(' ') != std::string_view::npos) {
     line.append("\"").append(argument).append("\"");
@@ -33,9 +33,10 @@ void StartLister(std::string_view argument) {
   // program before the lister's turn.
   const std::string commandLine = ListerCommandLine(ListerProgramName, argument);
   LeaveConsole();
-  const bool started = SysRunProgramAndWait(commandLine, argument);
+  int exitCode = 0;
+  const bool started = SysRunProgramAndWait(commandLine, argument, exitCode);
   ReenterConsole();
-  if (started) return;
+  if (started && exitCode != ListerRefusedExit) return;
   WriteConsoleText(0, ListerNotStartedText(SysListerFile));
   WriteConsoleLineEnd();
 }

@@ -15,7 +15,6 @@
 #include "app/startlister.h"
 #include "app/startlister_sys.h"
 #include "console/console.h"
-#include "textbasics/sysname.h"
 
 extern char** environ;
 
@@ -79,7 +78,8 @@ pid_t Spawn(const std::string& program, char* const argv[]) {
 // WaitFor waits until child has ended, through interruptions. The child is
 // not released before the console stops watching it, so its process id
 // cannot pass to another process while a signal may still be sent to it.
-void WaitFor(pid_t child) {
+// Returns the child's exit code, -1 when a signal ended it.
+int WaitFor(pid_t child) {
   siginfo_t info{};
   while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
   }
@@ -87,17 +87,19 @@ void WaitFor(pid_t child) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
 
-bool SysRunProgramAndWait(const std::string& /*commandLine*/, std::string_view argument) {
+bool SysRunProgramAndWait(const std::string& /*commandLine*/, std::string_view argument, int& exitCode) {
   const std::string program = FindLister();
   if (program.empty()) return false;
-  std::string arg = SystemName(argument);
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(arg.c_str()), nullptr};
+  std::string endOfOptions(ListerEndOfOptions);
+  std::string arg(argument);
+  char* argv[] = {const_cast<char*>(program.c_str()), endOfOptions.data(), arg.data(), nullptr};
   const pid_t child = Spawn(program, argv);
   if (child == 0) return false;
-  WaitFor(child);
+  exitCode = WaitFor(child);
   return true;
 }

@@ -8,6 +8,7 @@
 extern const std::string_view SysListerFile;
 
 // SysRunProgramAndWait starts the lister with the composed command line (Windows)
-// or with the argument vector {program, argument} (POSIX), waits until it has
-// ended, and releases everything it held. Returns false when it could not start.
-bool SysRunProgramAndWait(const std::string& commandLine, std::string_view argument);
+// or with the argument vector {program, "--", argument} (POSIX), waits until it
+// has ended, and releases everything it held. Returns false when it could not
+// start; else exitCode is the lister's exit code (-1 when a signal ended it).
+bool SysRunProgramAndWait(const std::string& commandLine, std::string_view argument, int& exitCode);

@@ -10,6 +10,7 @@
 #include "app/startlister.h"
 #include "app/startlister_sys.h"
 #include "textbasics/codepage.h"
+#include "textbasics/sysname.h"
 
 // The lister's name as the command line names it.
 const std::string_view SysListerFile = ListerProgramName;
@@ -78,11 +79,10 @@ std::wstring FindLister() {
 
 }  // namespace
 
-bool SysRunProgramAndWait(const std::string& commandLine, std::string_view /*argument*/) {
+bool SysRunProgramAndWait(const std::string& commandLine, std::string_view /*argument*/, int& exitCode) {
   const std::wstring program = FindLister();
   if (program.empty()) return false;
-  const std::u16string wide = Cp852ToUtf16(commandLine);
-  std::wstring line(wide.begin(), wide.end());  // CreateProcessW may write into its command line
+  std::wstring line = WideText(commandLine);  // CreateProcessW may write into its command line
   if (line.empty() || line.back() != L'\0') line.push_back(L'\0');
   // All zero but its size (68 bytes in a 32-bit program, 104 in a 64-bit one) and
   // wShowWindow, which has no effect without STARTF_USESHOWWINDOW.
@@ -95,6 +95,8 @@ bool SysRunProgramAndWait(const std::string& commandLine, std::string_view /*arg
     return false;
   }
   WaitForSingleObject(child.hProcess, INFINITE);
+  DWORD code = 0;
+  exitCode = GetExitCodeProcess(child.hProcess, &code) ? static_cast<int>(code) : -1;
   CloseHandle(child.hProcess);
   CloseHandle(child.hThread);
   return true;

@@ -177,7 +177,7 @@ class StartListerWin32 : public ::testing::Test {
 // The stand-in is held back until a second thread has seen it start and has
 // looked whether SysRunProgramAndWait returned meanwhile.
 TEST_F(StartListerWin32, TheListerOnPathSeesTheCommandLineAndIsWaitedFor) {
-  const std::string arguments[] = {"Proba.page", "my text.page", std::string(250, 'n') + ".page", "caf\x82.page"};
+  const std::string arguments[] = {"Proba.page", "my text.page", std::string(250, 'n') + ".page", "caf\xC3\xA9.page", "-x.page"};
   for (const std::string& argument : arguments) {
     DeleteFileA(record_.c_str());
     const std::string releaseName = "startlister_test_release_" + std::to_string(GetCurrentProcessId());
@@ -196,13 +196,15 @@ TEST_F(StartListerWin32, TheListerOnPathSeesTheCommandLineAndIsWaitedFor) {
       SetEvent(release);
     });
     const std::string commandLine = ListerCommandLine(ListerProgramName, argument);
-    EXPECT_TRUE(SysRunProgramAndWait(commandLine, argument));  // its exit code 3 is not looked at
+    int exitCode = 0;
+    EXPECT_TRUE(SysRunProgramAndWait(commandLine, argument, exitCode));
+    EXPECT_EQ(exitCode, 3) << argument;
     returned = true;
     holder.join();
     CloseHandle(release);
     EXPECT_TRUE(started) << argument;
     EXPECT_FALSE(returnedWhileRunning) << argument;
-    const std::string seen = Cp852ToUtf8(commandLine.substr(0, commandLine.size() - 1));  // without the zero byte
+    const std::string seen = commandLine.substr(0, commandLine.size() - 1);  // without the zero byte
     EXPECT_EQ(Slurp(record_), ListerPath() + "\n" + seen + "\nnot inherited\nended\n") << argument;
   }
 }
@@ -213,7 +215,8 @@ TEST_F(StartListerWin32, InheritableHandlesStayWithTheConverter) {
   TextFile f;
   ASSERT_TRUE(OpenTextForReading(f, secret));
   SetEnvironmentVariableA(kHandleVariable, std::to_string(static_cast<std::uintptr_t>(f.Handle)).c_str());
-  EXPECT_TRUE(SysRunProgramAndWait(ListerCommandLine(ListerProgramName, "x.page"), "x.page"));
+  int exitCode = 0;
+  EXPECT_TRUE(SysRunProgramAndWait(ListerCommandLine(ListerProgramName, "x.page"), "x.page", exitCode));
   EXPECT_NE(Slurp(record_).find("\nnot inherited\n"), std::string::npos) << Slurp(record_);
   CloseTextFile(f);
   DeleteFileA(secret.c_str());
@@ -222,19 +225,22 @@ TEST_F(StartListerWin32, InheritableHandlesStayWithTheConverter) {
 TEST_F(StartListerWin32, NoHandleOfTheListerStaysOpen) {
   const int before = OpenHandleCount();
   ASSERT_GT(before, 0);
-  EXPECT_TRUE(SysRunProgramAndWait(ListerCommandLine(ListerProgramName, "x.page"), "x.page"));
+  int exitCode = 0;
+  EXPECT_TRUE(SysRunProgramAndWait(ListerCommandLine(ListerProgramName, "x.page"), "x.page", exitCode));
   EXPECT_EQ(OpenHandleCount(), before);
 }
 
 TEST_F(StartListerWin32, AListerInTheCurrentFolderIsNeverRun) {
   SetPath(L".;lister;" + current_.substr(2));  // relative, and from the current drive
-  EXPECT_FALSE(SysRunProgramAndWait(ListerCommandLine(ListerProgramName, "x.page"), "x.page"));
+  int exitCode = 0;
+  EXPECT_FALSE(SysRunProgramAndWait(ListerCommandLine(ListerProgramName, "x.page"), "x.page", exitCode));
   EXPECT_EQ(Slurp(record_), "");
 }
 
 TEST_F(StartListerWin32, MissingListerReturnsAtOnce) {
   SetPath(L"C:\\no such folder");
-  EXPECT_FALSE(SysRunProgramAndWait(ListerCommandLine(ListerProgramName, "x.page"), "x.page"));
+  int exitCode = 0;
+  EXPECT_FALSE(SysRunProgramAndWait(ListerCommandLine(ListerProgramName, "x.page"), "x.page", exitCode));
   EXPECT_EQ(Slurp(record_), "");
 }
 

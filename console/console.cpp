@@ -119,6 +119,14 @@ void WriteToScreen(std::string_view bytes) {
   Present();
 }
 
+// EchoToScreen shows the line editor's echo and the result.
+void EchoToScreen(std::string_view bytes) {
+  SyncScreenSize();
+  WriteEcho(Con().Screen, bytes, ColourAttribute);
+  BackendShowText(bytes);
+  Present();
+}
+
 // HandOutputToWriter hands the console output stream's bytes to the writer.
 void HandOutputToWriter() {
   std::string bytes;
@@ -147,6 +155,7 @@ void PutOutput(std::string_view bytes) {
 std::uint8_t NextKeyCode(bool& ended) {
   ended = false;
   TKeyState& keys = Con().Keys;
+  keys.TakenText.clear();
   for (;;) {
     if (HasPendingCode(keys)) return TakePendingCode(keys);
     TKeyEvent event;
@@ -181,10 +190,10 @@ void FillInputFromEditor() {
     std::uint8_t code = NextKeyCode(ended);
     if (ended && edit.Line.empty()) StopAtInputEnd();
     if (ended) code = kKeyEnter;  // a last line without its line end still counts
-    const std::string echo = EditLineKey(edit, code);
-    if (!echo.empty()) WriteToScreen(echo);
+    const std::string echo = EditLineKey(edit, code, Con().Keys.TakenText);
+    if (!echo.empty()) EchoToScreen(echo);
   }
-  Con().InBuffer = std::move(edit.Line);
+  Con().InBuffer = EditedText(edit);
   Con().InPos = 0;
 }
 

@@ -87,7 +87,9 @@ void PauseMs(std::uint16_t ms);
 std::uint8_t ReadKeyChar();
 
 // ReadConsoleLine returns the next line of the console input stream without its
-// line end, filling the stream from the line editor when it is empty. When the
+// line end, filling the stream from the line editor when it is empty. The line
+// holds each character typed as the system's names hold it (sysname.h), even
+// one that code page 852 lacks, which the echo shows as kPlaceholderByte. When the
 // input is not a terminal and ends before any byte of the line was typed, the
 // program ends: a one-line message on standard error, exit code 1.
 std::string ReadConsoleLine();

@@ -242,6 +242,10 @@ struct TTerminal {
   TTermKeyParser Parser;
   TStreamKeyDecoder StreamKeys;
   std::deque<TKeyEvent> Queue;
+  // Bytes typed before raw mode was set: the terminal's own settings made a
+  // CR typed among them an LF, which is then Enter again.
+  int TypedAhead = 0;
+  bool TypedAheadCrIsLf = false;
 };
 
 // Term returns the backend's state.
@@ -312,6 +316,9 @@ void TakeTerminal() {
   TTerminal& t = Term();
   gTaken = 1;
   TakeSignalSafe();
+  int waiting = 0;
+  t.TypedAhead = t.InTty && ioctl(kInputFd, FIONREAD, &waiting) == 0 ? waiting : 0;
+  t.TypedAheadCrIsLf = (gSavedTermios.c_iflag & (ICRNL | IGNCR)) == ICRNL;
   if (t.OutTty) EraseFrame(t.Frame, TCell{32, kStartAttribute});
 }
 
@@ -337,6 +344,10 @@ void FeedByte(unsigned char b) {
   TTerminal& t = Term();
   std::vector<TKeyEvent> events;
   if (t.InTty) {
+    if (t.TypedAhead > 0) {
+      --t.TypedAhead;
+      if (b == kLF && t.TypedAheadCrIsLf) b = kCR;
+    }
     FeedTermByte(t.Parser, b, NowMs(), events);
   } else {
     FeedStreamByte(t.StreamKeys, b, events);
@@ -357,7 +368,12 @@ bool ReadOneByte() {
     FeedByte(b);
     return true;
   }
-  if (n == 0 || (errno != EINTR && errno != EAGAIN)) t.InputEnded = true;
+  if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    t.InputEnded = true;
+    std::vector<TKeyEvent> events;
+    if (!t.InTty) FinishStream(t.StreamKeys, events);
+    t.Queue.insert(t.Queue.end(), events.begin(), events.end());
+  }
   return false;
 }
 

@@ -4,7 +4,9 @@
 // screen); cells with WriteConsoleOutputW,
 // each byte as the wide character of its glyph (control bytes as their visible
 // stand-ins, so no console can take a byte of data for a control sequence),
-// the cursor with SetConsoleCursorPosition, keys with ReadConsoleInputA. The
+// the cursor with SetConsoleCursorPosition, keys with ReadConsoleInputW, each
+// character through the one code page 852 table whatever the console's code
+// page. The
 // input mode and the code pages are left as they are found. When standard input or output is not a console it works
 // as a plain stream instead, as on POSIX.
 #include <windows.h>
@@ -57,6 +59,8 @@ struct TWin32Console {
   TStreamKeyDecoder StreamKeys;
   std::deque<TKeyEvent> Queue;   // keys decoded from a stream input
   bool ExitHandlerIn = false;
+  wchar_t HighSurrogate = 0;     // the first half of a character typed in two events
+  int Untypable = 0;             // characters typed that code page 852 lacks
 };
 
 // Con returns the backend's process-wide state.
@@ -170,7 +174,10 @@ void HideCursor() {
 }
 
 // KeyEventOf returns a console input record in the key rules' form. Esc that
-// arrives without its character (as Wine delivers it) gets its 27 back.
+// arrives without its character (as Wine delivers it) gets its 27 back. A
+// character that code page 852 lacks is the placeholder key with its UTF-8
+// bytes as its text; one typed as two halves (a surrogate pair) comes with
+// its second half, the first being no key.
 TKeyEvent KeyEventOf(const INPUT_RECORD& record) {
   TKeyEvent e;
   e.IsKey = record.EventType == KEY_EVENT;
@@ -179,8 +186,30 @@ TKeyEvent KeyEventOf(const INPUT_RECORD& record) {
   e.Down = key.bKeyDown != 0;
   e.VirtualKey = key.wVirtualKeyCode;
   e.ScanCode = key.wVirtualScanCode;
-  e.Char = static_cast<std::uint8_t>(key.uChar.AsciiChar);
   e.ControlKeys = key.dwControlKeyState;
+  char32_t cp = static_cast<char16_t>(key.uChar.UnicodeChar);
+  TWin32Console& c = Con();
+  if (e.Down && cp >= 0xD800 && cp <= 0xDBFF) {
+    c.HighSurrogate = static_cast<wchar_t>(cp);
+    e.IsKey = false;
+    return e;
+  }
+  if (e.Down && cp >= 0xDC00 && cp <= 0xDFFF) {
+    const char32_t high = static_cast<char16_t>(c.HighSurrogate);
+    cp = high != 0 ? 0x10000 + ((high - 0xD800) << 10) + (cp - 0xDC00) : 0xFFFD;
+  }
+  if (e.Down) c.HighSurrogate = 0;
+  if (cp < 128) {
+    e.Char = static_cast<std::uint8_t>(cp);
+  } else if (const std::uint8_t b = Cp852ByteOf(cp); b != 0) {
+    e.Char = b;
+  } else if (e.Down) {
+    e.Char = kPlaceholderByte;
+    std::string text;
+    AppendUtf8(text, cp);
+    SetKeyText(e, text);
+    ++c.Untypable;
+  }
   if (e.VirtualKey == kVkEscape && e.Char == 0) e.Char = kKeyEsc;
   return e;
 }
@@ -191,9 +220,19 @@ TKeyPoll NextConsoleEvent(TKeyEvent& event) {
   if (!GetNumberOfConsoleInputEvents(Con().In, &waiting) || waiting == 0) return TKeyPoll::Empty;
   INPUT_RECORD record{};
   DWORD got = 0;
-  if (!ReadConsoleInputA(Con().In, &record, 1, &got) || got == 0) return TKeyPoll::Empty;
+  if (!ReadConsoleInputW(Con().In, &record, 1, &got) || got == 0) return TKeyPoll::Empty;
   event = KeyEventOf(record);
   return TKeyPoll::Event;
+}
+
+// EndStream notes that a stream input has ended; a character cut short by the
+// end still gives its keys.
+void EndStream() {
+  TWin32Console& c = Con();
+  c.InputEnded = true;
+  std::vector<TKeyEvent> events;
+  FinishStream(c.StreamKeys, events);
+  c.Queue.insert(c.Queue.end(), events.begin(), events.end());
 }
 
 // ReadAvailableStream reads what a stream input holds now, without waiting on
@@ -206,7 +245,7 @@ void ReadAvailableStream() {
     if (PeekNamedPipe(c.In, nullptr, 0, nullptr, &available, nullptr)) {
       if (available == 0) return;
     } else if (GetLastError() == ERROR_BROKEN_PIPE) {
-      c.InputEnded = true;
+      EndStream();
       return;
     }
     // Otherwise the pipe cannot be looked into (Wine, on a Unix pipe): a plain
@@ -215,7 +254,7 @@ void ReadAvailableStream() {
   unsigned char buffer[kReadChunk];
   DWORD n = 0;
   if (!ReadFile(c.In, buffer, sizeof buffer, &n, nullptr) || n == 0) {
-    c.InputEnded = true;
+    EndStream();
     return;
   }
   std::vector<TKeyEvent> events;
@@ -294,13 +333,11 @@ void BackendWatchChild(long /*child*/) {}
 // A console keeps its cells through everything.
 bool BackendTakeRepaint() { return false; }
 
-// The console's own input gives a character its code page lacks as '?',
-// which cannot be told from a typed one; a stream input is decoded here and
-// can tell.
 bool BackendTakeUntypable() {
   TWin32Console& c = Con();
-  const bool typed = c.StreamKeys.Untypable > 0;
+  const bool typed = c.StreamKeys.Untypable > 0 || c.Untypable > 0;
   c.StreamKeys.Untypable = 0;
+  c.Untypable = 0;
   return typed;
 }
 

@@ -367,6 +367,44 @@ TEST_F(Win32Console, LineEditorOnRealInputEvents) {
   EXPECT_EQ(RowText(2, 5), "d    ");
 }
 
+// WideStroke returns the press and the release of a key that types the
+// UTF-16 unit c.
+std::vector<INPUT_RECORD> WideStroke(wchar_t c) {
+  std::vector<INPUT_RECORD> out = {Key(true, 0, 0, 0), Key(false, 0, 0, 0)};
+  for (INPUT_RECORD& r : out) r.Event.KeyEvent.uChar.UnicodeChar = c;
+  return out;
+}
+
+// Characters are read as Unicode and mapped through code page 852, whatever
+// the console's input code page: a letter it has is its byte, one it lacks
+// the placeholder, and the answer holds each as the system's (UTF-8) name.
+TEST_F(Win32Console, KeysAreTheirUnicodeCharactersOnAnyCodePage) {
+  const UINT savedCodePage = GetConsoleCP();
+  ASSERT_TRUE(SetConsoleCP(437));
+  StartConsole();
+  SetTextWindow(1, 1, 80, 25);
+  ClearTextWindow();
+  std::vector<INPUT_RECORD> events;
+  // n with tilde (not in code page 852), O and U with double acute, the euro
+  // sign, and an emoji typed as two halves.
+  for (wchar_t c : {L'\u00F1', L'\u0150', L'\u0170', L'\u20AC', L'\xD83D', L'\xDE00'}) {
+    const auto s = WideStroke(c);
+    events.insert(events.end(), s.begin(), s.end());
+  }
+  const auto enter = Stroke(VK_RETURN, 28, 13);
+  events.insert(events.end(), enter.begin(), enter.end());
+  DWORD written = 0;
+  WriteConsoleInputW(ConsoleIn(), events.data(), static_cast<DWORD>(events.size()), &written);
+  ASSERT_EQ(written, events.size());
+  EXPECT_EQ(ReadConsoleLine(), "\xC3\xB1\xC5\x90\xC5\xB0\xE2\x82\xAC\xF0\x9F\x98\x80");
+  EXPECT_EQ(RowText(1, 6), "\xFE\x8A\xEB\xFE\xFE ");
+  // A key the code page lacks satisfies a key wait.
+  Queue(WideStroke(L'\u00F1'));
+  EXPECT_EQ(Codes(2), std::vector<int>({0xFE}));
+  EndConsole();
+  SetConsoleCP(savedCodePage);
+}
+
 TEST_F(Win32Console, GivesTheCursorBackOnEveryWayOut) {
   StartConsole();
   ShowConsoleCursor(false);

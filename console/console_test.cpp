@@ -143,6 +143,45 @@ TEST_F(Console, ReadConsoleLineEchoesInTheAttributeAndReturnsTheLine) {
   EXPECT_EQ(MemoryCursorRow(), 2);
 }
 
+// An answer longer than its row: erasing and moving back cross the wrap, so
+// the screen always shows the answer, and the cursor stands at its edit
+// position.
+TEST_F(Console, TheEchoOfAWrappedAnswerFollowsItAcrossRows) {
+  Start();
+  WriteConsoleText(0, std::string(24, 'P'));
+  FlushConsoleOutput();
+  const std::string typed = std::string(56, 'a') + std::string(4, 'b');
+  QueueKeyText(typed + "\b\b\b\b\b\b\b\b");
+  QueueKeyEvent(Special(kVkLeft, 75));
+  QueueKeyText("X\r");
+  EXPECT_EQ(ReadConsoleLine(), std::string(51, 'a') + "X");
+  EXPECT_EQ(MemoryRowText(1), std::string(24, 'P') + std::string(51, 'a') + "X" + std::string(4, ' '));
+  EXPECT_EQ(MemoryRowText(2), std::string(80, ' '));
+  // Esc after an answer of three rows leaves no row of it, Home reaches its start.
+  WriteConsoleText(0, std::string(24, 'P'));
+  FlushConsoleOutput();
+  QueueKeyText(std::string(254, 'c'));
+  QueueKeyEvent(Special(kVkHome, 71));
+  QueueKeyText("H");
+  QueueKeyEvent(Special(kVkEnd, 79));
+  QueueKeyText("\x1b" "d\r");
+  EXPECT_EQ(ReadConsoleLine(), "d");
+  EXPECT_EQ(MemoryRowText(2), std::string(24, 'P') + "d" + std::string(55, ' '));
+  for (int row = 3; row <= 5; ++row) EXPECT_EQ(MemoryRowText(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(MemoryCursorRow(), 3);
+  // Enter in the middle of a wrapped answer goes past its end first, so the
+  // next line stands below the whole answer.
+  WriteConsoleText(0, std::string(24, 'P'));
+  FlushConsoleOutput();
+  QueueKeyText(std::string(60, 'e'));
+  QueueKeyEvent(Special(kVkHome, 71));
+  QueueKeyText("\r");
+  EXPECT_EQ(ReadConsoleLine(), std::string(60, 'e'));
+  EXPECT_EQ(MemoryRowText(4), std::string(4, 'e') + std::string(76, ' '));
+  EXPECT_EQ(MemoryCursorRow(), 5);
+  EXPECT_EQ(MemoryCursorCol(), 1);
+}
+
 TEST_F(Console, AStoredLineFeedSplitsTheAnswerInTwo) {
   Start();
   QueueKeyText("a\nb\r");

@@ -1,5 +1,6 @@
 #include "console/keyrules.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -68,6 +69,7 @@ std::uint8_t SecondCode(const TKeyEvent& e) {
 void SetPending(TKeyState& state, std::uint8_t code, bool second) {
   state.Pending = code;
   state.PendingIsSecond = second;
+  state.PendingText.clear();
 }
 
 // ApplyAltRelease applies the release of an Alt key to the Alt number.
@@ -97,6 +99,7 @@ bool ApplyKeyPress(TKeyState& state, const TKeyEvent& e) {
   }
   if (e.Char != 0 && !(keys & (kEnhanced | kLeftAlt))) {
     SetPending(state, e.Char, false);
+    state.PendingText.assign(e.Text, e.TextSize);
     return true;
   }
   // A key with neither a character nor a scan code has no code to give.
@@ -116,13 +119,20 @@ bool ApplyKeyEvent(TKeyState& state, const TKeyEvent& event) {
 }
 
 std::uint8_t TakePendingCode(TKeyState& state) {
+  state.TakenText.clear();
   if (state.PendingIsSecond) {
     state.PendingIsSecond = false;
     return 0;
   }
   const std::uint8_t code = state.Pending;
   state.Pending = 0;
+  state.TakenText.swap(state.PendingText);
   return code;
+}
+
+void SetKeyText(TKeyEvent& event, std::string_view text) {
+  event.TextSize = static_cast<std::uint8_t>(std::min(text.size(), sizeof event.Text));
+  for (std::uint8_t i = 0; i < event.TextSize; ++i) event.Text[i] = text[i];
 }
 
 bool HasPendingCode(const TKeyState& state) { return state.Pending != 0 || state.PendingIsSecond; }

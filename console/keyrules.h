@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "console/keycodes.h"
 
@@ -56,7 +58,14 @@ struct TKeyEvent {
   std::uint16_t ScanCode = 0;
   std::uint8_t Char = 0;  // the character the key delivers, 0 for none
   std::uint32_t ControlKeys = 0;
+  // The bytes by which the system's names hold the character, when the
+  // console knows them (at most four); none: the system's form of Char.
+  char Text[4] = {};
+  std::uint8_t TextSize = 0;
 };
+
+// SetKeyText makes text (at most four bytes) the event's system bytes.
+void SetKeyText(TKeyEvent& event, std::string_view text);
 
 // TKeyState is the key state kept between calls of ReadKeyChar.
 struct TKeyState {
@@ -64,6 +73,8 @@ struct TKeyState {
   bool PendingIsSecond = false;  // the pending code is the second half of a pair
   std::uint8_t AltNumber = 0;    // digits typed on the keypad with Alt held
   bool AltNumberTyped = false;
+  std::string PendingText;       // the system bytes of the pending character, if known
+  std::string TakenText;         // those of the code TakePendingCode returned last
 };
 
 // ApplyKeyEvent applies the rules to one event; returns true when it yields a
@@ -73,7 +84,8 @@ bool ApplyKeyEvent(TKeyState& state, const TKeyEvent& event);
 
 // TakePendingCode returns the code ReadKeyChar returns for a pending code:
 // 0 for a pair's first half (the second code stays pending), else the code,
-// which is cleared. Needs a pending code.
+// which is cleared. Needs a pending code. TakenText then holds the system
+// bytes of the character typed, when the event gave them (else it is empty).
 std::uint8_t TakePendingCode(TKeyState& state);
 
 // HasPendingCode returns true when a code waits in state.

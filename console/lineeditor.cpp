@@ -1,11 +1,14 @@
 #include "console/lineeditor.h"
 
+#include "textbasics/sysname.h"
+
 namespace {
 
 // BackspaceAtEnd removes the last character when the position is at the end.
 void BackspaceAtEnd(TLineEdit& e, std::string& echo) {
   if (e.Line.empty() || e.Position != static_cast<int>(e.Line.size())) return;
   e.Line.pop_back();
+  e.Texts.pop_back();
   --e.Position;
   echo += "\b \b";
 }
@@ -29,20 +32,25 @@ void MoveLeft(TLineEdit& e, std::string& echo) {
   echo += '\b';
 }
 
-// FinishLine ends the line with CR LF.
+// FinishLine ends the line with CR LF. The echo passes the rest of the line
+// first, so that what follows stands below all of it.
 void FinishLine(TLineEdit& e, std::string& echo) {
+  MoveToEnd(e, echo);
   echo += "\r\n";
   e.Line += "\r\n";
   e.Done = true;
 }
 
 // TypeChar puts code at the position, overwriting or appending.
-void TypeChar(TLineEdit& e, std::uint8_t code, std::string& echo) {
+void TypeChar(TLineEdit& e, std::uint8_t code, std::string_view text, std::string& echo) {
   if (e.Position >= kMaxEditedLine) return;
+  std::string bytes = text.empty() ? SystemName(std::string(1, static_cast<char>(code))) : std::string(text);
   if (e.Position < static_cast<int>(e.Line.size())) {
     e.Line[e.Position] = static_cast<char>(code);
+    e.Texts[static_cast<std::size_t>(e.Position)] = std::move(bytes);
   } else {
     e.Line += static_cast<char>(code);
+    e.Texts.push_back(std::move(bytes));
   }
   echo += static_cast<char>(code);
   ++e.Position;
@@ -56,14 +64,14 @@ void SecondCodeKey(TLineEdit& e, std::uint8_t code, std::string& echo) {
     case kScanLeft: MoveLeft(e, echo); break;
     case kScanRight: MoveRight(e, echo); break;
     case kScanEnd: MoveToEnd(e, echo); break;
-    case kScanKeypadSlash: TypeChar(e, '/', echo); break;
+    case kScanKeypadSlash: TypeChar(e, '/', {}, echo); break;
     default: break;
   }
 }
 
 }  // namespace
 
-std::string EditLineKey(TLineEdit& edit, std::uint8_t code) {
+std::string EditLineKey(TLineEdit& edit, std::uint8_t code, std::string_view text) {
   std::string echo;
   if (edit.AfterZero) {
     edit.AfterZero = false;
@@ -81,7 +89,14 @@ std::string EditLineKey(TLineEdit& edit, std::uint8_t code) {
       while (!edit.Line.empty()) BackspaceAtEnd(edit, echo);
       break;
     case kKeyCtrlZ: break;
-    default: TypeChar(edit, code, echo); break;
+    default: TypeChar(edit, code, text, echo); break;
   }
   return echo;
+}
+
+std::string EditedText(const TLineEdit& edit) {
+  std::string text;
+  for (const std::string& bytes : edit.Texts) text += bytes;
+  if (edit.Done) text += "\r\n";
+  return text;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/keycodes.h"
 
@@ -12,11 +14,18 @@ inline constexpr int kMaxEditedLine = 254;
 
 // TLineEdit is one line being edited.
 struct TLineEdit {
-  std::string Line;
+  std::string Line;        // the shown byte of each character; CR LF once done
+  std::vector<std::string> Texts;  // the system's bytes of each character
   int Position = 0;        // edit position, 0 .. length
   bool AfterZero = false;  // the last code was the 0 of a pair
   bool Done = false;       // Enter ended the line
 };
 
 // EditLineKey applies one key code to the line; returns the bytes to echo.
-std::string EditLineKey(TLineEdit& edit, std::uint8_t code);
+// text is the system's bytes of the character typed; empty: those of code
+// (SystemName of sysname.h).
+std::string EditLineKey(TLineEdit& edit, std::uint8_t code, std::string_view text = {});
+
+// EditedText returns the line as the system's bytes: the text of each
+// character, and CR LF once the line is done.
+std::string EditedText(const TLineEdit& edit);

@@ -53,7 +53,7 @@ TEST(LineEditor, TableOfEdits) {
       {"right at end does nothing", {Text("ab"), kRight}, "ab", "ab"},
       {"home echoes one 8 per step", {Text("abc"), kHome}, "abc", "abc\b\b\b"},
       {"end echoes the characters passed", {Text("abc"), kHome, kEnd}, "abc", "abc\b\b\babc"},
-      {"enter in the middle keeps the whole line", {Text("abc"), kHome, {13}}, "abc\r\n", "abc\b\b\b\r\n"},
+      {"enter in the middle keeps the whole line", {Text("abc"), kHome, {13}}, "abc\r\n", "abc\b\b\babc\r\n"},
       {"esc erases the line", {Text("abc"), {27}}, "", "abc\b \b\b \b\b \b"},
       {"esc from the middle goes to the end first", {Text("ab"), kLeft, {27}}, "", "ab\bb\b \b\b \b"},
       {"ctrl+y is esc", {Text("a"), {25}}, "", "a\b \b"},
@@ -78,6 +78,30 @@ TEST(LineEditor, The255thCharacterIsIgnored) {
   // Overwriting within the 254 still works, and Enter adds the line end.
   e = Edit({Text(std::string(254, 'x')), kLeft, Text("yz"), {13}});
   EXPECT_EQ(e.Line, std::string(253, 'x') + "y\r\n");
+}
+
+// Each character keeps the system's bytes it was typed as, through
+// overwriting and erasing, while the line shows its code page 852 byte.
+TEST(LineEditor, TheTextKeepsTheBytesTyped) {
+  TLineEdit edit;
+  std::string echo;
+  echo += EditLineKey(edit, 'a');
+  echo += EditLineKey(edit, 0xFE, "\xC3\xB1");  // n with tilde, shown as the placeholder
+  echo += EditLineKey(edit, 'b');
+  for (int code : kLeft) echo += EditLineKey(edit, static_cast<std::uint8_t>(code));
+  for (int code : kLeft) echo += EditLineKey(edit, static_cast<std::uint8_t>(code));
+  EXPECT_EQ(EditedText(edit), "a\xC3\xB1" "b");
+  echo += EditLineKey(edit, 0xFE, "\xE2\x82\xAC");  // the euro sign overwrites it
+  for (int code : kEnd) echo += EditLineKey(edit, static_cast<std::uint8_t>(code));
+  echo += EditLineKey(edit, kKeyBackspace);
+  echo += EditLineKey(edit, kKeyEnter);
+  EXPECT_EQ(edit.Line, "a\xFE\r\n");
+  EXPECT_EQ(EditedText(edit), "a\xE2\x82\xAC\r\n");
+  EXPECT_EQ(echo, "a\xFE" "b\b\b\xFE" "b\b \b\r\n");
+  edit = TLineEdit{};
+  EditLineKey(edit, 0xE1, "\xE1");  // a byte that is no UTF-8, kept as it is
+  EditLineKey(edit, kKeyEsc);
+  EXPECT_EQ(EditedText(edit), "");
 }
 
 TEST(LineEditor, OnlyEnterCompletesTheLine) {

@@ -139,6 +139,17 @@ void WriteBytes(TScreen& screen, std::string_view bytes, std::uint8_t attr) {
   for (unsigned char b : bytes) WriteOneByte(screen, b, attr);
 }
 
+void WriteEcho(TScreen& screen, std::string_view bytes, std::uint8_t attr) {
+  for (unsigned char b : bytes) {
+    if (b == kBackspace && screen.CursorCol == screen.Window.Left && screen.CursorRow > screen.Window.Top) {
+      screen.CursorCol = screen.Window.Right;
+      --screen.CursorRow;
+      continue;
+    }
+    WriteOneByte(screen, b, attr);
+  }
+}
+
 // GlyphCell stores a character a byte shows as that byte, so that a cell
 // drawn from its byte or from its glyph is the same cell.
 TCell GlyphCell(char32_t cp, std::uint8_t attr) {

@@ -54,6 +54,12 @@ void ScrollWindowUp(TScreen& screen, std::uint8_t attr);
 // at the cursor in attr; wrapping and scrolling inside the window.
 void WriteBytes(TScreen& screen, std::string_view bytes, std::uint8_t attr);
 
+// WriteEcho is WriteBytes for the line editor's echo, which may span rows:
+// an 8 in the window's left column moves to the window's right column on the
+// row above (within the window), so that the cursor follows the edit
+// position back across a wrap.
+void WriteEcho(TScreen& screen, std::string_view bytes, std::uint8_t attr);
+
 // GlyphCell returns the cell that shows character cp in attr: the byte whose
 // glyph cp is, or cp itself.
 TCell GlyphCell(char32_t cp, std::uint8_t attr);

@@ -134,6 +134,7 @@ void Reset(TTermKeyParser& p) {
   p.Params.clear();
   p.Overlong = false;
   p.Continuations = 0;
+  p.RawSize = 0;
 }
 
 // ParseParams splits "a;b;c" into numbers; false when another byte is there.
@@ -210,8 +211,28 @@ void FinishSequence(TTermKeyParser& p, std::uint8_t final, std::vector<TKeyEvent
   Reset(p);
 }
 
-// FeedUtf8Lead starts a UTF-8 character, or drops a byte that cannot start one.
-void FeedUtf8Lead(TTermKeyParser& p, std::uint8_t b) {
+// EmitPlaceholder appends the key that stands for text, typed but not to be
+// shown as it is.
+void EmitPlaceholder(TTermKeyParser& p, std::string_view text, std::vector<TKeyEvent>& out) {
+  TKeyEvent e;
+  e.Char = kPlaceholderByte;
+  SetKeyText(e, text);
+  ++p.Untypable;
+  Push(p, e, out);
+}
+
+// EmitRawBytes appends a placeholder key for each byte of a UTF-8 character
+// that did not come whole.
+void EmitRawBytes(TTermKeyParser& p, std::vector<TKeyEvent>& out) {
+  for (std::uint8_t i = 0; i < p.RawSize; ++i) EmitPlaceholder(p, std::string_view(&p.Raw[i], 1), out);
+  p.RawSize = 0;
+}
+
+// FeedUtf8Lead starts a UTF-8 character; a byte that cannot start one is a
+// key of its own.
+void FeedUtf8Lead(TTermKeyParser& p, std::uint8_t b, std::vector<TKeyEvent>& out) {
+  p.Raw[0] = static_cast<char>(b);
+  p.RawSize = 1;
   if (b >= 0xC2 && b <= 0xDF) {
     p.CodePoint = b & 0x1F;
     p.LeastCodePoint = 0x80;
@@ -225,6 +246,7 @@ void FeedUtf8Lead(TTermKeyParser& p, std::uint8_t b) {
     p.LeastCodePoint = 0x10000;
     p.Continuations = 3;
   } else {
+    EmitRawBytes(p, out);
     Reset(p);
     return;
   }
@@ -240,7 +262,7 @@ void FeedGround(TTermKeyParser& p, std::uint8_t b, std::int64_t now, std::vector
     return;
   }
   if (b >= 0x80) {
-    FeedUtf8Lead(p, b);
+    FeedUtf8Lead(p, b, out);
     return;
   }
   if (b < 32 || b == kKeyDel) {
@@ -291,23 +313,27 @@ void FeedLinuxFunction(TTermKeyParser& p, std::uint8_t b, std::vector<TKeyEvent>
 void FeedUtf8(TTermKeyParser& p, std::uint8_t b, std::int64_t now, std::vector<TKeyEvent>& out) {
   if ((b & 0xC0) != 0x80) {
     const bool alt = p.Alt;
+    EmitRawBytes(p, out);
     Reset(p);
     p.Alt = alt;
     FeedGround(p, b, now, out);
     return;
   }
+  p.Raw[p.RawSize++] = static_cast<char>(b);
   p.CodePoint = (p.CodePoint << 6) | (b & 0x3F);
   if (--p.Continuations > 0) return;
   // An overlong form, a surrogate or a number past Unicode is no character.
   const char32_t cp = p.CodePoint;
   if (cp < p.LeastCodePoint || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+    EmitRawBytes(p, out);
     Reset(p);
     return;
   }
   const std::uint8_t c = Cp852FromCodePoint(cp);
-  if (c == 0) ++p.Untypable;
+  if (c == 0) EmitPlaceholder(p, std::string_view(p.Raw, p.RawSize), out);
   if (c >= 128) EmitChar(p, 0, 0, c, 0, out);
   if (c != 0 && c < 128) EmitAscii(p, c, out);
+  p.RawSize = 0;
   Reset(p);
 }
 
@@ -333,34 +359,56 @@ int AltWaitMs(const TTermKeyParser& p, std::int64_t nowMs) {
   return p.AltHeld ? MsLeft(p.AltTime, kAltHoldMs, nowMs) : -1;
 }
 
+// PushStreamPlaceholder appends the key that stands for text.
+void PushStreamPlaceholder(TStreamKeyDecoder& decoder, std::string_view text, std::vector<TKeyEvent>& out) {
+  TKeyEvent e;
+  e.Char = kPlaceholderByte;
+  SetKeyText(e, text);
+  ++decoder.Untypable;
+  out.push_back(e);
+}
+
+// PushStreamPending appends a placeholder key for each byte of a UTF-8
+// character that did not come whole.
+void PushStreamPending(TStreamKeyDecoder& decoder, std::vector<TKeyEvent>& out) {
+  for (std::uint8_t i = 0; i < decoder.PendingSize; ++i) {
+    PushStreamPlaceholder(decoder, std::string_view(&decoder.Pending[i], 1), out);
+  }
+  decoder.PendingSize = 0;
+}
+
 // FeedStreamUtf8 takes b into the UTF-8 character begun, or as the start of
 // one; returns false when b is a byte of its own, after a character cut short.
 bool FeedStreamUtf8(TStreamKeyDecoder& decoder, std::uint8_t b, std::vector<TKeyEvent>& out) {
   constexpr std::uint8_t kContinuationMask = 0xC0;
   constexpr std::uint8_t kContinuation = 0x80;
   if (b < 0x80 || (decoder.PendingSize > 0 && (b & kContinuationMask) != kContinuation)) {
-    decoder.PendingSize = 0;
+    PushStreamPending(decoder, out);
     if (b < 0x80) return false;
   }
   decoder.AfterCr = false;
   decoder.Pending[decoder.PendingSize++] = static_cast<char>(b);
   const std::size_t length = Utf8Length(static_cast<std::uint8_t>(decoder.Pending[0]));
   if (length == 0) {
-    decoder.PendingSize = 0;
+    PushStreamPending(decoder, out);
     return true;
   }
   if (decoder.PendingSize < length) return true;
   char32_t cp = 0;
   const std::string_view character(decoder.Pending, decoder.PendingSize);
-  const bool whole = DecodeUtf8(character, cp) == length;
-  const std::uint8_t c = whole ? Cp852ByteOf(cp) : 0;
-  decoder.PendingSize = 0;
-  if (whole && c == 0) ++decoder.Untypable;
-  if (c >= 0x80) {
+  if (DecodeUtf8(character, cp) != length) {
+    PushStreamPending(decoder, out);
+    return true;
+  }
+  const std::uint8_t c = Cp852ByteOf(cp);
+  if (c < 0x80) {
+    PushStreamPlaceholder(decoder, character, out);
+  } else {
     TKeyEvent e;
     e.Char = c;
     out.push_back(e);
   }
+  decoder.PendingSize = 0;
   return true;
 }
 
@@ -422,3 +470,5 @@ void FeedStreamByte(TStreamKeyDecoder& decoder, std::uint8_t b, std::vector<TKey
   }
   out.push_back(e);
 }
+
+void FinishStream(TStreamKeyDecoder& decoder, std::vector<TKeyEvent>& out) { PushStreamPending(decoder, out); }

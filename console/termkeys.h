@@ -2,7 +2,9 @@
 // the passing time, giving key events in the console's form. It knows the
 // xterm, VT220 and Linux console forms of the cursor, editing and function
 // keys, ESC before a key as left Alt, a lone ESC after 50 ms, and UTF-8
-// characters as their code page 852 bytes (malformed UTF-8 gives nothing).
+// characters as their code page 852 bytes. A character that code page 852
+// lacks, and each byte of malformed UTF-8, is the key kPlaceholderByte that
+// carries the bytes typed as its text, so that a name keeps them.
 // Unknown sequences are swallowed whole, so the keys after them are not lost.
 //
 // A terminal reports no Alt release. Keys at the keypad's digit positions
@@ -35,6 +37,8 @@ struct TTermKeyParser {
   std::string Params;         // parameter bytes of a CSI or SS3 sequence
   bool Overlong = false;      // the parameters passed their limit
   char32_t CodePoint = 0;     // UTF-8 character being collected
+  char Raw[4] = {};           // its bytes so far
+  std::uint8_t RawSize = 0;
   char32_t LeastCodePoint = 0;  // the least the character's length may hold
   int Continuations = 0;      // UTF-8 bytes still to come
   bool AltHeld = false;       // Alt is held for the Alt number
@@ -43,7 +47,7 @@ struct TTermKeyParser {
   bool HasReport = false;     // a report came: ReportCol, ReportRow
   int ReportCol = 0;
   int ReportRow = 0;
-  int Untypable = 0;          // characters typed that code page 852 lacks, none of them a key
+  int Untypable = 0;          // characters typed that code page 852 lacks (or malformed bytes)
 };
 
 // FeedTermByte feeds one byte that arrived at nowMs; appends the events it
@@ -71,14 +75,19 @@ int TermParserWaitMs(const TTermKeyParser& parser, std::int64_t nowMs);
 // TStreamKeyDecoder turns the bytes of an input that is not a terminal into
 // key presses: each byte is one key, and LF, CR or CR LF is the Enter key.
 // With Utf8 set (text in a UTF-8 locale) a UTF-8 character is one key, its
-// code page 852 byte; a malformed one, or one the code page lacks, is none.
+// code page 852 byte; one the code page lacks, and each byte of a malformed
+// one, is the key kPlaceholderByte with the bytes as its text.
 struct TStreamKeyDecoder {
   bool AfterCr = false;  // the last byte was CR: an LF now belongs to it
   bool Utf8 = false;
   char Pending[4] = {};  // the bytes of a UTF-8 character begun
   std::uint8_t PendingSize = 0;
-  int Untypable = 0;     // characters that code page 852 lacks, none of them a key
+  int Untypable = 0;     // characters that code page 852 lacks (or malformed bytes)
 };
 
 // FeedStreamByte feeds one byte of such an input; appends its key to out.
 void FeedStreamByte(TStreamKeyDecoder& decoder, std::uint8_t b, std::vector<TKeyEvent>& out);
+
+// FinishStream tells the decoder that the input has ended: the bytes of a
+// UTF-8 character cut short by the end become placeholder keys in out.
+void FinishStream(TStreamKeyDecoder& decoder, std::vector<TKeyEvent>& out);

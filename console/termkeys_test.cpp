@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "textbasics/codepage.h"
+
 namespace {
 
 using V = std::vector<int>;
+
+constexpr int P = kPlaceholderByte;
 
 // CodesOf applies the key rules to events and returns the key codes.
 V CodesOf(const std::vector<TKeyEvent>& events) {
@@ -97,20 +101,21 @@ TEST(TermKeys, TableOfSequences) {
       {"\x1b[2~ab", {0, 82, 97, 98}},
       // A control byte breaks off a sequence and counts itself.
       {"\x1b[1\r", {13}},
-      // UTF-8: code page 852 letters become their byte, others are ignored.
+      // UTF-8: code page 852 letters become their byte; a character the code
+      // page lacks, and each byte of malformed UTF-8, is the placeholder key.
       {"\xC3\xB6\xC5\x91\xC5\xB1\xC3\xA1", {148, 139, 251, 160}},
-      {"\xE2\x82\xAC\xF0\x9F\x98\x80x", {120}},
-      {"\xFF" "a\xC3" "b", {97, 98}},
+      {"\xE2\x82\xAC\xF0\x9F\x98\x80x", {P, P, 120}},
+      {"\xFF" "a\xC3" "b", {P, 97, P, 98}},
       // An overlong form is no letter: C1 A1 would be "a" in two bytes.
-      {"\xC1\xA1\xC0\x80x", {120}},
+      {"\xC1\xA1\xC0\x80x", {P, P, P, P, 120}},
       {"\x1b\xC3\xB6", {148}},
-      // Malformed UTF-8 gives nothing and keeps what follows: overlong forms,
-      // surrogates, numbers past Unicode, characters cut short.
-      {"\xE0\x81\x81" "a\xC0\xAF" "b\xF0\x80\x81\x81" "c", {97, 98, 99}},
-      {"\xED\xA0\x80\xED\xBF\xBF" "a", {97}},
-      {"\xF4\x90\x80\x80\xF5\x80\x80\x80\xF8\x88\x80\x80\x80" "a", {97}},
-      {"\xE2\x82" "a\xF0\x9F\x98\x1b[A\xC3\r\xC5", {97, 0, 72, 13}},
-      {"\xC2\x9B" "2J\xC2\x85" "a", {50, 74, 97}},  // C1 controls as UTF-8 are no keys
+      // Malformed UTF-8 keeps what follows: overlong forms, surrogates,
+      // numbers past Unicode, characters cut short.
+      {"\xE0\x81\x81" "a\xC0\xAF" "b\xF0\x80\x81\x81" "c", {P, P, P, 97, P, P, 98, P, P, P, P, 99}},
+      {"\xED\xA0\x80\xED\xBF\xBF" "a", {P, P, P, P, P, P, 97}},
+      {"\xF4\x90\x80\x80\xF5\x80\x80\x80\xF8\x88\x80\x80\x80" "a", {P, P, P, P, P, P, P, P, P, P, P, P, P, 97}},
+      {"\xE2\x82" "a\xF0\x9F\x98\x1b[A\xC3\r\xC5", {P, P, 97, P, P, P, 0, 72, P, 13}},
+      {"\xC2\x9B" "2J\xC2\x85" "a", {P, 50, 74, P, 97}},  // C1 controls never reach the screen as such
       {"\xC2\xA0\xE2\x94\x80", {255, 196}},  // well-formed letters still count
   };
   for (const Case& c : cases) {
@@ -118,8 +123,8 @@ TEST(TermKeys, TableOfSequences) {
   }
 }
 
-// Only a well-formed character that code page 852 lacks counts as untypable:
-// a malformed one is no character at all.
+// A character that code page 852 lacks, and each malformed byte, counts as
+// untypable.
 TEST(TermKeys, CharactersTheCodePageLacksAreCounted) {
   struct Case {
     std::string Bytes;
@@ -130,9 +135,9 @@ TEST(TermKeys, CharactersTheCodePageLacksAreCounted) {
       {"\xF0\x9F\x98\x80" "a", 1},          // an emoji, then a letter
       {"\xE2\x82\xAC\x1b\xE2\x82\xAC", 2},  // the second one with Alt
       {"\xC3\xB6\xC5\x91", 0},              // ö and ő are in the code page
-      {"\xE0\x82\xAC", 0},                  // an overlong euro sign
-      {"\xED\xA0\x80", 0},                  // a surrogate
-      {"\xE2\x82" "a", 0},                   // cut short
+      {"\xE0\x82\xAC", 3},                  // an overlong euro sign
+      {"\xED\xA0\x80", 3},                  // a surrogate
+      {"\xE2\x82" "a", 2},                   // cut short
   };
   for (const Case& c : cases) {
     TTermKeyParser parser;
@@ -140,6 +145,31 @@ TEST(TermKeys, CharactersTheCodePageLacksAreCounted) {
     for (unsigned char b : c.Bytes) FeedTermByte(parser, b, 0, events);
     EXPECT_EQ(parser.Untypable, c.Untypable) << testing::PrintToString(c.Bytes);
   }
+}
+
+// TextsOf applies the key rules to events and returns, for each single code,
+// the system bytes it carries.
+std::vector<std::string> TextsOf(const std::vector<TKeyEvent>& events) {
+  TKeyState state;
+  std::vector<std::string> texts;
+  for (const TKeyEvent& e : events) {
+    ApplyKeyEvent(state, e);
+    while (HasPendingCode(state)) {
+      if (TakePendingCode(state) != 0) texts.push_back(state.TakenText);
+    }
+  }
+  return texts;
+}
+
+// A key typed as a character that code page 852 lacks, or as a malformed byte,
+// keeps the bytes typed, so that a name holds them; a letter of the code page
+// needs none (its byte's own UTF-8 form is the same).
+TEST(TermKeys, PlaceholderKeysCarryTheBytesTyped) {
+  TTermKeyParser parser;
+  std::vector<TKeyEvent> events;
+  for (unsigned char b : std::string("\xC3\xB1\xE2\x82\xAC\xE1t\xC3\xB6\xF0\x9F\x98\x80")) FeedTermByte(parser, b, 0, events);
+  EXPECT_EQ(CodesOf(events), V({P, P, P, 't', 148, P}));
+  EXPECT_EQ(TextsOf(events), std::vector<std::string>({"\xC3\xB1", "\xE2\x82\xAC", "\xE1", "", "", "\xF0\x9F\x98\x80"}));
 }
 
 TEST(TermKeys, LoneEscWaitsFiftyMilliseconds) {
@@ -235,8 +265,20 @@ TEST(StreamKeys, InAUtf8LocaleACharacterIsOneKey) {
   // overlong 'A', a stray continuation, then ő and Enter.
   const std::string input = "pr\xC3\xB3\xE2\x82\xAC\xC3x\xE0\x81\x81\x80\xC5\x91\r\n";
   for (unsigned char b : input) FeedStreamByte(decoder, b, events);
-  EXPECT_EQ(CodesOf(events), V({'p', 'r', 162, 'x', 139, 13}));
-  EXPECT_EQ(decoder.Untypable, 1);  // the euro sign; the malformed ones are no characters
+  EXPECT_EQ(CodesOf(events), V({'p', 'r', 162, P, P, 'x', P, P, P, P, 139, 13}));
+  EXPECT_EQ(TextsOf(events), std::vector<std::string>({"", "", "", "\xE2\x82\xAC", "\xC3", "", "\xE0", "\x81",
+                                                       "\x81", "\x80", "", ""}));
+  EXPECT_EQ(decoder.Untypable, 6);  // the euro sign and the five malformed bytes
+}
+
+TEST(StreamKeys, ACharacterCutShortByTheEndOfTheInputIsKept) {
+  TStreamKeyDecoder decoder;
+  decoder.Utf8 = true;
+  std::vector<TKeyEvent> events;
+  for (unsigned char b : std::string("ab\xE2\x82")) FeedStreamByte(decoder, b, events);
+  FinishStream(decoder, events);
+  EXPECT_EQ(CodesOf(events), V({'a', 'b', P, P}));
+  EXPECT_EQ(TextsOf(events), std::vector<std::string>({"", "", "\xE2", "\x82"}));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The command line, read argument by argument.
 #include "lister/cmdline.h"
 
+#include <algorithm>
+
 namespace {
 
-// StartPageOf reads "+N" into page; false when N is not 1 to 18 digits or is 0.
+// StartPageOf reads "+N" into page; false when N is not 1 to 18 digits. +0
+// is the first page, as in less.
 bool StartPageOf(const std::string& arg, std::int64_t& page) {
   const std::string digits = arg.substr(1);
   if (digits.empty() || digits.size() > kMaxStartPageDigits) return false;
@@ -12,8 +15,7 @@ bool StartPageOf(const std::string& arg, std::int64_t& page) {
     if (d < '0' || d > '9') return false;
     n = n * 10 + (d - '0');
   }
-  if (n < 1) return false;
-  page = n;
+  page = std::max<std::int64_t>(n, 1);
   return true;
 }
 

@@ -41,11 +41,23 @@ bool IsUtf8(std::string_view s) {
   return true;
 }
 
-// GuessEncoding leaves out a cut last character, then checks the rest.
+// GuessEncoding leaves out a cut last character, then counts the characters
+// above 127 and the bytes that start none.
 TEncoding GuessEncoding(std::string_view sample, bool cut) {
   if (cut) sample = sample.substr(0, CutCharacterStart(sample));
-  const bool high = std::any_of(sample.begin(), sample.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  return high && IsUtf8(sample) ? TEncoding::Utf8 : TEncoding::Cp852;
+  std::size_t good = 0;
+  std::size_t bad = 0;
+  for (std::size_t i = 0; i < sample.size();) {
+    if (static_cast<unsigned char>(sample[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const TDecoded d = DecodeUtf8At(sample, i);
+    if (d.Length == 0) ++bad;
+    else ++good;
+    i += std::max<std::size_t>(d.Length, 1);
+  }
+  return good > 0 && bad * kGoodPerBadByte <= good ? TEncoding::Utf8 : TEncoding::Cp852;
 }
 
 // EncodingName names the encoding as the status line shows it.

@@ -22,9 +22,15 @@ TDecoded DecodeUtf8At(std::string_view s, std::size_t i);
 // IsUtf8 returns true when every byte of s belongs to a valid character.
 bool IsUtf8(std::string_view s);
 
-// GuessEncoding returns UTF-8 when sample is valid UTF-8 and holds a byte
-// above 127, code page 852 otherwise. When cut is true the sample is the
-// start of a longer text, and a character cut off at its end counts as valid.
+// kGoodPerBadByte is how many valid UTF-8 characters above 127 a text read as
+// UTF-8 holds at least for each byte that starts no valid character.
+inline constexpr std::size_t kGoodPerBadByte = 8;
+
+// GuessEncoding returns UTF-8 when sample holds a UTF-8 character above 127
+// and at most one byte that starts no valid character for every
+// kGoodPerBadByte such characters, code page 852 otherwise. When cut is true
+// the sample is the start of a longer text, and a character cut off at its
+// end counts as valid.
 TEncoding GuessEncoding(std::string_view sample, bool cut);
 
 // EncodingName returns "852" or "UTF-8".

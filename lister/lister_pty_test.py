@@ -4,6 +4,7 @@ Usage: lister_pty_test.py MORVELIN BIN_DIR
 The .page files are made by topage from BIN_DIR, as the user would make them.
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -198,6 +199,14 @@ class Lister(unittest.TestCase):
         self.assertTrue(t.row(1).startswith("├ü"), t.row(1))
         t.send(b"q")
         self.assertEqual(t.wait_exit(), 0)
+        # One stray byte does not make the file code page 852; it shows as less shows it.
+        self.write("utf8bad.txt", ("Árvíztűrő tükörfúrógép €\n".encode("utf-8") + b"rossz: \xe1 \x1b[31m\n"))
+        t = self.start("utf8bad.txt")
+        t.wait_text("UTF-8")
+        self.assertEqual(t.row(1).rstrip(), "Árvíztűrő tükörfúrógép €")
+        self.assertEqual(t.row(2).rstrip(), "rossz: <E1> ←[31m")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
         self.assertNotIn(b"\x1b[31m", t.raw)
 
     def test_less_keys_arrive_from_the_terminal(self):
@@ -266,6 +275,93 @@ class Lister(unittest.TestCase):
         with open(path, "rb") as f:
             self.assertEqual((r.returncode, r.stdout), (0, f.read()), "copied through when not on a terminal")
 
+    def test_keys_come_from_the_terminal_when_standard_input_is_not_one(self):
+        self.write("sorok.txt", "".join("sor %d\n" % i for i in range(1, 31)).encode())
+        for how in ("exec %s minta.page </dev/null", "echo minta.page | xargs %s",
+                    "exec %s minta.page <&-", "exec %s minta.page - <sorok.txt"):
+            t = Terminal(["/bin/sh", "-c", how % MORVELIN], cwd=self.dir)
+            self.addCleanup(t.close)
+            t.wait_text("1/3. lap")
+            t.send(PAGE_DOWN)
+            t.wait_text("2/3. lap")
+            self.assertEqual(t.row(1).rstrip(), "Sor 21: árvíztűrő tükörfúrógép.", how)
+            if how.endswith("sorok.txt"):  # standard input too, as the second file
+                t.send(b":n")
+                t.wait_text("1/2. lap  (2/2. fájl)  (szabványos bemenet)")
+                self.assertEqual(t.row(1).rstrip(), "sor 1")
+            t.send(b"q")
+            self.assertEqual(t.wait_exit(), 0, how)
+        # With no terminal at all for the keys, the files are copied as cat does.
+        t = Terminal(["setsid", "-w", "/bin/sh", "-c", "exec %s sorok.txt </dev/null" % MORVELIN], cwd=self.dir)
+        self.addCleanup(t.close)
+        self.assertEqual(t.wait_exit(), 0)
+        self.assertIn(b"sor 1\r\nsor 2\r\n", t.raw)
+        self.assertNotIn(b"\x1b[?1049h", t.raw)
+
+    def small_folder(self, size):
+        """Returns a new folder on a tmpfs of its own of size bytes (needs root)."""
+        if os.geteuid() != 0:
+            self.skipTest("mounting a small tmpfs needs root")
+        folder = tempfile.mkdtemp(prefix="kicsi-", dir=self.dir)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%d" % size, "tmpfs", folder], check=True, timeout=DEADLINE)
+        self.addCleanup(subprocess.run, ["umount", folder], timeout=DEADLINE)
+        return folder
+
+    def test_a_full_spool_is_told_at_once_and_what_came_stays(self):
+        folder = self.small_folder(2 << 20)
+        t = Terminal(["/bin/sh", "-c", "seq 1 1000000 | exec %s" % MORVELIN], cwd=self.dir, env={"TMPDIR": folder})
+        self.addCleanup(t.close)
+        t.wait_text("Átmeneti fájl: nincs hely")
+        t.send(b"G")
+        t.wait_for(lambda: re.match(r"(\d+)/\1\. lap", t.row(25)), what="the last page of what was kept")
+        self.assertIn("Átmeneti fájl: nincs h", t.row(25), "the page count stays beside it")
+        rows = [t.row(y).rstrip() for y in range(1, 25)]
+        rows = rows[:rows.index("")] if "" in rows else rows
+        self.assertGreaterEqual(len(rows), 2, "the last page is no blank page:\n" + t.dump())
+        last = int(rows[-2])
+        self.assertGreater(last, 100000, "about 2 MB of lines were kept")
+        self.assertEqual(rows[:-1], [str(n) for n in range(last - len(rows) + 2, last + 1)], "no gap")
+        self.assertTrue(str(last + 1).startswith(rows[-1]), "the last line as far as it was kept")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 2)
+        self.assertIn("Morvelin: (szabványos bemenet): az átmeneti fájl nem írható (nincs hely)", t.raw.decode())
+
+    def test_an_unusable_temporary_folder_falls_back_to_tmp(self):
+        t = Terminal(["/bin/sh", "-c", "echo egy | exec %s" % MORVELIN], cwd=self.dir,
+                     env={"TMPDIR": os.path.join(self.dir, "nincs")})
+        self.addCleanup(t.close)
+        t.wait_text("1/1. lap  (szabványos bemenet)")
+        self.assertEqual(t.row(1).rstrip(), "egy")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+        if os.geteuid() != 0:
+            return
+        # /tmp read-only too, in a mount namespace of the program's own: the message names it.
+        script = "mount -t tmpfs -o ro,size=4k tmpfs /tmp && echo egy | exec %s" % MORVELIN
+        t = Terminal(["unshare", "-m", "--propagation", "private", "/bin/sh", "-c", script], cwd=self.dir,
+                     env={"TMPDIR": os.path.join(self.dir, "nincs")})
+        self.addCleanup(t.close)
+        self.assertEqual(t.wait_exit(), 2)
+        self.assertIn("Morvelin: (szabványos bemenet): az átmeneti fájl nem hozható létre itt: /tmp (nincs hozzáférés)",
+                      t.raw.decode())
+
+    def test_a_folder_plus_zero_and_a_dumb_terminal(self):
+        os.makedirs(os.path.join(self.dir, "mappa"), exist_ok=True)
+        t = self.start("mappa")
+        self.assertEqual(t.wait_exit(), 2)
+        self.assertIn("Morvelin: mappa: a fájl nem nyitható meg (mappa, nem fájl)", t.raw.decode())
+        t = self.start("+0", "minta.page")
+        t.wait_text("1/3. lap")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+        self.write("buta.txt", b"egy\nketto\n")
+        for argv in (["env", "TERM=dumb", MORVELIN, "buta.txt"], ["env", "TERM=", MORVELIN, "buta.txt"],
+                     ["env", "-u", "TERM", MORVELIN, "buta.txt"]):
+            t = Terminal(argv, cwd=self.dir)
+            self.addCleanup(t.close)
+            self.assertEqual(t.wait_exit(), 0, argv)
+            self.assertEqual(t.raw, b"egy\r\nketto\r\n", "copied as cat does, no escape sequence")
+
     def test_fifo_opens_at_once_and_is_read_as_its_writer_sends(self):
         fifo = os.path.join(self.dir, "cso")
         os.mkfifo(fifo)
@@ -285,6 +381,51 @@ class Lister(unittest.TestCase):
         self.assertEqual(t.row(1).rstrip(), "first", "what was read is kept, not read again")
         t.send(b"q")
         self.assertEqual(t.wait_exit(), 0)
+
+    def test_slow_stream_without_form_feeds_pages_as_its_lines_come(self):
+        fifo = os.path.join(self.dir, "lassu")
+        os.mkfifo(fifo)
+        self.addCleanup(os.unlink, fifo)
+        lines = lambda first, last: "".join("%d\n" % i for i in range(first, last + 1)).encode()
+        for how in ("exec %s lassu", "cat lassu | exec %s"):  # a FIFO named, and a pipe on standard input
+            t = Terminal(["/bin/sh", "-c", how % MORVELIN], cwd=self.dir)
+            self.addCleanup(t.close)
+            with open(fifo, "wb", buffering=0) as w:  # held open: more may come
+                w.write(lines(1, 100))
+                t.wait_for(lambda: t.row(1).rstrip() == "1" and t.row(24).rstrip() == "24", what="the first screenful")
+                self.assertTrue(t.row(25).startswith("1/?. lap"), t.row(25))
+                for key, page, first in ((b"f", 2, "25"), (b" ", 3, "49"), (b"j", 4, "73"), (b"1\r", 1, "1"),
+                                         (b"4\r", 4, "73")):
+                    t.send(key)
+                    t.wait_for(lambda: t.row(25).startswith("%d/?. lap" % page) and t.row(1).rstrip() == first,
+                               what="page %d after %r" % (page, key))
+                t.send(b"G")
+                t.wait_text("Eddig ennyi jött")
+                self.assertTrue(t.row(25).startswith("5/?. lap"), t.row(25))
+                self.assertEqual([t.row(y).rstrip() for y in (1, 4, 5)], ["97", "100", ""])
+                w.write(lines(101, 103))  # the page on screen grows
+                t.wait_for(lambda: t.row(7).rstrip() == "103", what="the page drawn again with its new rows")
+                t.send(b"99\r")  # past what has come: as far as the data goes
+                t.wait_text("Eddig ennyi jött")
+                self.assertTrue(t.row(25).startswith("5/?. lap"), t.row(25))
+                t.send(b"1\r")
+                t.wait_text("1/?. lap")
+                t.send(b"F")
+                t.wait_text("Követés")
+                self.assertTrue(t.row(25).startswith("5/?. lap"), t.row(25))
+                w.write(lines(104, 130))
+                t.wait_for(lambda: t.row(25).startswith("6/?. lap") and t.row(10).rstrip() == "130",
+                           what="the new lines followed")
+                self.assertEqual(t.row(1).rstrip(), "121")
+                t.send(b"x")
+                t.wait_for(lambda: "Követés" not in t.row(25), what="following stopped")
+                # A form-feed line within the first MiB: the pages are cut again, the place stays on screen.
+                w.write(b"\x0c\nvege\n")
+                t.wait_for(lambda: t.row(25).startswith("1/?. lap  sor 107-130/130"), what="the pages cut again")
+                self.assertEqual(t.row(24).rstrip(), "130")
+            t.wait_text("1/2. lap")  # the writer has ended: the count is final
+            t.send(b"q")
+            self.assertEqual(t.wait_exit(), 0, how)
 
     def test_long_commands_on_an_endless_input_stop_at_once(self):
         t = self.start("/dev/zero")
@@ -347,19 +488,50 @@ class Lister(unittest.TestCase):
         t.wait_text("1/3. lap")
         t.send(b"3\r")
         t.wait_text("3/3. lap")
+        t.wait_key_wait()  # the file changes while nothing reads it
         with open(path, "wb") as f:
             f.write(b"new\n")
         t.send(b"R")
         t.wait_text("1/1. lap")
         self.assertEqual(t.row(1).rstrip(), "new", "no stale page after a reload")
+        self.assertIn("A fájl rövidebb lett.", t.row(25))
         t.send(b"F")
         t.wait_text("Követés")
+        t.wait_key_wait()
         with open(path, "ab") as f:
             f.write(b"\x0c\nappended\n")
         t.wait_text("2/2. lap")
         self.assertEqual(t.row(1).rstrip(), "appended")
         t.send(b"x")  # any key stops following
         t.wait_for(lambda: "Követés" not in t.row(25), what="following stopped")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_follow_and_reload_start_again_on_a_truncated_or_replaced_file(self):
+        lines = lambda prefix, n: "".join("%s%d\n" % (prefix, i) for i in range(1, n + 1)).encode()
+        path = self.write("naplo.log", lines("", 200))
+        t = self.start("naplo.log")
+        t.wait_text("1/9. lap")
+        t.send(b"G")
+        t.wait_text("9/9. lap")
+        t.wait_key_wait()
+        open(path, "wb").close()  # copied away and truncated, as a log rotation does
+        t.send(b"F")
+        t.wait_text("A fájl rövidebb lett. Követés")
+        self.assertTrue(t.row(25).startswith("1/1. lap"), t.row(25))
+        with open(path, "ab") as f:
+            f.write(lines("new", 200))
+        t.wait_for(lambda: t.row(25).startswith("9/9. lap") and t.row(1).rstrip() == "new193",
+                   what="the new content followed from its start")
+        t.send(b"x")
+        t.wait_for(lambda: "Követés" not in t.row(25), what="following stopped")
+        with open(path + ".new", "wb") as f:
+            f.write(lines("r", 60))
+        os.rename(path + ".new", path)  # another file under the name
+        t.send(b"R")
+        t.wait_text("Másik fájl lett a helyén.")
+        self.assertTrue(t.row(25).startswith("3/3. lap"), t.row(25))
+        self.assertEqual(t.row(1).rstrip(), "r49")
         t.send(b"q")
         self.assertEqual(t.wait_exit(), 0)
 

@@ -35,7 +35,10 @@ void SayError(const std::string& line) { SysWriteError(line); }
 // SayFailures writes the line of every input that did not open.
 void SayFailures(const std::vector<TFailure>& failures) {
   const bool utf8 = ErrorInUtf8();
-  for (const TFailure& f : failures) SayError(OpenFailureLine(f.Name, f.Error, utf8));
+  for (const TFailure& f : failures) {
+    const bool spool = f.Error == kErrorNoSpool || f.Error == kErrorSpoolWrite;
+    SayError(spool ? SpoolFailureLine(f.Name, f.Error, f.Cause, f.Folder, utf8) : OpenFailureLine(f.Name, f.Error, utf8));
+  }
 }
 
 // CopyAll copies every input to standard output; returns the exit code.
@@ -65,7 +68,7 @@ void OpenInputs(TViewer& v, const std::vector<std::string>& names) {
     const IoError e = standardInput ? TakeStandardInput(s) : OpenSource(s, name);
     standardInputTaken |= standardInput;
     if (e != 0) {
-      v.Failures.push_back({name, e});
+      v.Failures.push_back({name, e, s.SpoolError, s.SpoolFolder});
       continue;
     }
     if (s.Kind == TSourceKind::File && !standardInput) CloseSource(s);
@@ -198,14 +201,15 @@ void RunViewerLoop(TViewer& v) {
       if (v.Job.Kind != TJobKind::None) RunSlice(v);
       draw();
       continue;
-    } else if (!v.Index.Complete) {
+    } else {
       redraw |= TakeNewBytes(v);
-      if (FindsAhead(v)) {
+      if (!v.Index.Complete && FindsAhead(v)) {
         const TPageNumber before = KnownPageCount(v.Index);
         redraw |= FindPages(v.Index, kIdleFindBytes);
         if (!v.Index.Complete && !IsWaiting(v.Index)) wait = 0;
         if (v.Index.Source.Input.Kind == TSourceKind::Stream) redraw |= KnownPageCount(v.Index) != before;
       }
+      redraw |= NoteSpoolFailure(v);
     }
     // A stream that is sending is looked at again soon: a wait for the keys
     // does not wake when its bytes come.
@@ -247,6 +251,8 @@ int ListerMain(const std::vector<std::string>& args) {
     SayError(UsageLine(ErrorInUtf8()));
     return 2;
   }
-  if (!SysOutputIsTerminal()) return CopyAll(names);
+  // As in less, keys come from the terminal whatever standard input is. A
+  // terminal that cannot move its cursor gets the files as a pipe does.
+  if (!SysOutputIsTerminal() || !SysTerminalCanDraw() || !SysKeysFromTerminal()) return CopyAll(names);
   return ListOnTerminal(names, line);
 }

@@ -11,11 +11,16 @@ namespace {
 // Fixed returns one of the lister's texts in the form asked for.
 std::string Fixed(std::string_view cp852, bool utf8) { return utf8 ? BytesToUtf8(cp852) : std::string(cp852); }
 
-// Name returns a file name in the form asked for.
-std::string Name(std::string_view name, bool utf8) { return utf8 ? NameForTerminal(name) : std::string(name); }
+// Name returns a file name in the form asked for; standard input, which was
+// perhaps never named, is called so.
+std::string Name(std::string_view name, bool utf8) {
+  if (name == kStandardInputName) return Fixed(kTextStandardInput, utf8);
+  return utf8 ? NameForTerminal(name) : std::string(name);
+}
 
-// ReasonText returns the Hungarian words for I/O error e.
-std::string ReasonText(IoError e) {
+}  // namespace
+
+std::string FailureReason(IoError e) {
   switch (e) {
     case kErrFileNotFound: return std::string(kTextNoSuchFile);
     case kErrPathNotFound: return std::string(kTextNoSuchFolder);
@@ -23,11 +28,11 @@ std::string ReasonText(IoError e) {
     case kErrAccessDenied: return std::string(kTextNoAccess);
     case kErrorDevice: return std::string(kTextDevice);
     case kErrorNoTerminal: return std::string(kTextNoTerminal);
+    case kErrorNoRoom: return std::string(kTextNoRoom);
+    case kErrorFolder: return std::string(kTextFolder);
     default: return std::string(kTextError) + std::to_string(e);
   }
 }
-
-}  // namespace
 
 // UsageLine returns the usage text and a line end.
 std::string UsageLine(bool utf8) { return Fixed(kTextUsage, utf8) + "\n"; }
@@ -35,7 +40,17 @@ std::string UsageLine(bool utf8) { return Fixed(kTextUsage, utf8) + "\n"; }
 // OpenFailureLine puts together program, name, and reason.
 std::string OpenFailureLine(std::string_view name, IoError e, bool utf8) {
   return Fixed(kTextProgram, utf8) + Name(name, utf8) +
-         Fixed(std::string(kTextCannotOpen) + ReasonText(e) + ")", utf8) + "\n";
+         Fixed(std::string(kTextCannotOpen) + FailureReason(e) + ")", utf8) + "\n";
+}
+
+// SpoolFailureLine names the stream, then the folder or the write, then the cause.
+std::string SpoolFailureLine(std::string_view name, IoError error, IoError cause, std::string_view folder, bool utf8) {
+  if (error == kErrorNoSpool) {
+    return Fixed(kTextProgram, utf8) + Name(name, utf8) + Fixed(kTextNoSpool, utf8) + Name(folder, utf8) +
+           Fixed(" (" + FailureReason(cause) + ")", utf8) + "\n";
+  }
+  return Fixed(kTextProgram, utf8) + Name(name, utf8) +
+         Fixed(std::string(kTextSpoolCannotWrite) + FailureReason(cause) + ")", utf8) + "\n";
 }
 
 // CopyFailureLine names the file and says whether reading or writing failed.

@@ -15,6 +15,14 @@ std::string UsageLine(bool utf8);
 // (I/O error number e).
 std::string OpenFailureLine(std::string_view name, IoError e, bool utf8);
 
+// SpoolFailureLine returns the line saying that the spool of the stream name
+// could not be made in folder (error kErrorNoSpool), or took no more bytes
+// (kErrorSpoolWrite), for the I/O error cause.
+std::string SpoolFailureLine(std::string_view name, IoError error, IoError cause, std::string_view folder, bool utf8);
+
+// FailureReason returns the Hungarian words for I/O error e (code page 852).
+std::string FailureReason(IoError e);
+
 // CopyFailureLine returns the line saying that name could not be read or
 // copied to standard output whole.
 std::string CopyFailureLine(std::string_view name, bool readFailed, IoError e, bool utf8);

@@ -12,13 +12,32 @@ TEST(Messages, OpenFailureNamesTheFileAndTheReason) {
   EXPECT_EQ(OpenFailureLine("x.page", kErrFileNotFound, false), "Morvelin: x.page: a f\xA0jl nem nyithat\xA2 meg (nincs ilyen f\xA0jl)\n");
   EXPECT_EQ(OpenFailureLine("x.page", kErrFileNotFound, true), "Morvelin: x.page: a fájl nem nyitható meg (nincs ilyen fájl)\n");
   EXPECT_EQ(OpenFailureLine("d", kErrAccessDenied, true), "Morvelin: d: a fájl nem nyitható meg (nincs hozzáférés)\n");
+  EXPECT_EQ(OpenFailureLine("d", kErrorFolder, true), "Morvelin: d: a fájl nem nyitható meg (mappa, nem fájl)\n");
   EXPECT_EQ(OpenFailureLine("d", kErrInvalidName, true), "Morvelin: d: a fájl nem nyitható meg (hiba 123)\n");
   EXPECT_EQ(UsageLine(true), "Használat: Morvelin [-i] [-R] [-S] [+N] [--] FÁJL... (súgó: Morvelin --help)\n");
   EXPECT_EQ(UsageLine(false), "Haszn\xA0lat: Morvelin [-i] [-R] [-S] [+N] [--] F\xB5JL... (s\xA3g\xA2: Morvelin --help)\n");
   EXPECT_EQ(OpenFailureLine("CON", kErrorDevice, true), "Morvelin: CON: a fájl nem nyitható meg (eszköz, nem fájl)\n");
   EXPECT_EQ(OpenFailureLine("-", kErrorNoTerminal, true),
-            "Morvelin: -: a fájl nem nyitható meg (nincs terminál a billentyűkhöz)\n");
+            "Morvelin: (szabványos bemenet): a fájl nem nyitható meg (nincs terminál a billentyűkhöz)\n");
   EXPECT_EQ(RefusedOptionLine("-x\x1b", true), "Morvelin: ismeretlen kapcsoló: -x← (súgó: Morvelin --help)\n");
+}
+
+TEST(Messages, SpoolFailureNamesTheFolderOrTheWriteAndTheCause) {
+  struct Row {
+    IoError Error, Cause;
+    const char* Folder;
+    const char* Line;
+  };
+  for (const Row& r : {Row{kErrorNoSpool, kErrAccessDenied, "/tmp",
+                           "Morvelin: (szabványos bemenet): az átmeneti fájl nem hozható létre itt: /tmp (nincs hozzáférés)\n"},
+                       Row{kErrorNoSpool, kErrPathNotFound, "/nincs",
+                           "Morvelin: (szabványos bemenet): az átmeneti fájl nem hozható létre itt: /nincs (nincs ilyen mappa)\n"},
+                       Row{kErrorSpoolWrite, kErrorNoRoom, "",
+                           "Morvelin: (szabványos bemenet): az átmeneti fájl nem írható (nincs hely)\n"},
+                       Row{kErrorSpoolWrite, kErrWriteFailed, "",
+                           "Morvelin: (szabványos bemenet): az átmeneti fájl nem írható (hiba 101)\n"}}) {
+    EXPECT_EQ(SpoolFailureLine("-", r.Error, r.Cause, r.Folder, true), r.Line);
+  }
 }
 
 TEST(Messages, HelpNamesEveryOptionAndKey) {

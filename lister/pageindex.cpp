@@ -29,6 +29,7 @@ int ReadWindowAt(TSourceWindow& w, std::uint64_t offset) {
   if (r == TSourceRead::Waiting) w.Waiting = true;
   w.Start = offset;
   w.Length = r == TSourceRead::Data ? got : 0;
+  w.Reached = std::max(w.Reached, offset + static_cast<std::uint64_t>(w.Length));
   w.NextLf = kNotSearched;
   w.NextCr = kNotSearched;
   return w.Length;
@@ -260,8 +261,16 @@ bool StepPage(TPageIndex& index, std::uint64_t& walked, TPageNumber upTo = INT64
   TSourceWindow& w = index.Source;
   if (index.Complete || index.Found >= upTo) return false;
   w.Waiting = false;
-  if (!index.Probed) Probe(index);
-  if (!index.Probed) return false;
+  if (!index.Probed) {
+    Probe(index);
+    w.Waiting = false;
+    if (index.Probed && index.ByFormFeeds && index.Found > 1) {
+      // The pages cut by lines so far are not this input's pages.
+      ForgetPages(index);
+      ++index.Recuts;
+      return true;
+    }
+  }
   if (index.ByFormFeeds && StepFormFeedPages(index, walked, upTo, room)) return true;
   w.Waiting = false;
   const std::uint64_t start = index.LastStart;
@@ -409,6 +418,7 @@ void DropClosingFormFeed(std::string& text) {
 std::string ReadPageText(TPageIndex& index, TPageNumber k) {
   if (!FindPage(index, k)) return {};
   FindPage(index, k + 1);
+  if (index.Found < k) return {};  // the pages were cut again
   const std::uint64_t start = PageStart(index, k);
   std::uint64_t end = 0;
   if (k < index.Found) end = PageStart(index, k + 1);

@@ -14,7 +14,11 @@
 // between two checkpoints) for the next look-up nearby.
 //
 // A stream's bytes may not have come yet: a walk that meets such a gap stops,
-// finds nothing, and sets Waiting; it is taken up again later.
+// finds nothing, and sets Waiting; it is taken up again later. While a
+// stream's first kFormFeedProbeBytes have not all come and hold no form-feed
+// line, its pages are cut by lines, so that what has come can be shown; a
+// form-feed line that comes later cuts the pages again from the start
+// (Recuts counts how often).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +46,7 @@ struct TSourceWindow {
   std::uint64_t Start = 0;           // offset of Bytes[0]
   int Length = 0;                    // bytes of the window that hold data
   IoError Error = 0;                 // the first read failure, kept
+  std::uint64_t Reached = 0;         // the end of the bytes read so far
   bool Waiting = false;              // a read met bytes of a stream that have not come yet
   // The next LF and CR found in the window by a search that began at
   // NextLfFrom / NextCrFrom (the window's end when there is none);
@@ -72,6 +77,7 @@ struct TPageIndex {
   std::vector<std::uint64_t> Stretch;
   bool Complete = false;                 // every page is found; End is the data's end
   std::uint64_t End = 0;
+  std::uint64_t Recuts = 0;              // times the pages found were cut again from the start
 };
 
 // OpenPageIndex opens name (kStandardInputName is not opened here) and starts

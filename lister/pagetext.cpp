@@ -59,8 +59,21 @@ TShownCharacter ShownCharacterAt(std::string_view text, std::size_t i, TEncoding
     return {ByteCodePoint(b), 1};
   }
   const TDecoded d = DecodeUtf8At(text, i);
-  if (d.Length == 0) return {ByteCodePoint(b), 1};
+  if (d.Length == 0) return {ByteCodePoint(b), 1, true};
   return {Utf8Glyph(d.CodePoint), d.Length};
+}
+
+std::size_t AppendShown(std::u32string& glyphs, const TShownCharacter& c, unsigned char first) {
+  if (!c.Stray) {
+    glyphs.push_back(c.Glyph);
+    return 1;
+  }
+  constexpr std::u32string_view kHexDigits = U"0123456789ABCDEF";
+  glyphs.push_back(U'<');
+  glyphs.push_back(kHexDigits[first >> 4]);
+  glyphs.push_back(kHexDigits[first & 0xF]);
+  glyphs.push_back(U'>');
+  return kStrayColumns;
 }
 
 // TextGlyphs walks the text character by character.
@@ -68,7 +81,7 @@ std::u32string TextGlyphs(std::string_view text, TEncoding encoding) {
   std::u32string out;
   for (std::size_t i = 0; i < text.size();) {
     const TShownCharacter c = ShownCharacterAt(text, i, encoding);
-    out.push_back(c.Glyph);
+    AppendShown(out, c, static_cast<unsigned char>(text[i]));
     i += c.Length;
   }
   return out;

@@ -23,7 +23,8 @@ TEST(PageText, EachCharacterIsOneVisibleGlyphInBothEncodings) {
       {"\xE2\x82\xAC\xE2\x80\x94", TEncoding::Utf8, U"\u20AC\u2014"},             // euro sign, em dash
       {"\x1B[1m\x07\x7F", TEncoding::Utf8, U"\u2190[1m\u2022\u2302"},             // controls as their glyphs
       {"\xC2\x9B" "2J", TEncoding::Utf8, U"\uFFFD" "2J"},                         // a C1 control
-      {"\xA0\xC3", TEncoding::Utf8, U"\u00E1\u251C"},                             // stray bytes: 852 glyphs
+      {"\xA0\xC3", TEncoding::Utf8, U"<A0><C3>"},                                 // stray bytes: their values
+      {"a\xE1" "b\xC3\xA1", TEncoding::Utf8, U"a<E1>b\u00E1"},                      // ... among characters
       {"e\xCC\x81", TEncoding::Utf8, U"e\uFFFD"},                                 // a combining mark
       {"\xE4\xB8\xAD\xF0\x9F\x98\x80", TEncoding::Utf8, U"\uFFFD\uFFFD"},         // wide: CJK, emoji
       {"\xE2\x80\x8B\xE2\x80\xAE\xC2\xAD", TEncoding::Utf8, U"\uFFFD\uFFFD-"},    // zero width, bidi override, soft hyphen
@@ -61,6 +62,9 @@ TEST(PageText, RowsAreCutByColumnsTabsReachTheNextStop) {
       {"a\tb", 8, TEncoding::Cp852, {2, 1}},                      // the tab fills the row
       {"\t\t\tx", 20, TEncoding::Cp852, {3, 1}},                  // 8, 16, then the row's end
       {"abc\t", 3, TEncoding::Cp852, {3, 1}},
+      {"ab\xE1" "c", 5, TEncoding::Utf8, {2, 2}},                 // a stray byte's four columns stay together
+      {"\xE1\xE1", 3, TEncoding::Utf8, {1, 1}},                   // ... and take a row narrower than them
+      {"\xE1" "a\tb", 9, TEncoding::Utf8, {4}},                    // <E1>a, the tab to column 8, b
   };
   for (const Case& c : cases) {
     std::vector<std::size_t> lengths;

@@ -86,6 +86,12 @@ TEST(Encoding, ValidUtf8WithHighBytesIsUtf8EverythingElseIs852) {
       {"\xC0\x80", false, TEncoding::Cp852},                     // overlong
       {"\xED\xA0\x80", false, TEncoding::Cp852},                 // a surrogate
       {"\xC3\xA1\xC0", true, TEncoding::Cp852},                  // a byte that starts nothing, at the end
+      {"\xC3\xA1\xC3\xA9\xC5\x91\xE2\x82\xAC\xC3\xB6\xC3\xBC\xC5\xB1\xC3\xB3 \xE1 x", false,
+       TEncoding::Utf8},                                          // a stray byte among eight characters
+      {"\xC3\xA1\xC3\xA9\xC5\x91\xE2\x82\xAC\xC3\xB6\xC3\xBC\xC5\xB1 \xE1 x", false,
+       TEncoding::Cp852},                                         // ... among seven
+      {"\xA0rv\xA1zt\x81r\x8B t\x81k\x94rf\xA3r\xA2g\x82p \xD6\xA0", false,
+       TEncoding::Cp852},                                         // code page 852 with a chance UTF-8 pair
   };
   for (const Case& c : cases) EXPECT_EQ(GuessEncoding(c.Sample, c.Cut), c.Want) << c.Sample;
 }

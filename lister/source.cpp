@@ -16,18 +16,28 @@ TSourceRead PullStream(TSource& s, unsigned char* buffer, int size, IoError& err
     case TStreamStep::Failed: return TSourceRead::Failed;
     case TStreamStep::Data: break;
   }
-  error = SysWriteAt(s.Spool, s.Kept, buffer, got);
-  if (error != 0) return TSourceRead::Failed;
-  s.Kept += static_cast<std::uint64_t>(got);
+  int written = 0;
+  const IoError e = SysWriteAt(s.Spool, s.Kept, buffer, got, written);
+  s.Kept += static_cast<std::uint64_t>(written);
+  if (e != 0) {
+    // What the spool holds stays readable; the stream is read no further.
+    s.SpoolError = e;
+    s.Ended = true;
+    return written > 0 ? TSourceRead::Data : TSourceRead::End;
+  }
   return TSourceRead::Data;
 }
 
 // Opened finishes an opening: a stream gets its spool.
 IoError Opened(TSource& s) {
   if (s.Kind != TSourceKind::Stream) return 0;
-  const IoError e = SysCreateSpool(s.Spool);
-  if (e != 0) CloseSource(s);
-  return e;
+  std::string folder;
+  const IoError e = SysCreateSpool(s.Spool, folder);
+  if (e == 0) return 0;
+  CloseSource(s);
+  s.SpoolError = e;
+  s.SpoolFolder = folder;
+  return kErrorNoSpool;
 }
 
 }  // namespace
@@ -70,4 +80,21 @@ TSourceRead ReadSourceAt(TSource& s, std::uint64_t offset, unsigned char* buffer
   return error != 0 ? TSourceRead::Failed : TSourceRead::Data;
 }
 
-void ReopenEnd(TSource& s) { s.Ended = false; }
+// A stream whose spool failed has lost the bytes that did not fit: it stays ended.
+void ReopenEnd(TSource& s) {
+  if (s.SpoolError == 0) s.Ended = false;
+}
+
+// A name that names nothing for now (a log moved away, its new one not yet
+// made) leaves the open file as it is.
+TSourceChange SourceChange(const TSource& s, std::string_view name, std::uint64_t reached) {
+  if (!IsOpen(s) || s.Kind != TSourceKind::File) return TSourceChange::None;
+  const TFileState open = SysStateOfHandle(s.Handle);
+  if (!name.empty()) {
+    const TFileState named = SysStateOfName(std::string(name));
+    if (open.Known && named.Known && (named.Device != open.Device || named.Node != open.Node)) {
+      return TSourceChange::Replaced;
+    }
+  }
+  return open.Known && open.Size < s.Start + reached ? TSourceChange::Shrunk : TSourceChange::None;
+}

@@ -64,7 +64,7 @@ TEST(Source, FifoOpensAtOnceAndIsReadOnceAsItsWriterSends) {
 
 TEST(Source, TerminalsAndFoldersAreRefused) {
   TSource s;
-  EXPECT_EQ(OpenSource(s, TestFilePath("")), kErrAccessDenied);
+  EXPECT_EQ(OpenSource(s, TestFilePath("")), kErrorFolder);
   const int fd = open("/dev/tty", O_RDONLY | O_NOCTTY);
   if (fd >= 0) {  // only where the test has a controlling terminal
     close(fd);
@@ -95,6 +95,33 @@ TEST(Source, PagesOfAStreamComeAsItsBytesDo) {
   close(writer);
   EXPECT_EQ(FindAllPages(index), 2);
   EXPECT_TRUE(index.Complete);
+  ClosePageIndex(index);
+}
+
+TEST(Source, StreamIsPagedByLinesUntilAFormFeedLineCutsItAgain) {
+  const std::string path = MakeFifo("fifo-recut");
+  TPageIndex index;
+  ASSERT_EQ(OpenPageIndex(index, path, 2), 0);
+  const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  Send(writer, "a\nb\nc\nd\ne\n");
+  ASSERT_TRUE(FindPage(index, 3)) << "what has come is paged before the probe is done";
+  EXPECT_FALSE(index.Probed);
+  EXPECT_EQ(ReadPageText(index, 2), "c\nd\n");
+  EXPECT_EQ(ReadPageText(index, 3), "e\n");
+  EXPECT_FALSE(FindPage(index, 4));
+  EXPECT_TRUE(IsWaiting(index));
+  EXPECT_EQ(index.Recuts, 0u);
+  Send(writer, "\f\nx\n");
+  EXPECT_FALSE(FindPage(index, 4)) << "two pages now";
+  EXPECT_EQ(index.Found, 2);
+  EXPECT_TRUE(index.ByFormFeeds);
+  EXPECT_EQ(index.Recuts, 1u);
+  EXPECT_EQ(ReadPageText(index, 1), "a\nb\nc\nd\ne\n");
+  EXPECT_EQ(ReadPageText(index, 2), "x\n");
+  EXPECT_EQ(PageHolding(index, 4), 1) << "the place of the old page 3";
+  close(writer);
+  EXPECT_EQ(FindAllPages(index), 2);
   ClosePageIndex(index);
 }
 

@@ -32,7 +32,7 @@ IoError Classify(int fd, TSourceKind& kind) {
   struct stat info {};
   IoError refused = 0;
   if (fstat(fd, &info) != 0) refused = kErrReadFailed;
-  else if (S_ISDIR(info.st_mode)) refused = kErrAccessDenied;
+  else if (S_ISDIR(info.st_mode)) refused = kErrorFolder;
   else if (isatty(fd) == 1) refused = kErrorDevice;
   if (refused != 0) {
     close(fd);
@@ -54,23 +54,45 @@ IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& k
   return e;
 }
 
+namespace {
+
+bool gKeysMoved = false;   // the terminal has taken standard input's place
+int gStandardData = -1;    // what standard input held until then (-1: it was closed)
+
+}  // namespace
+
 // The data moves to a descriptor of its own, and the controlling terminal to
 // descriptor 0, where the console reads keys.
-IoError SysTakeStandardInput(SysHandle& handle, TSourceKind& kind, std::uint64_t& start) {
-  if (isatty(STDIN_FILENO) == 1) return kErrorDevice;
-  const int data = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
-  if (data < 0) return kErrReadFailed;
-  const IoError e = Classify(data, kind);
-  if (e != 0) return e;
+bool SysKeysFromTerminal() {
+  if (gKeysMoved || isatty(STDIN_FILENO) == 1) return true;
   int tty;
   do tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   while (tty < 0 && errno == EINTR);
-  if (tty < 0 || dup2(tty, STDIN_FILENO) < 0) {
-    if (tty >= 0) close(tty);
-    close(data);
-    return kErrorNoTerminal;
+  if (tty < 0) return false;
+  if (tty == STDIN_FILENO) {  // standard input was closed: the terminal took its number
+    fcntl(tty, F_SETFD, 0);
+  } else {
+    const int data = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (dup2(tty, STDIN_FILENO) < 0) {
+      close(tty);
+      if (data >= 0) close(data);
+      return false;
+    }
+    close(tty);
+    gStandardData = data;
   }
-  close(tty);
+  gKeysMoved = true;
+  return true;
+}
+
+IoError SysTakeStandardInput(SysHandle& handle, TSourceKind& kind, std::uint64_t& start) {
+  if (!gKeysMoved && isatty(STDIN_FILENO) == 1) return kErrorDevice;
+  if (!SysKeysFromTerminal()) return kErrorNoTerminal;
+  if (gStandardData < 0) return kErrReadFailed;
+  const int data = gStandardData;
+  gStandardData = -1;
+  const IoError e = Classify(data, kind);
+  if (e != 0) return e;
   const off_t at = kind == TSourceKind::File ? lseek(data, 0, SEEK_CUR) : 0;
   start = at > 0 ? static_cast<std::uint64_t>(at) : 0;
   handle = data;
@@ -107,32 +129,82 @@ TStreamStep SysReadStream(SysHandle handle, unsigned char* buffer, int size, int
   return TStreamStep::Failed;
 }
 
-// An unnamed file in TMPDIR (or /tmp); where O_TMPFILE is not there, a named
-// one is removed at once.
-IoError SysCreateSpool(SysHandle& handle) {
-  const char* dir = std::getenv("TMPDIR");
-  const std::string folder = dir != nullptr && *dir != '\0' ? dir : "/tmp";
+namespace {
+
+// SpoolErrorOf returns the I/O error number of a failed spool creation or write.
+IoError SpoolErrorOf(int e) {
+  switch (e) {
+    case ENOSPC: case EDQUOT: return kErrorNoRoom;
+    case ENOENT: case ENOTDIR: return kErrPathNotFound;
+    case EACCES: case EPERM: case EROFS: return kErrAccessDenied;
+    default: return kErrWriteFailed;
+  }
+}
+
+// SpoolIn creates the spool in folder; where O_TMPFILE is not there, a named
+// file is removed at once. Returns the descriptor, or -1 with errno set.
+int SpoolIn(const std::string& folder) {
   int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kSpoolMode);
-  if (fd < 0) {
+  if (fd < 0 && (errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL)) {
     std::string path = folder + "/Morvelin-XXXXXX";
     fd = mkostemp(path.data(), O_CLOEXEC);
     if (fd >= 0) unlink(path.c_str());
   }
-  if (fd < 0) return errno == ENOSPC ? kErrWriteFailed : kErrAccessDenied;
-  handle = fd;
-  return 0;
+  return fd;
 }
 
-IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* buffer, int size) {
+}  // namespace
+
+IoError SysCreateSpool(SysHandle& handle, std::string& folder) {
+  const char* dir = std::getenv("TMPDIR");
+  const std::string tmp = "/tmp";
+  IoError e = 0;
+  for (const std::string& f : {dir != nullptr && *dir != '\0' ? std::string(dir) : tmp, tmp}) {
+    if (e != 0 && f == folder) break;  // /tmp was the one tried
+    folder = f;
+    const int fd = SpoolIn(f);
+    if (fd >= 0) {
+      handle = fd;
+      return 0;
+    }
+    e = SpoolErrorOf(errno);
+  }
+  return e;
+}
+
+IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* buffer, int size, int& written) {
+  written = 0;
   while (size > 0) {
     const ssize_t n = pwrite(static_cast<int>(handle), buffer, static_cast<std::size_t>(size), static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return kErrWriteFailed;
+    if (n < 0) return SpoolErrorOf(errno) == kErrorNoRoom ? kErrorNoRoom : kErrWriteFailed;
+    if (n == 0) return kErrWriteFailed;
     buffer += n;
     offset += static_cast<std::uint64_t>(n);
     size -= static_cast<int>(n);
+    written += static_cast<int>(n);
   }
   return 0;
+}
+
+namespace {
+
+// StateOf returns what stat said.
+TFileState StateOf(const struct stat& info) {
+  return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::uint64_t>(info.st_size)};
+}
+
+}  // namespace
+
+TFileState SysStateOfHandle(SysHandle handle) {
+  struct stat info {};
+  return fstat(static_cast<int>(handle), &info) == 0 ? StateOf(info) : TFileState{};
+}
+
+TFileState SysStateOfName(const std::string& name) {
+  struct stat info {};
+  return stat(name.c_str(), &info) == 0 ? StateOf(info) : TFileState{};
 }
 
 void SysCloseSource(SysHandle handle) { close(static_cast<int>(handle)); }

@@ -23,5 +23,9 @@ void SysWriteOutput(std::string_view bytes);
 // locale on POSIX (LC_ALL, LC_CTYPE, LANG), always on Windows.
 bool SysTextIsUtf8();
 
+// SysTerminalCanDraw returns true when the terminal can move its cursor: on
+// POSIX when TERM is set and is not "dumb"; always in a Windows console.
+bool SysTerminalCanDraw();
+
 // SysInputIsTerminal returns true when standard input is a terminal.
 bool SysInputIsTerminal();

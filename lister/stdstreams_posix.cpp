@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -31,6 +32,11 @@ bool SysTextIsUtf8() {
   }
   std::setlocale(LC_CTYPE, before.c_str());
   return utf8;
+}
+
+bool SysTerminalCanDraw() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
 bool SysInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }

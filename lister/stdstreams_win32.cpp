@@ -42,4 +42,6 @@ void SysWriteOutput(std::string_view bytes) { WriteTo(STD_OUTPUT_HANDLE, bytes);
 // Text for files and pipes is UTF-8, as the converter's.
 bool SysTextIsUtf8() { return true; }
 
+bool SysTerminalCanDraw() { return true; }
+
 bool SysInputIsTerminal() { return IsConsole(STD_INPUT_HANDLE); }

@@ -50,17 +50,62 @@ std::int32_t LowestTop(const TViewer& v) {
   return std::max<std::int32_t>(0, rows - TextRows(v));
 }
 
+// RowOfOffset returns the row of the page that holds the byte at offset.
+std::int32_t RowOfOffset(const TViewer& v, std::size_t offset) {
+  const std::vector<TRowSpan> rows = PageRows(v);
+  const auto after = std::upper_bound(rows.begin(), rows.end(), offset,
+                                      [](std::size_t o, const TRowSpan& r) { return o < r.Offset; });
+  return static_cast<std::int32_t>(after - rows.begin()) - 1;
+}
+
 // NoteReadError sets the message when the file could not be read.
 void NoteReadError(TViewer& v) {
   if (v.Index.Source.Error != 0) v.Message = std::string(kTextReadError) + std::to_string(v.Index.Source.Error);
 }
 
 // ShowPage puts page k of the open file on screen from row top (clamped).
+// When the pages are cut again meanwhile, the page that now holds the start
+// of the page on screen is shown instead, from the row that holds it.
 void ShowPage(TViewer& v, TPageNumber k, std::int32_t top) {
+  std::string text = ReadPageText(v.Index, k);
+  const bool recut = v.Index.Recuts != v.RecutsSeen;
+  const std::uint64_t place = v.PageOffset;
+  if (recut) {
+    v.RecutsSeen = v.Index.Recuts;
+    k = PageHolding(v.Index, place);
+    text = ReadPageText(v.Index, k);
+  }
   v.Page = k;
-  v.PageText = ReadPageText(v.Index, k);
+  v.PageText = std::move(text);
+  v.PageOffset = k <= v.Index.Found ? PageStart(v.Index, k) : 0;
+  if (recut) top = RowOfOffset(v, static_cast<std::size_t>(place - std::min(place, v.PageOffset)));
+  v.PageWhole = k < v.Index.Found || v.Index.Complete;
   v.Top = std::clamp(top, 0, LowestTop(v));
   NoteReadError(v);
+}
+
+// TakeRecut shows the page that holds the place on screen once the pages
+// were cut again.
+void TakeRecut(TViewer& v) {
+  if (v.FileNumber >= 1 && v.Index.Recuts != v.RecutsSeen) ShowPage(v, v.Page, 0);
+}
+
+// StreamStalled returns true when a job's walk waits on a stream that has sent
+// nothing since the walk last waited (a look at the keys ago); else notes
+// what it has sent.
+bool StreamStalled(TViewer& v) {
+  const std::uint64_t sent = v.Index.Source.Input.Kept;
+  if (v.Job.Stalled && v.Job.Sent == sent) return true;
+  v.Job.Stalled = true;
+  v.Job.Sent = sent;
+  return false;
+}
+
+// ShowArrivedEnd shows the end of what a stream has sent, and that more may come.
+void ShowArrivedEnd(TViewer& v) {
+  v.Job = {};
+  ShowPage(v, v.Index.Found, INT32_MAX);
+  v.Message = kTextMoreMayCome;
 }
 
 // StartJob makes job the one under way (in place of any other).
@@ -111,7 +156,12 @@ void MoveUp(TViewer& v, std::int32_t rows) {
 TJobState StepGoToPage(TViewer& v, std::uint64_t budget) {
   const TPageNumber n = v.Job.Page;
   FindPages(v.Index, budget, std::max<TPageNumber>(n, 1));
-  if (v.Index.Found < n && !v.Index.Complete) return IsWaiting(v.Index) ? TJobState::Waiting : TJobState::Busy;
+  if (v.Index.Found < n && !v.Index.Complete) {
+    if (!IsWaiting(v.Index)) return TJobState::Busy;
+    if (!StreamStalled(v)) return TJobState::Waiting;
+    ShowArrivedEnd(v);
+    return TJobState::Done;
+  }
   const bool orLast = v.Job.OrLast;
   v.Job = {};
   if (n >= 1 && v.Index.Found >= n) {
@@ -127,18 +177,15 @@ TJobState StepGoToPage(TViewer& v, std::uint64_t budget) {
 
 // StepLastPage finds pages towards the end, then shows the last one.
 TJobState StepLastPage(TViewer& v, std::uint64_t budget) {
-  if (!FindPages(v.Index, budget)) return IsWaiting(v.Index) ? TJobState::Waiting : TJobState::Busy;
+  if (!FindPages(v.Index, budget)) {
+    if (!IsWaiting(v.Index)) return TJobState::Busy;
+    if (!StreamStalled(v)) return TJobState::Waiting;
+    ShowArrivedEnd(v);
+    return TJobState::Done;
+  }
   v.Job = {};
   ShowPage(v, v.Index.Found, 0);
   return TJobState::Done;
-}
-
-// RowOfOffset returns the row of the page that holds the byte at offset.
-std::int32_t RowOfOffset(const TViewer& v, std::size_t offset) {
-  const std::vector<TRowSpan> rows = PageRows(v);
-  const auto after = std::upper_bound(rows.begin(), rows.end(), offset,
-                                      [](std::size_t o, const TRowSpan& r) { return o < r.Offset; });
-  return static_cast<std::int32_t>(after - rows.begin()) - 1;
 }
 
 TScreenRow RowGlyphs(std::string_view text, const TRowSpan& span, const std::string& byteMarks, TEncoding encoding,
@@ -295,41 +342,59 @@ void SearchAgain(TViewer& v, bool reverse) {
   StartSearch(v, v.Page + (backward ? -1 : 1), backward);
 }
 
+// ChangeOfOpenFile tells how the open file has changed under its name.
+TSourceChange ChangeOfOpenFile(const TViewer& v) {
+  const std::string& name = v.Names[static_cast<std::size_t>(v.FileNumber - 1)];
+  return SourceChange(v.Index.Source.Input, name == kStandardInputName ? std::string_view() : std::string_view(name),
+                      v.Index.Source.Reached);
+}
+
 // Reload reads the open file again from its start and goes back to the page
 // on screen (the last one when the file has fewer now); a stream is read on.
-void Reload(TViewer& v) {
+// A standard input that has become shorter is read again from its start, as
+// it cannot be opened again; a file that has become shorter or was replaced
+// says so. Returns false when the file did not open again (the message says
+// why, and the pages stay).
+bool Reload(TViewer& v) {
   const std::string& name = v.Names[static_cast<std::size_t>(v.FileNumber - 1)];
-  if (v.Index.Source.Input.Kind == TSourceKind::Stream || name == kStandardInputName) {
+  const bool standardInput = name == kStandardInputName;
+  const TSourceChange change = ChangeOfOpenFile(v);
+  if (v.Index.Source.Input.Kind == TSourceKind::Stream || (standardInput && change == TSourceChange::None)) {
     ReopenEnd(v.Index);
     ShowPage(v, std::min(v.Page, KnownPageCount(v.Index)), v.Top);
-    return;
+    return true;
   }
   TPageIndex fresh;
-  const IoError e = OpenPageIndex(fresh, name, TextRows(v));
-  if (e != 0) {
+  if (standardInput) {
+    OpenPageIndexOn(fresh, TakeSource(v.Index), TextRows(v));
+  } else if (const IoError e = OpenPageIndex(fresh, name, TextRows(v)); e != 0) {
     v.Message = std::string(kTextReadError) + std::to_string(e);
-    return;
+    return false;
   }
   const TPageNumber page = v.Page;
   ClosePageIndex(v.Index);
   v.Index = std::move(fresh);
+  v.RecutsSeen = 0;
   ShowPage(v, 1, 0);
   StartJob(v, {TJobKind::GoToPage, page, true});
+  if (change == TSourceChange::Shrunk) v.Message = kTextShrunk;
+  if (change == TSourceChange::Replaced) v.Message = kTextReplaced;
+  return true;
 }
 
 // StepFollow takes up the input's end again, finds the pages that have come
-// and keeps the last one on screen; a file that has become shorter than its
-// end seen last is read again from its start. It ends only when stopped.
+// and keeps the last one on screen; a file that has become shorter than what
+// was read of it, or that another file has replaced under its name, is read
+// again from its start (while the new one does not open, the open one is
+// followed). It ends only when stopped.
 TJobState StepFollow(TViewer& v, std::uint64_t budget) {
+  if (ChangeOfOpenFile(v) != TSourceChange::None && Reload(v)) {
+    v.Job = {TJobKind::Follow, 0, false};
+    return TJobState::Busy;
+  }
   if (v.Index.Complete) ReopenEnd(v.Index);
   FindPages(v.Index, budget);
   if (!v.Index.Complete && !IsWaiting(v.Index)) return TJobState::Busy;
-  if (v.Index.Complete && v.Index.End < v.Job.At) {
-    Reload(v);
-    v.Job = {TJobKind::Follow, 0, false, 0, false};
-    return TJobState::Busy;
-  }
-  if (v.Index.Complete) v.Job.At = v.Index.End;
   const std::string text = ReadPageText(v.Index, v.Index.Found);
   if (v.Page != v.Index.Found || text != v.PageText) ShowPage(v, v.Index.Found, INT32_MAX);
   return TJobState::Waiting;
@@ -430,13 +495,14 @@ IoError OpenListedFile(TViewer& v, std::int32_t k, bool atEnd) {
   } else {
     const IoError e = OpenPageIndex(index, v.Names[at], TextRows(v));
     if (e != 0) {
-      v.Failures.push_back({v.Names[at], e});
+      v.Failures.push_back({v.Names[at], e, 0, {}});
       return e;
     }
   }
   const std::int32_t shownBefore = v.BinaryQuestion ? v.ShownBefore : v.FileNumber;
   CloseViewer(v);
   v.Index = std::move(index);
+  v.RecutsSeen = 0;
   v.FileNumber = k;
   v.Job = {};
   v.Encoding = GuessFileEncoding(v.Index);
@@ -493,8 +559,11 @@ std::vector<TRowSpan> LayOutRows(std::string_view text, std::int32_t width, TEnc
           offset += escape;
           continue;
         }
-        column = text[offset] == '\t' ? std::min(w, (column / kTabWidth + 1) * kTabWidth) : column + 1;
-        offset += ShownCharacterAt(text, offset, encoding).Length;
+        const TShownCharacter c = ShownCharacterAt(text, offset, encoding);
+        const std::size_t columns = c.Stray ? kStrayColumns : 1;
+        if (column > 0 && column + columns > w) break;  // a stray byte's four columns stay together
+        column = text[offset] == '\t' ? std::min(w, (column / kTabWidth + 1) * kTabWidth) : column + columns;
+        offset += c.Length;
       }
       rows.push_back({rowStart, offset - rowStart, start, end});
     } while (offset < end);
@@ -537,8 +606,13 @@ TScreenRow RowGlyphs(std::string_view text, const TRowSpan& span, const std::str
     const std::size_t n = std::min(c.Length, span.Offset + span.Length - i);
     const char mark = std::string_view(byteMarks).substr(i - span.Offset, n).find('\1') != std::string_view::npos ? 1 : 0;
     const std::size_t stop = std::min(width, (row.Glyphs.size() / kTabWidth + 1) * kTabWidth);
-    const std::size_t columns = text[i] == '\t' ? std::max(stop, row.Glyphs.size() + 1) - row.Glyphs.size() : 1;
-    row.Glyphs.append(columns, text[i] == '\t' ? U' ' : c.Glyph);
+    std::size_t columns = 0;
+    if (text[i] == '\t') {
+      columns = std::max(stop, row.Glyphs.size() + 1) - row.Glyphs.size();
+      row.Glyphs.append(columns, U' ');
+    } else {
+      columns = AppendShown(row.Glyphs, c, static_cast<unsigned char>(text[i]));
+    }
     row.Marks.append(columns, mark);
     if (style != nullptr) row.Styles.insert(row.Styles.end(), columns, *style);
     i += n;
@@ -672,7 +746,7 @@ void ApplyCommand(TViewer& v, const TCommand& command) {
     case TCommandKind::ShowPosition: ShowPosition(v); break;
     case TCommandKind::Help: v.Help = true; break;
     case TCommandKind::SwitchEncoding: SwitchEncoding(v); break;
-    case TCommandKind::Reload: Reload(v); break;
+    case TCommandKind::Reload: (void)Reload(v); break;
     case TCommandKind::Follow: StartJob(v, {TJobKind::Follow, 0, false}); break;
     case TCommandKind::Quit: v.Quit = true; break;
   }
@@ -696,6 +770,7 @@ void StartKey(TViewer& v, TKey key) {
     return;
   }
   v.Message.clear();
+  TakeRecut(v);
   ApplyCommand(v, KeyCommand(v.Entry, key));
 }
 
@@ -705,14 +780,17 @@ void NoteUntypableKey(TViewer& v) {
 
 // StepJob hands the slice to the job's own step.
 TJobState StepJob(TViewer& v, std::uint64_t budget) {
+  TakeRecut(v);
+  TJobState state = TJobState::Done;
   switch (v.Job.Kind) {
-    case TJobKind::None: return TJobState::Done;
-    case TJobKind::LastPage: return StepLastPage(v, budget);
-    case TJobKind::GoToPage: return StepGoToPage(v, budget);
-    case TJobKind::Search: return StepSearch(v, budget);
-    case TJobKind::Follow: return StepFollow(v, budget);
+    case TJobKind::None: break;
+    case TJobKind::LastPage: state = StepLastPage(v, budget); break;
+    case TJobKind::GoToPage: state = StepGoToPage(v, budget); break;
+    case TJobKind::Search: state = StepSearch(v, budget); break;
+    case TJobKind::Follow: state = StepFollow(v, budget); break;
   }
-  return TJobState::Done;
+  NoteSpoolFailure(v);
+  return state;
 }
 
 // FinishJob steps without a budget until the job no longer has work to do now.
@@ -731,7 +809,7 @@ void StopJob(TViewer& v) {
 std::string JobMessage(const TViewer& v) {
   switch (v.Job.Kind) {
     case TJobKind::None: return {};
-    case TJobKind::Follow: return std::string(kTextFollowing);
+    case TJobKind::Follow: return (v.Message.empty() ? std::string() : v.Message + " ") + std::string(kTextFollowing);
     case TJobKind::Search:
       if (v.Job.ToEnd) break;
       return std::string(kTextSearching) + std::to_string(v.Job.At >> 20) + std::string(kTextMegabytes) +
@@ -743,16 +821,33 @@ std::string JobMessage(const TViewer& v) {
          std::string(kTextStopKeys);
 }
 
-// TakeNewBytes reads on past the page on screen when it is the last page
-// found, and shows it again when more of it has come.
+// TakeNewBytes reads the page on screen again until its end is known, and
+// shows it again when more of it has come.
 bool TakeNewBytes(TViewer& v) {
-  if (v.FileNumber < 1 || v.Index.Complete || v.Page != KnownPageCount(v.Index)) return false;
-  FindPage(v.Index, v.Page + 1);
-  const bool counted = v.Index.Complete || KnownPageCount(v.Index) != v.Page;
-  std::string text = ReadPageText(v.Index, v.Page);
-  if (text == v.PageText) return counted;
-  if (!v.EncodingChosen && PageStart(v.Index, v.Page) < kEncodingProbeBytes) v.Encoding = GuessFileEncoding(v.Index);
+  if (v.FileNumber < 1) return false;
+  if (v.Index.Recuts != v.RecutsSeen) {
+    TakeRecut(v);
+    return true;
+  }
+  if (v.PageWhole) return false;
+  const TPageNumber known = KnownPageCount(v.Index);
+  const bool complete = v.Index.Complete;
+  const std::string before = v.PageText;
   ShowPage(v, v.Page, v.Top);
+  const bool counted = v.Index.Complete != complete || KnownPageCount(v.Index) != known;
+  if (v.PageText == before) return counted;
+  if (!v.EncodingChosen && v.PageOffset < kEncodingProbeBytes) {
+    v.Encoding = GuessFileEncoding(v.Index);
+    v.Top = std::clamp(v.Top, 0, LowestTop(v));
+  }
+  return true;
+}
+
+bool NoteSpoolFailure(TViewer& v) {
+  TSource& s = v.Index.Source.Input;
+  if (v.FileNumber < 1 || s.SpoolError == 0 || s.SpoolErrorTold) return false;
+  s.SpoolErrorTold = true;
+  v.Failures.push_back({v.Names[static_cast<std::size_t>(v.FileNumber - 1)], kErrorSpoolWrite, s.SpoolError, {}});
   return true;
 }
 
@@ -813,8 +908,14 @@ std::u32string StatusLine(const TViewer& v, std::int32_t& cursorColumn) {
   }
   if (v.FileNumber >= 1) parts.Name = NameGlyphs(v.Names[static_cast<std::size_t>(v.FileNumber - 1)]);
   parts.Encoding = Glyphs852(EncodingName(v.Encoding));
-  parts.NoteIsMessage = !v.Message.empty();
-  std::string_view note = parts.NoteIsMessage ? std::string_view(v.Message) : kTextKeys;
+  // A stream whose spool is full says so in place of the keys, since its
+  // pages end there.
+  const TSource& input = v.Index.Source.Input;
+  const std::string spoolFull =
+      input.SpoolError == 0 ? std::string() : std::string(kTextSpoolWriteFailed) + FailureReason(input.SpoolError);
+  const std::string& message = v.Message.empty() ? spoolFull : v.Message;
+  parts.NoteIsMessage = !message.empty();
+  std::string_view note = parts.NoteIsMessage ? std::string_view(message) : kTextKeys;
   std::string_view keys = kTextHelpAndQuitKeys;
   if (v.Job.Kind != TJobKind::None) {
     // A job's message ends with the keys that end it, in brackets, which stay

@@ -31,10 +31,11 @@ struct TJob {
   TJobKind Kind = TJobKind::None;
   TPageNumber Page = 0;   // GoToPage: the page asked for
   bool OrLast = false;    // GoToPage: a page past the end shows the last one
-  std::uint64_t At = 0;   // Search: where the scan of the bytes goes on, or the match being placed;
-                          // Follow: the end seen last
+  std::uint64_t At = 0;   // Search: where the scan of the bytes goes on, or the match being placed
   bool Placing = false;   // Search: At is a match whose page is being found
   bool Backward = false;  // Search: towards the first page; At is where the bytes to scan end
+  bool Stalled = false;   // LastPage, GoToPage: a stream had sent Sent bytes when the walk last waited
+  std::uint64_t Sent = 0;
   bool Wrapped = false;   // Search: gone on from the other end of the input
   bool ToEnd = false;     // Search: finding the input's end, to go on backwards from there
   std::uint64_t Origin = 0;  // Search: where the scan began, and so where a wrapped one ends
@@ -47,6 +48,8 @@ enum class TJobState : std::uint8_t { Done, Busy, Waiting };
 struct TFailure {
   std::string Name;
   IoError Error;
+  IoError Cause = 0;   // kErrorNoSpool, kErrorSpoolWrite: the error the spool met
+  std::string Folder;  // kErrorNoSpool: the last folder it was tried in
 };
 
 // TViewer is the state of one run of the lister.
@@ -62,6 +65,9 @@ struct TViewer {
   TPageNumber Page = 1;            // the page on screen
   std::int32_t Top = 0;            // the page's row shown first (pages taller than the screen)
   std::string PageText;            // the page on screen, without its form-feed line
+  std::uint64_t PageOffset = 0;    // where the page on screen starts
+  bool PageWhole = false;          // PageText was read once the page's end was known
+  std::uint64_t RecutsSeen = 0;    // Index.Recuts when the page on screen was found
   TEncoding Encoding = TEncoding::Cp852;  // how the open file's bytes are read
   bool EncodingChosen = false;     // Encoding was switched by a key, not guessed
   std::string Found;               // the text searched for last (as typed); highlighted where it stands
@@ -170,9 +176,14 @@ void StopJob(TViewer& v);
 // JobMessage returns the status line's message while the job runs (code page 852).
 std::string JobMessage(const TViewer& v);
 
-// TakeNewBytes reads on a stream whose page on screen is not whole yet and
-// shows what has come; returns true when the screen changed.
+// TakeNewBytes reads on an input whose page on screen is not whole yet and
+// shows what has come (the page that holds the same place, when the pages
+// were cut again); returns true when the screen changed.
 bool TakeNewBytes(TViewer& v);
+
+// NoteSpoolFailure adds, once, the failure of the open stream's spool to
+// v.Failures when it took no more bytes; returns true when it did.
+bool NoteSpoolFailure(TViewer& v);
 
 // ResizeViewer takes a new screen size; a file cut into pages of the screen's
 // height is cut again, and the page that holds the old page's start is shown.

@@ -434,9 +434,11 @@ TEST(Viewer, ReloadDropsStalePagesAndFollowShowsNewOnes) {
   EXPECT_EQ(v.Page, 2) << "the file has two pages now";
   EXPECT_EQ(Texts(v), std::vector<std::string>{"page 2"});
   EXPECT_TRUE(v.Index.Complete);
+  EXPECT_EQ(v.Message, kTextShrunk);
   WriteTestFile("grows.page", ManyPages(3));
   ApplyKey(v, Char('R'));
   EXPECT_EQ(v.Page, 2) << "back on the page that was shown";
+  EXPECT_EQ(v.Message, "") << "a file that grew is no news";
   StartKey(v, Char('F'));
   EXPECT_EQ(StepJob(v, UINT64_MAX), TJobState::Waiting);
   EXPECT_EQ(v.Page, 3);
@@ -451,8 +453,42 @@ TEST(Viewer, ReloadDropsStalePagesAndFollowShowsNewOnes) {
   EXPECT_EQ(v.Job.Kind, TJobKind::Follow);
   EXPECT_EQ(v.Page, 4);
   EXPECT_EQ(Texts(v), std::vector<std::string>{"page 4"});
+  EXPECT_EQ(JobMessage(v), std::string(kTextShrunk) + " " + std::string(kTextFollowing));
   StopJob(v);
-  EXPECT_TRUE(v.Message.empty()) << "following ends without a word";
+  EXPECT_EQ(v.Message, kTextShrunk) << "following ends without a word of its own";
+  CloseViewer(v);
+}
+
+// Lines returns the lines prefix1 to prefixN, each with an LF.
+std::string Lines(const std::string& prefix, int n) {
+  std::string bytes;
+  for (int i = 1; i <= n; ++i) bytes += prefix + std::to_string(i) + "\n";
+  return bytes;
+}
+
+TEST(Viewer, FollowAndReloadStartAgainOnAFileThatShrank) {
+  // Copy and truncate, before F is pressed, then as much again and more.
+  TViewer v = Viewer({{"rotated.log", Lines("", 200)}});
+  ApplyKey(v, Char('G'));
+  ASSERT_EQ(v.Page, 9);
+  WriteTestFile("rotated.log", "");
+  StartKey(v, Char('F'));
+  FinishJob(v);
+  EXPECT_EQ(v.Message, kTextShrunk);
+  EXPECT_EQ(v.Page, 1);
+  WriteTestFile("rotated.log", Lines("new", 200));
+  EXPECT_EQ(StepJob(v, UINT64_MAX), TJobState::Waiting);
+  EXPECT_EQ(v.Page, 9);
+  EXPECT_EQ(Texts(v).front(), "new193");
+  EXPECT_EQ(PageStart(v.Index, 1), 0u);
+  StopJob(v);
+  // Less than was there before: seen as soon as F looks.
+  WriteTestFile("rotated.log", Lines("x", 30));
+  StartKey(v, Char('F'));
+  FinishJob(v);
+  EXPECT_EQ(v.Page, 2);
+  EXPECT_EQ(Texts(v).front(), "x25");
+  StopJob(v);
   CloseViewer(v);
 }
 

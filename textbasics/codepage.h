@@ -8,6 +8,11 @@
 #include <string>
 #include <string_view>
 
+// The byte shown for what code page 852 cannot show: a character it lacks, or
+// a byte that starts no character of the system's names. It is the black
+// square, U+25A0.
+inline constexpr std::uint8_t kPlaceholderByte = 0xFE;
+
 // Cp852CodePoint returns the Unicode character of byte b: b itself below 128,
 // the code page 852 character above.
 char32_t Cp852CodePoint(std::uint8_t b);

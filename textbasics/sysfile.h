@@ -13,7 +13,10 @@
 // The operating system's handle of an open file (a descriptor or a HANDLE).
 using SysHandle = std::intptr_t;
 
-// Names are system names (SystemName of sysname.h), not empty and without a 0
+// No handle.
+inline constexpr SysHandle kNoSysHandle = -1;
+
+// Names are the system's bytes (sysname.h), not empty and without a 0
 // byte; Windows turns them from UTF-8 into UTF-16.
 
 // SysOpenForReading opens the existing file name for reading when it is a file
@@ -21,17 +24,32 @@ using SysHandle = std::intptr_t;
 // opening never waits for a writer or a device.
 IoError SysOpenForReading(const std::string& name, SysHandle& handle);
 
-// SysCreateForWriting opens a new temporary file in name's folder for writing.
-// name itself is untouched until SysFinishWriting puts the new file in its
-// place. Refused with kErrAccessDenied: a name that is a folder, a file held
-// open for reading (through any name), a file that may not be written, or a
-// file that is not on disk. A link named name is replaced by the new file,
-// never written through.
-IoError SysCreateForWriting(const std::string& name, SysHandle& handle);
+// SysCreateForWriting opens a new file for writing that takes name's place
+// once SysFinishWriting has it whole; until then name is untouched. On Linux
+// the new file has no name of its own until then, so that a process killed
+// meanwhile leaves nothing; elsewhere it waits beside name under a temporary
+// name that starts with name's own (textfile_sys.h). It is private until it
+// is whole, then takes the mode, owner and group of the file it replaces
+// or, as a new file,
+// the usual mode narrowed to the permission bits of source (kNoSysHandle:
+// none). Refused with kErrAccessDenied: a name that is a folder, a file held
+// open for reading (through any name), a file that may not be written (on
+// Windows, one with the read-only attribute), or a file that is not on disk.
+// A link named name is replaced by the new file, never written through.
+// On POSIX a regular file that has other links, whose folder does not let
+// this process put a new file in its place, or whose owner and group this
+// process may not give a new file, is written in place instead, emptied
+// first: its links, owner and group stay, and an interruption leaves it
+// incomplete.
+IoError SysCreateForWriting(const std::string& name, SysHandle source, SysHandle& handle);
+
+// SysCreateForWriting without a source: a new file gets the usual mode.
+inline IoError SysCreateForWriting(const std::string& name, SysHandle& handle) {
+  return SysCreateForWriting(name, kNoSysHandle, handle);
+}
 
 // SysFinishWriting closes a handle of SysCreateForWriting and puts its file in
-// the place of the name at once: a replaced file's mode is kept, a new file
-// gets the usual one. On failure the temporary file is removed.
+// the place of the name at once. On failure the new file is removed.
 IoError SysFinishWriting(SysHandle handle);
 
 // SysRead reads at most size bytes; got is 0 at the end of the data.

@@ -21,6 +21,6 @@ bool SystemNamesAreUtf8() {
   return utf8;
 }
 
-std::string SystemName(std::string_view name) {
-  return SystemNamesAreUtf8() ? Cp852ToUtf8(name) : std::string(name);
+std::string SystemName(std::string_view text) {
+  return SystemNamesAreUtf8() ? Cp852ToUtf8(text) : std::string(text);
 }

@@ -7,15 +7,20 @@
 
 bool SystemNamesAreUtf8() { return true; }
 
-std::string SystemName(std::string_view name) { return Cp852ToUtf8(name); }
+std::string SystemName(std::string_view text) { return Cp852ToUtf8(text); }
 
-std::wstring WideName(std::string_view name) {
+std::wstring WideText(std::string_view text) {
   std::wstring wide;
-  const int n = MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   if (n > 0) {
     wide.resize(static_cast<std::size_t>(n));
-    MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), wide.data(), n);
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
   }
+  return wide;
+}
+
+std::wstring WideName(std::string_view name) {
+  std::wstring wide = WideText(name);
   for (wchar_t& c : wide) {
     if (c == L'/') c = L'\\';
   }

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "textbasics/linebreak.h"
-#include "textbasics/sysname.h"
 #include "textbasics/textfile_sys.h"
 
 namespace {
@@ -130,6 +129,20 @@ void BindOpen(TextFile& f, SysHandle handle, TextFileState state, bool standard)
 
 }  // namespace
 
+std::string TemporaryFileName(std::string_view fileName, std::uint64_t seed) {
+  constexpr std::size_t kRoom = kMaxNameInFolder - 1 - kTemporaryRandom;
+  constexpr unsigned char kContinuationMask = 0xC0;
+  constexpr unsigned char kContinuation = 0x80;
+  std::size_t keep = fileName.size();
+  if (keep > kRoom) {
+    keep = kRoom;
+    while (keep > 0 && (static_cast<unsigned char>(fileName[keep]) & kContinuationMask) == kContinuation) --keep;
+  }
+  std::string name(fileName.substr(0, keep));
+  name += kTemporarySeparator;
+  return name + TemporaryLetters(seed);
+}
+
 std::string TemporaryLetters(std::uint64_t seed) {
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::uint64_t state = seed;
@@ -149,7 +162,7 @@ IoError OpenTextError(TextFile& f, std::string_view name) {
   }
   if (const IoError error = NameError(f); error != 0) return error;
   SysHandle handle = -1;
-  const IoError error = SysOpenForReading(SystemName(f.Name), handle);
+  const IoError error = SysOpenForReading(f.Name, handle);
   if (error == 0) BindOpen(f, handle, TextFileState::Reading, false);
   return error;
 }
@@ -158,7 +171,7 @@ bool OpenTextForReading(TextFile& f, std::string_view name) {
   return OpenTextError(f, name) == 0;
 }
 
-void CreateTextForWriting(TextFile& f, std::string_view name) {
+void CreateTextForWriting(TextFile& f, std::string_view name, const TextFile* source) {
   BindName(f, name);
   if (f.Name.empty()) {
     BindOpen(f, SysStandardOutput(), TextFileState::Writing, true);
@@ -166,7 +179,8 @@ void CreateTextForWriting(TextFile& f, std::string_view name) {
   }
   StopOnError(NameError(f));
   SysHandle handle = -1;
-  StopOnError(SysCreateForWriting(SystemName(f.Name), handle));
+  const bool fromFile = source != nullptr && source->State == TextFileState::Reading && !source->IsStandard;
+  StopOnError(SysCreateForWriting(f.Name, fromFile ? source->Handle : kNoSysHandle, handle));
   BindOpen(f, handle, TextFileState::Writing, false);
 }
 

@@ -26,7 +26,7 @@ struct TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  std::string Name;  // the bound name
+  std::string Name;  // the bound name, the system's bytes (sysname.h)
   TextFileState State = TextFileState::Closed;
   SysHandle Handle = -1;
   bool IsStandard = false;  // bound to standard input or output: never closed
@@ -50,9 +50,11 @@ IoError OpenTextError(TextFile& f, std::string_view name);
 
 // CreateTextForWriting binds name and opens a new file for writing, which
 // takes the name's place when CloseTextFile has written it whole; until then
-// a file of that name stays as it was. Stops the program on failure, and
+// a file of that name stays as it was (but for the cases that SysCreateForWriting
+// writes in place). A new file's permissions are narrowed to those of the file
+// that source reads, when one is given. Stops the program on failure, and
 // before anything is created when the name is longer than kMaxFileNameLength.
-void CreateTextForWriting(TextFile& f, std::string_view name);
+void CreateTextForWriting(TextFile& f, std::string_view name, const TextFile* source = nullptr);
 
 // ReadTextLine replaces line with the next line of f, without its line end.
 // At the end of the data it yields the empty line and consumes nothing.

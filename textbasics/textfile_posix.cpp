@@ -1,6 +1,7 @@
 // Text files on POSIX: descriptors opened
 // with O_CLOEXEC, errno turned into I/O error numbers, the sharing rule kept by
-// the process itself, and a written file put in place by rename(2).
+// the process itself, and a written file made without a name (O_TMPFILE) and
+// linked into place, or put in place by rename(2), or written in place.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,13 +36,24 @@ std::vector<OpenForReading> readers;
 // system's own limit on links in one lookup.
 constexpr int kMaxLinkHops = 40;
 
-// A new file is made with these permissions, less the umask; a replaced file
-// keeps its permission bits, never its set-user, set-group or sticky bits.
+// A new file gets these permissions, less the umask and the permissions the
+// source lacks; a replaced file keeps its permission bits, never its
+// set-user, set-group or sticky bits. Until the file is whole it is private.
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kPermissionBits = 0777;
+constexpr mode_t kPrivateMode = 0600;
+
+// Where the descriptors of this process are named, for giving an unnamed
+// file its name.
+constexpr char kOwnDescriptors[] = "/proc/self/fd/";
+
+// How a written file reaches its name: linked when it is whole (it has no
+// name before), renamed from its temporary name, or written in place.
+enum class TPlacement : std::uint8_t { Unnamed, Temporary, InPlace };
 
 // TPendingFile is a file open for writing whose new file is not in place yet.
-// A signal handler reads InUse and Temporary only.
+// A signal handler reads InUse and Temporary only; Temporary is empty while
+// the file has no name.
 constexpr int kMaxPendingFiles = 4;
 constexpr std::size_t kMaxTemporaryPath = PATH_MAX;
 struct TPendingFile {
@@ -49,8 +61,12 @@ struct TPendingFile {
   int Descriptor = -1;
   char Temporary[kMaxTemporaryPath] = {};
   std::string Target;
-  bool KeepMode = false;
-  mode_t Mode = 0;
+  TPlacement Placement = TPlacement::Temporary;
+  bool TargetExisted = false;  // the name led to something when the file was made
+  bool KeepOwner = false;      // a replaced file's owner and group are given to the new one
+  uid_t Owner = 0;
+  gid_t Group = 0;
+  mode_t Mode = 0;             // the final permission bits
 };
 std::array<TPendingFile, kMaxPendingFiles> pending;
 
@@ -129,21 +145,69 @@ int OpenRetrying(const std::string& name, int flags, mode_t mode = 0) {
   return fd;
 }
 
-// CheckTarget returns the number that refuses to replace the file name, or 0;
-// keepMode and mode tell the permissions of a regular file that is replaced.
-IoError CheckTarget(const std::string& name, bool& keepMode, mode_t& mode) {
-  keepMode = false;
-  struct stat info{};
+// TTarget is what the name to be written leads to now.
+struct TTarget {
+  bool Exists = false;    // the name leads to something (a link counts)
+  bool Regular = false;   // a regular file, not a link, that will be replaced
+  struct stat Info{};     // its lstat, when it exists
+};
+
+// CheckTarget returns the number that refuses to replace the file name, or 0,
+// and what the name leads to.
+IoError CheckTarget(const std::string& name, TTarget& target) {
+  target = TTarget{};
+  struct stat& info = target.Info;
   if (lstat(name.c_str(), &info) != 0) return errno == ENOENT ? 0 : IoErrorOf(errno, name);
+  target.Exists = true;
   if (S_ISLNK(info.st_mode)) {  // the link is replaced; it must not lead to the source
-    struct stat target{};
-    return stat(name.c_str(), &target) == 0 && IsHeld(target) ? kErrAccessDenied : 0;
+    struct stat linked{};
+    return stat(name.c_str(), &linked) == 0 && IsHeld(linked) ? kErrAccessDenied : 0;
   }
   if (!S_ISREG(info.st_mode) || IsHeld(info)) return kErrAccessDenied;
   if (faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) return IoErrorOf(errno, name);
-  keepMode = true;
-  mode = info.st_mode & kPermissionBits;
+  target.Regular = true;
   return 0;
+}
+
+// MayReplaceInFolder returns true when this process may put a new file in
+// the place of the existing file info in name's folder: it may write the
+// folder, and in a sticky folder it owns the file or the folder.
+bool MayReplaceInFolder(const std::string& name, const struct stat& info) {
+  const std::string folder = FolderOf(name);
+  const std::string path = folder.empty() ? "." : folder;
+  if (faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+  struct stat folderInfo{};
+  if (stat(path.c_str(), &folderInfo) != 0) return false;
+  const uid_t me = geteuid();
+  return !(folderInfo.st_mode & S_ISVTX) || me == 0 || info.st_uid == me || folderInfo.st_uid == me;
+}
+
+// MayGiveOwnerAndGroup returns true when this process may give a new file the
+// owner and the group of the existing file info: as root, or as its owner
+// who belongs to its group.
+bool MayGiveOwnerAndGroup(const struct stat& info) {
+  if (geteuid() == 0) return true;
+  if (info.st_uid != geteuid()) return false;
+  if (info.st_gid == getegid()) return true;
+  const int count = getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  const int got = getgroups(count, groups.data());
+  for (int i = 0; i < got; ++i) {
+    if (groups[static_cast<std::size_t>(i)] == info.st_gid) return true;
+  }
+  return false;
+}
+
+// NewFileMode returns the permissions of a new file: the usual ones less the
+// umask, narrowed to the source's permission bits when there is a source.
+mode_t NewFileMode(SysHandle source) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  mode_t mode = kNewFileMode & ~mask;
+  struct stat info{};
+  if (source != kNoSysHandle && fstat(static_cast<int>(source), &info) == 0) mode &= info.st_mode & kPermissionBits;
+  return mode;
 }
 
 // FreePendingSlot returns a slot not in use, or nullptr.
@@ -182,17 +246,112 @@ void RestoreFileSizeSignal() {
   fileSizeSignalIgnored = false;
 }
 
-// CreateTemporary makes a new file beside target that no other name reaches;
-// returns the error number, and the descriptor and the file's name.
-IoError CreateTemporary(const std::string& target, int& fd, std::string& temporary) {
+// NamesDescriptors returns true when the system names this process's
+// descriptors, so that a file made without a name can be given one.
+bool NamesDescriptors() {
+  static const bool named = access(kOwnDescriptors, X_OK) == 0;
+  return named;
+}
+
+// CreateUnnamed makes a private file without a name in target's folder;
+// returns its descriptor, or -1 where the file system cannot.
+int CreateUnnamed(const std::string& target) {
+  if (!NamesDescriptors()) return -1;
   const std::string folder = FolderOf(target);
+  return OpenRetrying(folder.empty() ? "." : folder, O_TMPFILE | O_WRONLY, kPrivateMode);
+}
+
+// TemporaryPath returns a temporary name beside target.
+std::string TemporaryPath(const std::string& target) {
+  const auto seed = static_cast<std::uint64_t>(std::time(nullptr)) ^ (static_cast<std::uint64_t>(getpid()) << 32);
+  const std::string folder = FolderOf(target);
+  return folder + TemporaryFileName(std::string_view(target).substr(folder.size()), seed);
+}
+
+// CreateTemporary makes a new private file beside target that no other name
+// reaches; returns the error number, and the descriptor and the file's name.
+IoError CreateTemporary(const std::string& target, int& fd, std::string& temporary) {
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    const auto seed = static_cast<std::uint64_t>(std::time(nullptr)) ^ (static_cast<std::uint64_t>(getpid()) << 32);
-    temporary = folder + kTemporaryPrefix + TemporaryLetters(seed);
+    temporary = TemporaryPath(target);
     if (temporary.size() >= kMaxTemporaryPath) return kErrPathNotFound;
-    fd = OpenRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, kNewFileMode);
+    fd = OpenRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, kPrivateMode);
     if (fd >= 0) return 0;
     if (errno != EEXIST) return IoErrorOf(errno, target);
+  }
+  return kErrFileExists;
+}
+
+// OpenInPlace opens the regular file target, which lstat gave as info, for
+// writing over it, and empties it; never a file that took its name meanwhile.
+IoError OpenInPlace(const std::string& target, const struct stat& info, int& fd) {
+  fd = OpenRetrying(target, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return IoErrorOf(errno, target);
+  struct stat now{};
+  const int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != info.st_dev || now.st_ino != info.st_ino ||
+      flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return kErrAccessDenied;
+  }
+  if (ftruncate(fd, 0) != 0) {
+    const int e = errno;
+    close(fd);
+    return IoErrorOf(e, target);
+  }
+  return 0;
+}
+
+// MakeFile makes the file to write for target and records how it reaches
+// its name in slot (Placement, Temporary); returns the error number.
+IoError MakeFile(const std::string& target, const TTarget& t, TPendingFile& slot, int& fd) {
+  slot.Temporary[0] = '\0';
+  // A file that a new one could not replace whole (its other links, its
+  // folder, its owner or group) is written where it is.
+  const bool inPlace = t.Regular && (t.Info.st_nlink > 1 || !MayReplaceInFolder(target, t.Info) ||
+                                     !MayGiveOwnerAndGroup(t.Info));
+  if (inPlace) {
+    slot.Placement = TPlacement::InPlace;
+    return OpenInPlace(target, t.Info, fd);
+  }
+  fd = CreateUnnamed(target);
+  if (fd >= 0) {
+    slot.Placement = TPlacement::Unnamed;
+    return 0;
+  }
+  std::string temporary;
+  const IoError error = CreateTemporary(target, fd, temporary);
+  if (error != 0) return error;
+  std::memcpy(slot.Temporary, temporary.c_str(), temporary.size() + 1);
+  slot.Placement = TPlacement::Temporary;
+  return 0;
+}
+
+// GiveOwnerAndMode gives the new file its final permissions, and a replaced
+// file's owner and group; returns the error number.
+IoError GiveOwnerAndMode(const TPendingFile& p) {
+  if (p.KeepOwner && fchown(p.Descriptor, p.Owner, p.Group) != 0) return IoErrorOf(errno, p.Target);
+  return fchmod(p.Descriptor, p.Mode) == 0 ? 0 : IoErrorOf(errno, p.Target);
+}
+
+// LinkUnnamed gives the whole unnamed file its name: the target's own when
+// the target did not exist, else a temporary name (kept in the slot, so that
+// a failure removes it) that the caller renames.
+IoError LinkUnnamed(TPendingFile& p) {
+  const std::string self = kOwnDescriptors + std::to_string(p.Descriptor);
+  if (!p.TargetExisted) {
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, p.Target.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != EEXIST) return IoErrorOf(errno, p.Target);
+  }
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    const std::string temporary = TemporaryPath(p.Target);
+    if (temporary.size() >= kMaxTemporaryPath) return kErrPathNotFound;
+    std::memcpy(p.Temporary, temporary.c_str(), temporary.size() + 1);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, p.Temporary, AT_SYMLINK_FOLLOW) == 0) {
+      p.Placement = TPlacement::Temporary;
+      return 0;
+    }
+    p.Temporary[0] = '\0';
+    if (errno != EEXIST) return IoErrorOf(errno, p.Target);
   }
   return kErrFileExists;
 }
@@ -200,7 +359,7 @@ IoError CreateTemporary(const std::string& target, int& fd, std::string& tempora
 // ForgetPending removes the slot's temporary file when it is still there and
 // frees the slot.
 void ForgetPending(TPendingFile& p, bool removeFile) {
-  if (removeFile) unlink(p.Temporary);
+  if (removeFile && p.Temporary[0] != '\0') unlink(p.Temporary);
   p.InUse = 0;
   p.Descriptor = -1;
   RestoreFileSizeSignal();
@@ -223,26 +382,26 @@ IoError SysOpenForReading(const std::string& name, SysHandle& handle) {
   return 0;
 }
 
-IoError SysCreateForWriting(const std::string& target, SysHandle& handle) {
-  bool keepMode = false;
-  mode_t mode = 0;
-  if (const IoError refused = CheckTarget(target, keepMode, mode); refused != 0) return refused;
+IoError SysCreateForWriting(const std::string& target, SysHandle source, SysHandle& handle) {
+  TTarget t;
+  if (const IoError refused = CheckTarget(target, t); refused != 0) return refused;
   TPendingFile* slot = FreePendingSlot();
   if (slot == nullptr) return kErrTooManyOpenFiles;
   int fd = -1;
-  std::string temporary;
   // No signal comes between the file's creation and its record, which tells
   // a signal handler to remove it.
   sigset_t all, before;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &before);
-  const IoError error = CreateTemporary(target, fd, temporary);
+  const IoError error = MakeFile(target, t, *slot, fd);
   if (error == 0) {
-    std::memcpy(slot->Temporary, temporary.c_str(), temporary.size() + 1);
     slot->Descriptor = fd;
     slot->Target = target;
-    slot->KeepMode = keepMode;
-    slot->Mode = mode;
+    slot->TargetExisted = t.Exists;
+    slot->KeepOwner = t.Regular;
+    slot->Owner = t.Info.st_uid;
+    slot->Group = t.Info.st_gid;
+    slot->Mode = t.Regular ? (t.Info.st_mode & kPermissionBits) : NewFileMode(source);
     slot->InUse = 1;
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -260,19 +419,31 @@ IoError SysFinishWriting(SysHandle handle) {
     close(static_cast<int>(handle));
     return kErrFileClosed;
   }
+  TPendingFile& p = *slot;
   IoError error = 0;
-  if (slot->KeepMode && fchmod(slot->Descriptor, slot->Mode) != 0) error = IoErrorOf(errno, slot->Target);
-  // A failed close may be a write the system could not finish (NFS, a full quota).
-  if (close(slot->Descriptor) != 0 && error == 0 && errno != EINTR) error = kErrWriteFailed;
-  if (error == 0 && rename(slot->Temporary, slot->Target.c_str()) != 0) error = IoErrorOf(errno, slot->Target);
-  ForgetPending(*slot, error != 0);
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  if (p.Placement != TPlacement::InPlace) error = GiveOwnerAndMode(p);
+  // A failed close may be a write the system could not finish (NFS, a full
+  // quota); a copy of the descriptor is closed first, so that the file is
+  // known to be whole before it gets a name.
+  const int copy = dup(p.Descriptor);
+  if (error == 0 && (copy < 0 || (close(copy) != 0 && errno != EINTR))) error = kErrWriteFailed;
+  if (error == 0 && p.Placement == TPlacement::Unnamed) error = LinkUnnamed(p);
+  if (close(p.Descriptor) != 0 && error == 0 && errno != EINTR) error = kErrWriteFailed;
+  if (error == 0 && p.Placement == TPlacement::Temporary && rename(p.Temporary, p.Target.c_str()) != 0) {
+    error = IoErrorOf(errno, p.Target);
+  }
+  ForgetPending(p, error != 0);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   return error;
 }
 
 void RemovePendingTextFiles() {
   for (TPendingFile& p : pending) {
     if (p.InUse) {
-      unlink(p.Temporary);
+      if (p.Temporary[0] != '\0') unlink(p.Temporary);
       p.InUse = 0;
     }
   }

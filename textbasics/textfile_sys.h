@@ -4,15 +4,22 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "textbasics/sysfile.h"
 
-// A written file waits in its folder under kTemporaryPrefix and
-// kTemporaryRandom random letters until it is closed whole. The name is short,
-// so it fits wherever the name it replaces fits.
-inline constexpr char kTemporaryPrefix[] = ".page";
+// A written file that needs a name before it is whole waits in its folder
+// under the name it will replace, a dot and kTemporaryRandom random letters,
+// so that the user can tell what it is; the name it replaces is cut short
+// when the whole would pass kMaxNameInFolder bytes.
+inline constexpr char kTemporarySeparator = '.';
 inline constexpr int kTemporaryRandom = 5;
 inline constexpr int kTemporaryAttempts = 100;  // names tried before giving up
+inline constexpr std::size_t kMaxNameInFolder = 255;
+
+// TemporaryFileName returns the temporary name (without a folder) for the
+// file named fileName (without a folder). A cut never splits a UTF-8 character.
+std::string TemporaryFileName(std::string_view fileName, std::uint64_t seed);
 
 // TemporaryLetters returns kTemporaryRandom letters and digits for a temporary
 // name, different at each call; seed, taken at the first call, tells this

@@ -19,6 +19,7 @@
 
 #include "textbasics/testing/child.h"
 #include "textbasics/testing/read_lines.h"
+#include "textbasics/textfile_sys.h"
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
@@ -77,6 +78,12 @@ class TextFileTest : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+  }
+
+  // WrittenMode returns the permission bits of f's new file as it is written.
+  static mode_t WrittenMode(const TextFile& f) {
+    struct stat info{};
+    return fstat(static_cast<int>(f.Handle), &info) == 0 ? info.st_mode & 07777 : 07777;
   }
 
   // WrittenSize returns how many bytes of f's new file have reached the system.
@@ -260,6 +267,145 @@ TEST_F(TextFileTest, AReplacedFileKeepsItsModeANewOneGetsTheUsualMode) {
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+// ModeOf returns the permission bits of path (not following a link).
+mode_t ModeOf(const std::string& path) {
+  struct stat info{};
+  return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 07777;
+}
+
+TEST_F(TextFileTest, ANewFileNeverGrantsWhatItsSourceDenies) {
+  const mode_t oldMask = umask(022);
+  struct Row { mode_t source; mode_t want; };
+  const Row rows[] = {{0600, 0600}, {0640, 0640}, {0755, 0644}, {0444, 0444}, {0004, 0004}};
+  for (const Row& r : rows) {
+    const std::string source = Put("source", "text\n");
+    chmod(source.c_str(), r.source);
+    TextFile in, out;
+    ASSERT_TRUE(OpenTextForReading(in, source));
+    CreateTextForWriting(out, Path("source.page"), &in);
+    EXPECT_EQ(WrittenMode(out), 0600u) << std::oct << r.source;  // private until whole
+    CloseTextFile(in);
+    CloseTextFile(out);
+    EXPECT_EQ(ModeOf(Path("source.page")), r.want) << std::oct << r.source;
+    fs::remove(Path("source.page"));
+    fs::remove(source);
+  }
+  umask(oldMask);
+}
+
+TEST_F(TextFileTest, AReplacedFileKeepsItsOwnerGroupAndModeAndIsPrivateUntilWhole) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root gives a file to another user";
+  const uid_t owner = 65534;
+  const gid_t group = 65534;
+  const std::string page = Put("out.page", "old\r\n");
+  ASSERT_EQ(chown(page.c_str(), owner, group), 0);
+  for (const mode_t mode : {0600, 0644, 0660}) {
+    chmod(page.c_str(), mode);
+    const std::string source = Put("source", "text\n");
+    TextFile in, out;
+    ASSERT_TRUE(OpenTextForReading(in, source));
+    CreateTextForWriting(out, page, &in);
+    EXPECT_EQ(WrittenMode(out), 0600u) << std::oct << mode;
+    WriteTextLine(out, "new");
+    CloseTextFile(in);
+    CloseTextFile(out);
+    struct stat info{};
+    ASSERT_EQ(stat(page.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, owner);
+    EXPECT_EQ(info.st_gid, group);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+    EXPECT_EQ(Slurp(page), "new\r\n");
+  }
+}
+
+// A file that no new file can take the place of is written in place, as is
+// one with other links; the file keeps its inode, owner and links.
+TEST_F(TextFileTest, APageThatCannotBeReplacedIsWrittenInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "the folders are made for another user by root";
+  const uid_t user = 65534;
+  const uid_t other = 65533;
+  chmod(dir_.c_str(), 0755);
+  fs::create_directory(Path("locked"));
+  fs::create_directory(Path("sticky"));
+  fs::create_directory(Path("links"));
+  fs::create_directory(Path("others"));
+  const std::string foreign = Put("others/foreign.page", "old\r\n");  // another user's
+  const std::string rootGroup = Put("others/group.page", "old\r\n");  // the user's, in a group not theirs
+  chmod(Path("others").c_str(), 0777);
+  chmod(foreign.c_str(), 0666);
+  ASSERT_EQ(chown(foreign.c_str(), other, other), 0);
+  chmod(rootGroup.c_str(), 0660);
+  ASSERT_EQ(chown(rootGroup.c_str(), user, 0), 0);
+  const std::string locked = Put("locked/out.page", "old\r\n");
+  const std::string sticky = Put("sticky/out.page", "old\r\n");
+  const std::string linked = Put("links/out.page", "old\r\n");
+  fs::create_hard_link(linked, Path("links/other"));
+  chmod(locked.c_str(), 0666);
+  chmod(Path("locked").c_str(), 0555);
+  chmod(sticky.c_str(), 0666);
+  ASSERT_EQ(chown(sticky.c_str(), other, other), 0);
+  chmod(Path("sticky").c_str(), 01777);
+  ASSERT_EQ(chown(linked.c_str(), user, user), 0);
+  ASSERT_EQ(chown(Path("links").c_str(), user, user), 0);
+  for (const std::string& page : {locked, sticky, linked, foreign, rootGroup}) {
+    struct stat before{};
+    ASSERT_EQ(stat(page.c_str(), &before), 0);
+    const ChildResult r = RunInChild([&] {
+      if (setgid(user) != 0 || setuid(user) != 0) _exit(90);
+      TextFile f;
+      CreateTextForWriting(f, page);
+      WriteTextLine(f, "new");
+      CloseTextFile(f);
+    });
+    EXPECT_EQ(r.ExitCode, 0) << page << r.Output;
+    struct stat after{};
+    ASSERT_EQ(stat(page.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << page;
+    EXPECT_EQ(after.st_uid, before.st_uid) << page;
+    EXPECT_EQ(after.st_gid, before.st_gid) << page;
+    EXPECT_EQ(after.st_mode, before.st_mode) << page;
+    EXPECT_EQ(Slurp(page), "new\r\n") << page;
+  }
+  EXPECT_EQ(Slurp(Path("links/other")), "new\r\n");
+  // In a folder that takes no new file, a name without a file still fails.
+  const ChildResult r = RunInChild([&] {
+    if (setgid(user) != 0 || setuid(user) != 0) _exit(90);
+    TextFile f;
+    CreateTextForWriting(f, Path("locked/new.page"));
+  });
+  EXPECT_EQ(r.ExitCode, kErrAccessDenied);
+  chmod(Path("locked").c_str(), 0755);
+}
+
+// Killed while it is written, the new file leaves nothing behind: it has no
+// name until it is whole.
+TEST_F(TextFileTest, AKilledWriteLeavesNoFileBehind) {
+  const std::string path = Put("out.page", "old page\r\n");
+  for (const std::string& name : {path, Path("new.page")}) {
+    const ChildResult result = RunInChild([&] {
+      TextFile f;
+      CreateTextForWriting(f, name);
+      for (int i = 0; i < 100; ++i) WriteTextLine(f, "a line of the new page that is never finished");
+      raise(SIGKILL);
+    });
+    EXPECT_EQ(result.ExitCode, -1);
+    EXPECT_EQ(Slurp(path), "old page\r\n");
+    EXPECT_EQ(Names(), (Lines{"out.page"})) << name;
+  }
+}
+
+TEST(TemporaryFileName, StartsWithTheNameItReplacesAndFitsAFolder) {
+  const std::string name = TemporaryFileName("Proba.page", 1);
+  EXPECT_EQ(name.rfind("Proba.page.", 0), 0u) << name;
+  EXPECT_EQ(name.size(), std::string("Proba.page.").size() + kTemporaryRandom);
+  // A long name is cut so that the whole fits, never inside a UTF-8 character.
+  const std::string longName = std::string(kMaxNameInFolder - 7, 'n') + "\xC3\xA9" "x.page";
+  const std::string cut = TemporaryFileName(longName, 2);
+  EXPECT_LE(cut.size(), kMaxNameInFolder);
+  EXPECT_EQ(cut.substr(0, kMaxNameInFolder - 7), std::string(kMaxNameInFolder - 7, 'n'));
+  EXPECT_EQ(cut[kMaxNameInFolder - 7], '.') << cut;
+}
+
 TEST_F(TextFileTest, AStopOrAnInterruptionLeavesTheOldFileAndNoNewOne) {
   const std::string path = Put("out.page", "old page\r\n");
   struct Row { const char* what; std::function<void()> end; int want; };
@@ -421,14 +567,15 @@ TEST_F(TextFileTest, FileHeldForReadingCannotBeCreated) {
     EXPECT_EQ(r.ExitCode, kErrAccessDenied) << name;
     EXPECT_EQ(Slurp(source), "precious\n") << name;
   }
-  // Once closed, the file can be created again.
+  // Once closed, the file can be created again: written in place, as it has
+  // another link, which sees it.
   TextFile in, out;
   ASSERT_TRUE(OpenTextForReading(in, source));
   CloseTextFile(in);
   CreateTextForWriting(out, Path("hard"));
   CloseTextFile(out);
   EXPECT_EQ(Slurp(Path("hard")), "");
-  EXPECT_EQ(Slurp(source), "precious\n");  // the name is replaced, not the file
+  EXPECT_EQ(Slurp(source), "");
 }
 
 TEST_F(TextFileTest, DescriptorsAreNotInherited) {

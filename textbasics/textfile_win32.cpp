@@ -84,6 +84,10 @@ IoError OpenDiskFile(const std::wstring& name, DWORD access, DWORD disposition, 
 // held open without write sharing, the source among them, a device), made
 // without changing it. A link is looked at itself, not where it leads.
 IoError CheckTarget(const std::wstring& name) {
+  // A file marked read-only is refused whoever runs the program: an
+  // administrator's opening (or Wine's, as root) would pass it.
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return kErrAccessDenied;
   HANDLE h = INVALID_HANDLE_VALUE;
   const IoError error = OpenDiskFile(name, GENERIC_WRITE, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, h);
   if (error == ERROR_FILE_NOT_FOUND) return 0;
@@ -91,16 +95,16 @@ IoError CheckTarget(const std::wstring& name) {
   return error;
 }
 
-// WideTemporaryPrefix returns kTemporaryPrefix in UTF-16.
-std::wstring WideTemporaryPrefix() {
-  const std::string_view prefix = kTemporaryPrefix;
-  return std::wstring(prefix.begin(), prefix.end());
-}
-
 // FolderOf returns the folder part of name with its final separator, or "".
 std::wstring FolderOf(const std::wstring& name) {
   const auto end = name.find_last_of(L"\\:");
   return end == std::wstring::npos ? std::wstring() : name.substr(0, end + 1);
+}
+
+// FileNameOf returns the part of the UTF-8 name after its folder.
+std::string_view FileNameOf(std::string_view name) {
+  const auto end = name.find_last_of("\\/:");
+  return end == std::string_view::npos ? name : name.substr(end + 1);
 }
 
 // FreePendingSlot returns a slot not in use, or nullptr.
@@ -131,7 +135,9 @@ IoError SysOpenForReading(const std::string& name, SysHandle& handle) {
   return error;
 }
 
-IoError SysCreateForWriting(const std::string& name, SysHandle& handle) {
+// The permissions of a new file come from its folder, as the system gives
+// them, so the source's are not looked at.
+IoError SysCreateForWriting(const std::string& name, SysHandle /*source*/, SysHandle& handle) {
   const std::wstring target = WideName(name);
   if (const IoError refused = CheckTarget(target); refused != 0) return refused;
   TPendingFile* slot = FreePendingSlot();
@@ -139,8 +145,7 @@ IoError SysCreateForWriting(const std::string& name, SysHandle& handle) {
   const std::wstring folder = FolderOf(target);
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
     const auto seed = (static_cast<std::uint64_t>(GetTickCount64()) << 20) ^ GetCurrentProcessId();
-    const std::string letters = TemporaryLetters(seed);
-    const std::wstring temporary = folder + WideTemporaryPrefix() + std::wstring(letters.begin(), letters.end());
+    const std::wstring temporary = folder + WideText(TemporaryFileName(FileNameOf(name), seed));
     if (temporary.size() >= kMaxTemporaryPath) return kErrNameTooLong;
     HANDLE h = INVALID_HANDLE_VALUE;
     const IoError error = OpenFile(temporary, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW,

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -169,7 +171,37 @@ void CreateTooLong(const std::string& dir) {
   CreateTextForWriting(f, dir + "\\" + std::string(255, 'n'));
 }
 
+// CreateOverReadOnly writes a page over ro.page, which has the read-only attribute.
+void CreateOverReadOnly(const std::string& dir) {
+  TextFile f;
+  CreateTextForWriting(f, dir + "\\ro.page");
+  WriteTextLine(f, "new");
+  CloseTextFile(f);
+}
+
+// ListWhileWriting writes the start of a page over out.page, then writes the
+// names in the folder to standard output, one a line, and ends as a break does.
+void ListWhileWriting(const std::string& dir) {
+  TextFile f;
+  WriteUnfinished(f, dir);
+  WIN32_FIND_DATAA found{};
+  const HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &found);
+  std::string names;
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      if (found.cFileName[0] != '.' || std::strlen(found.cFileName) > 2) names += std::string(found.cFileName) + "\n";
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+  }
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), names.data(), static_cast<DWORD>(names.size()), &written, nullptr);
+  RemovePendingTextFiles();
+  ExitProcess(7);
+}
+
 const std::map<std::string, void (*)(const std::string&)> childActions = {
+    {"create-over-read-only", CreateOverReadOnly},
+    {"list-while-writing", ListWhileWriting},
     {"echo", EchoStandardStreams},
     {"create-in-missing-folder", CreateInMissingFolder},
     {"create-while-reading", CreateWhileReading},
@@ -348,6 +380,34 @@ TEST_F(TextFileWin32Test, AStopOrABreakLeavesTheOldPageAndNoNewFile) {
   }
 }
 
+TEST_F(TextFileWin32Test, APageWithTheReadOnlyAttributeStopsWith5AndStays) {
+  SetEnvironmentVariableA(kChildDirVariable, dir_.c_str());
+  Put("ro.page", "old page\r\n");
+  ASSERT_TRUE(SetFileAttributesA((dir_ + "\\ro.page").c_str(), FILE_ATTRIBUTE_READONLY));
+  const ChildResult r = RunInChild("create-over-read-only");
+  EXPECT_EQ(r.ExitCode, kErrAccessDenied) << r.Output;
+  EXPECT_EQ(Slurp(dir_ + "\\ro.page"), "old page\r\n");
+  EXPECT_NE(GetFileAttributesA((dir_ + "\\ro.page").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"ro.page"}));
+  SetFileAttributesA((dir_ + "\\ro.page").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(TextFileWin32Test, ThePageBeingWrittenIsNamedAfterIt) {
+  SetEnvironmentVariableA(kChildDirVariable, dir_.c_str());
+  Put("out.page", "old page\r\n");
+  const ChildResult r = RunInChild("list-while-writing");
+  EXPECT_EQ(r.ExitCode, 7);
+  std::vector<std::string> names;
+  std::istringstream lines(r.Output);
+  for (std::string line; std::getline(lines, line);) names.push_back(line);
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 2u) << r.Output;
+  EXPECT_EQ(names[0], "out.page");
+  EXPECT_EQ(names[1].rfind("out.page.", 0), 0u) << names[1];
+  EXPECT_EQ(names[1].size(), std::string("out.page.").size() + kTemporaryRandom) << names[1];
+  EXPECT_EQ(Names(), (std::vector<std::string>{"out.page"}));
+}
+
 TEST_F(TextFileWin32Test, DevicesAndNamesTooLongAreNeverWritten) {
   SetEnvironmentVariableA(kChildDirVariable, dir_.c_str());
   struct Row { const char* action; int code; };
@@ -359,18 +419,18 @@ TEST_F(TextFileWin32Test, DevicesAndNamesTooLongAreNeverWritten) {
   EXPECT_EQ(Names(), std::vector<std::string>{});
 }
 
-TEST_F(TextFileWin32Test, NamesReachTheFileSystemAsTheLettersShown) {
-  // árvíz.txt in code page 852; the same bytes read in code page 1252 would
-  // name "\u00A0rv\u00A1z.txt", which holds something else.
+TEST_F(TextFileWin32Test, NamesReachTheFileSystemAsTheirUtf8Letters) {
+  // árvíz.txt in UTF-8; its code page 852 bytes, read in code page 1252,
+  // would name "\u00A0rv\u00A1z.txt", which holds something else.
   WidePut(dir_, L"\u00E1rv\u00EDz.txt", "right\r\n");
   WidePut(dir_, L"\u00A0rv\u00A1z.txt", "wrong\r\n");
   TextFile in, out;
-  ASSERT_TRUE(OpenTextForReading(in, dir_ + "\\\xA0rv\xA1z.txt"));
+  ASSERT_TRUE(OpenTextForReading(in, dir_ + "\\\xC3\xA1rv\xC3\xADz.txt"));
   std::string line;
   ReadTextLine(in, line);
   EXPECT_EQ(line, "right");
   CloseTextFile(in);
-  CreateTextForWriting(out, dir_ + "\\caf\x82.page");  // café.page
+  CreateTextForWriting(out, dir_ + "\\caf\xC3\xA9.page");  // café.page
   WriteTextLine(out, line);
   CloseTextFile(out);
   EXPECT_EQ(WideSlurp(dir_, L"caf\u00E9.page"), "right\r\n");

@@ -89,8 +89,8 @@ class CommandLine(FolderFiles, unittest.TestCase):
             # args, shown on the prompt row
             (["missing.txt"], "missing.txt"),
             (["--", "-n"], "-n"),
-            (["a\nb"], "a?b"),
-            (["€uro"], "?uro"),
+            (["a\nb"], "a\u25a0b"),
+            (["€uro"], "\u25a0uro"),
         ]
         for args, shown in cases:
             with self.subTest(args=args):
@@ -101,11 +101,14 @@ class CommandLine(FolderFiles, unittest.TestCase):
                 t.close()
                 self.term = None
 
-    def test_a_name_that_stands_for_no_code_page_852_name_is_never_opened(self):
-        # "?uro" exists, but "€uro" was named: it must not open "?uro".
+    def test_a_name_with_a_character_code_page_852_lacks_opens_that_file(self):
+        # "?uro" exists too, but "€uro" was named: that is the file opened.
         self.put("?uro", b"x\n")
+        self.put("€uro", b"euro\n")
         t = self.start("€uro")
-        t.wait_for(lambda: t.row(3).startswith(PROMPT), what="the prompt again on row 3")
+        t.wait_text("konverzi")
+        self.assertIn('"\u25a0uro" fájl konverziója', t.row(1))
+        t.wait_for(lambda: os.path.exists(os.path.join(self.dir, "€uro.page")), what="the €uro page")
         self.assertFalse(os.path.exists(os.path.join(self.dir, "?uro.page")))
 
     def test_an_empty_file_argument_means_proba(self):

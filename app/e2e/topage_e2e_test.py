@@ -2,31 +2,41 @@
 
 Usage: topage_e2e_test.py BIN_DIR [unittest arguments]
 """
+import fcntl
 import os
 import re
 import shutil
 import signal
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from folder_files import FolderFiles  # noqa: E402
 from terminal import Terminal  # noqa: E402
-from waiting import DEADLINE  # noqa: E402
+from waiting import DEADLINE, wait_until  # noqa: E402
 
 BIN_DIR = None
 
 TITLE = "Szövegfájl -> lapozott szövegfájl"
 PROMPT = "Listázandó fájl (Proba):"
 STAND_IN_LISTER = """#!/bin/sh
-# Records how it was started (whole, in one move), then ends with 3.
+# Records how it was started (whole, in one move), then ends with 3 (or
+# $LISTER_EXIT).
 { printf '%s\\n' "$0" "$#"; for a in "$@"; do printf '[%s]\\n' "$a"; done; } > "$LISTER_LOG.tmp"
 mv "$LISTER_LOG.tmp" "$LISTER_LOG"
-exit 3
+exit "${LISTER_EXIT:-3}"
 """
+
+# The glyph that stands for a character of a name that code page 852 lacks.
+PLACEHOLDER = "\u25a0"
+
+# The line under the lister notice when the lister listed nothing.
+NOT_STARTED = "A lapozott listázó program nem indítható: Morvelin"
 
 # The environment of a user whose names are UTF-8.
 UTF8_LOCALE = {"LC_ALL": "C.UTF-8"}
@@ -138,7 +148,7 @@ class Road(FolderFiles, unittest.TestCase):
         t.wait_key_wait("the key wait after the lister")
         t.send("z")
         self.assertEqual(t.wait_exit(), 0)
-        self.assertEqual(self.lister_arguments(), ["1", "[src.txt.page]"])
+        self.assertEqual(self.lister_arguments(), ["2", "[--]", "[src.txt.page]"])
 
     def test_arrow_key_satisfies_two_waits(self):
         self.add_stand_in_lister()
@@ -149,7 +159,7 @@ class Road(FolderFiles, unittest.TestCase):
         t.wait_text("konverzi")
         t.send("\x1b[B")  # Down: 0 and then 80
         t.wait_for(lambda: os.path.exists(self.log), what="lister started without a second key")
-        self.assertEqual(self.lister_arguments(), ["1", "[Proba.page]"])
+        self.assertEqual(self.lister_arguments(), ["2", "[--]", "[Proba.page]"])
         t.send("q")
         self.assertEqual(t.wait_exit(), 0)
 
@@ -159,10 +169,99 @@ class Road(FolderFiles, unittest.TestCase):
         t = self.start()
         self.convert_and_pass_the_notices(t, "my text")
         t.wait_for(lambda: os.path.exists(self.log), what="lister started")
-        self.assertEqual(self.lister_arguments(), ["1", "[my text.page]"])
+        self.assertEqual(self.lister_arguments(), ["2", "[--]", "[my text.page]"])
         self.assertEqual(self.read("my text.page"), b"words\r\n")
         t.send("c")
         self.assertEqual(t.wait_exit(), 0)
+
+    def test_names_that_look_like_options_reach_the_lister_as_names(self):
+        self.add_stand_in_lister()
+        for name in ("-x", "+3", "--help"):
+            with self.subTest(name=name):
+                self.put(name, b"words\n")
+                t = self.start()
+                self.convert_and_pass_the_notices(t, name)
+                t.wait_for(lambda: os.path.exists(self.log), what="lister started")
+                self.assertEqual(self.lister_arguments(), ["2", "[--]", "[%s.page]" % name])
+                t.wait_key_wait("the key wait after the lister")
+                self.assertNotIn(NOT_STARTED, "".join(t.row(y) for y in range(1, 26)))  # its exit code 3 is not looked at
+                t.send("c")
+                self.assertEqual(t.wait_exit(), 0)
+                t.close()
+                os.remove(self.log)
+
+    def test_a_lister_that_refuses_its_command_line_is_said_not_to_start(self):
+        self.add_stand_in_lister()
+        self.env["LISTER_EXIT"] = "2"
+        self.put("Proba", b"words\n")
+        t = self.start()
+        self.convert_and_pass_the_notices(t, "")
+        t.wait_text(NOT_STARTED)
+        t.send("c")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_characters_the_code_page_lacks_are_kept_in_the_name_and_shown_as_a_placeholder(self):
+        self.add_stand_in_lister()
+        self.env.update(UTF8_LOCALE)
+        self.put("año", b"spanish\n")
+        self.put("ao", b"another file\n")
+        t = self.start()
+        t.wait_for(lambda: t.row(2).startswith(PROMPT))
+        t.send("año€".encode())
+        t.wait_for(lambda: t.row(2).rstrip() == PROMPT + "a" + PLACEHOLDER + "o" + PLACEHOLDER, what="the echo")
+        t.send(b"\x7f\r")  # the euro sign is erased, the answer is año
+        notice = '"a%so" fájl konverziója a lapozott "a%so.page" fájlba' % (PLACEHOLDER, PLACEHOLDER)
+        t.wait_for(lambda: notice in t.row(1), what="conversion notice")
+        t.wait_key_wait("the key wait after the conversion")
+        self.assertEqual(self.read("año.page"), b"spanish\r\n")
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "ao.page")))
+        # Keys that code page 852 lacks satisfy the key waits.
+        t.send("ñ")
+        t.wait_text("fájlhoz")
+        t.send("€")
+        t.wait_for(lambda: os.path.exists(self.log), what="lister started by the euro sign")
+        with open(self.log, encoding="utf-8") as f:
+            self.assertEqual(f.read().splitlines()[1:], ["2", "[--]", "[año.page]"])
+        t.send("€")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_editing_a_wrapped_answer_keeps_the_screen_showing_it(self):
+        self.put("a" * 52, b"text\n")
+        t = self.start()
+        t.wait_for(lambda: t.row(2).startswith(PROMPT))
+        t.send("a" * 56 + "b" * 4 + "\x7f" * 8)
+        t.wait_for(lambda: t.row(2).rstrip() == PROMPT + "a" * 52 and t.row(3).strip() == "",
+                   what="the answer of 52 letters")
+        self.assertEqual((t.screen.cursor.x + 1, t.screen.cursor.y + 1), (len(PROMPT) + 53, 2))
+        t.send("\x1b[H")  # Home, then Esc from the start of the answer
+        t.wait_for(lambda: (t.screen.cursor.x + 1, t.screen.cursor.y + 1) == (len(PROMPT) + 1, 2),
+                   what="the cursor at the answer's start")
+        t.send("c" * 254)
+        t.wait_for(lambda: t.row(5).startswith("c" * 38), what="an answer of four rows")
+        t.send("\x1b")
+        t.wait_for(lambda: t.row(2).rstrip() == PROMPT and all(t.row(y).strip() == "" for y in (3, 4, 5)),
+                   what="every row of the answer cleared")
+        t.send("a" * 52 + "\r")
+        t.wait_text("konverzi")
+        t.wait_for(lambda: os.path.exists(os.path.join(self.dir, "a" * 52 + ".page")), what="the page")
+
+    def test_enter_typed_ahead_before_raw_mode_ends_the_answer(self):
+        # The answer is typed while the terminal is still in its normal mode,
+        # where a CR typed becomes an LF; the program starts once it waits.
+        self.put("src", b"text\n")
+        os.mkfifo(os.path.join(self.dir, "gate"))
+        t = self.start(argv=["/bin/sh", "-c", "read go < gate; exec ./topage"])
+        t.send(b"src\r")
+        tty = os.open(os.readlink("/proc/%d/fd/0" % t.child.pid), os.O_RDONLY | os.O_NONBLOCK | os.O_NOCTTY)
+        try:
+            wait_until(lambda: struct.unpack("i", fcntl.ioctl(tty, termios.FIONREAD, b"\0\0\0\0"))[0] == 4,
+                       "the answer typed ahead", lambda: "")
+        finally:
+            os.close(tty)
+        with open(os.path.join(self.dir, "gate"), "w") as gate:
+            gate.write("go\n")
+        t.wait_text('"src" fájl konverziója')
+        t.wait_for(lambda: os.path.exists(os.path.join(self.dir, "src.page")), what="src.page")
 
     def test_lister_found_along_path_at_its_first_absolute_entry_that_holds_it(self):
         # The program lives in bin/, away from the current folder, with no lister beside it.
@@ -190,7 +289,7 @@ class Road(FolderFiles, unittest.TestCase):
                 t = self.start(argv=[os.path.join(self.dir, "bin", "topage")])
                 self.convert_and_pass_the_notices(t, "")
                 if lister:
-                    self.assertEqual(self.lister_record(), [lister, "1", "[Proba.page]"])
+                    self.assertEqual(self.lister_record(), [lister, "2", "[--]", "[Proba.page]"])
                 else:
                     self.assertFalse(os.path.exists(self.log), "a lister from a relative entry ran")
                 t.send("c")
@@ -254,20 +353,35 @@ class Road(FolderFiles, unittest.TestCase):
         known = {"topage", "src", "src.page", "before", "after", "Morvelin", "lister.log"}
         return sorted(set(os.listdir(self.dir)) - known)
 
+    def files_written(self, pid):
+        """Returns what the process pid holds open in the test's folder besides its source."""
+        folder = os.path.join("/proc", str(pid), "fd")
+        written = []
+        for fd in os.listdir(folder):
+            try:
+                target = os.readlink(os.path.join(folder, fd))
+            except OSError:
+                continue
+            if target.startswith(self.dir + "/") and target != os.path.join(self.dir, "src"):
+                written.append(target)
+        return written
+
     def test_an_interrupted_conversion_keeps_the_old_page(self):
         # Empty lines give no output, so the source is long to read and the
-        # page stays small; the new page's file shows up while it is read.
+        # page stays small; the new page's file is open while it is read. A
+        # kill that cannot be caught leaves nothing behind either: the new
+        # file has no name until it is whole.
         with open(os.path.join(self.dir, "src"), "wb") as f:
             for _ in range(300):
                 f.write(b"\n" * (1 << 20))
         old = b"the page of an earlier run\r\n"
-        for how, status in (("TERM", 143), ("HUP", 129), ("INT", 130)):
+        for how, status in (("TERM", 143), ("HUP", 129), ("INT", 130), ("KILL", 137)):
             with self.subTest(signal=how):
                 self.put("src.page", old)
                 t = self.start()
                 t.wait_for(lambda: t.row(2).startswith(PROMPT))
                 t.send("src\r")
-                t.wait_for(lambda: self.temporaries() != [], what="the new page's file")
+                t.wait_for(lambda: self.files_written(t.child.pid) != [], what="the new page's file")
                 if how == "INT":
                     t.send("\x03")
                 else:
@@ -292,7 +406,7 @@ class Road(FolderFiles, unittest.TestCase):
         t.send("b")
         t.wait_for(lambda: os.path.exists(self.log), what="lister started")
         with open(self.log, encoding="utf-8") as f:
-            self.assertEqual(f.read().splitlines()[1:], ["1", "[próba.txt.page]"])
+            self.assertEqual(f.read().splitlines()[1:], ["2", "[--]", "[próba.txt.page]"])
         self.assertEqual(self.read("próba.txt.page"), b"sz\xc3\xb6veg\r\n")
         t.send("c")
         self.assertEqual(t.wait_exit(), 0)
@@ -340,8 +454,10 @@ class Pipes(FolderFiles, unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def run_topage(self, stdin, env=None):
-        return subprocess.run([self.program], input=stdin, cwd=self.dir, capture_output=True,
+    def run_topage(self, stdin, env=None, prefix=""):
+        """Runs topage on stdin; prefix is a shell command line that starts it."""
+        argv = ["/bin/sh", "-c", prefix + '"$0"', self.program] if prefix else [self.program]
+        return subprocess.run(argv, input=stdin, cwd=self.dir, capture_output=True,
                               timeout=DEADLINE, env=dict(os.environ, PATH="/usr/bin:/bin", **(env or {})))
 
     def test_a_page_behind_a_link_replaces_the_link_not_its_target(self):
@@ -403,6 +519,78 @@ class Pipes(FolderFiles, unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout)
         with open(os.path.join(self.dir.encode(), b"pr\xa2ba.page"), "rb") as f:
             self.assertEqual(f.read(), b"bytes\r\n")
+
+    def test_a_piped_answer_is_the_name_byte_for_byte(self):
+        # In a UTF-8 locale: a character code page 852 lacks, and a byte that
+        # is no UTF-8, stay in the name; the notice shows a placeholder.
+        rows = ((b"a\xc3\xb1o", b"ao", "a%so" % PLACEHOLDER),
+                (b"x\xe2\x82\xac", b"x", "x" + PLACEHOLDER),
+                (b"l\xe1t", b"lt", "l%st" % PLACEHOLDER))
+        self.put("Proba", b"default\n")
+        for name, lookalike, shown in rows:
+            with self.subTest(name=name):
+                with open(os.path.join(self.dir.encode(), name), "wb") as f:
+                    f.write(b"the named one\n")
+                with open(os.path.join(self.dir.encode(), lookalike), "wb") as f:
+                    f.write(b"another\n")
+                result = self.run_topage(name + b"\n\n\n\n", UTF8_LOCALE)
+                self.assertEqual(result.returncode, 0, result.stdout)
+                with open(os.path.join(self.dir.encode(), name + b".page"), "rb") as f:
+                    self.assertEqual(f.read(), b"the named one\r\n")
+                self.assertFalse(os.path.exists(os.path.join(self.dir.encode(), lookalike + b".page")))
+                self.assertFalse(os.path.exists(os.path.join(self.dir, "Proba.page")))
+                self.assertIn('"%s.page" fájlba' % shown, result.stdout.decode("utf-8"))
+        # A character cut short by the end of the input is kept too.
+        with open(os.path.join(self.dir.encode(), b"cut\xc3"), "wb") as f:
+            f.write(b"cut short\n")
+        result = self.run_topage(b"cut\xc3", UTF8_LOCALE)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(os.path.join(self.dir.encode(), b"cut\xc3.page"), "rb") as f:
+            self.assertEqual(f.read(), b"cut short\r\n")
+
+    @unittest.skipUnless(os.geteuid() == 0, "files are given to other users by root")
+    def test_owners_and_modes_are_kept_and_a_private_source_stays_private(self):
+        nobody = 65534
+        self.put("theirs", b"text\n")
+        self.put("theirs.page", b"their old page\r\n")
+        os.chown(os.path.join(self.dir, "theirs.page"), nobody, nobody)
+        os.chmod(os.path.join(self.dir, "theirs.page"), 0o600)
+        self.put("secret", b"private\n")
+        os.chmod(os.path.join(self.dir, "secret"), 0o600)
+        for name in (b"theirs", b"secret"):
+            result = self.run_topage(name + b"\n\n\n\n", prefix="umask 022; exec ")
+            self.assertEqual(result.returncode, 0, result.stdout)
+        info = os.stat(os.path.join(self.dir, "theirs.page"))
+        self.assertEqual((info.st_uid, info.st_gid, stat.S_IMODE(info.st_mode)), (nobody, nobody, 0o600))
+        self.assertEqual(self.read("theirs.page"), b"text\r\n")
+        self.assertEqual(stat.S_IMODE(os.stat(os.path.join(self.dir, "secret.page")).st_mode), 0o600)
+        # Another user, in a folder they may not write, writes their page in place.
+        os.chmod(self.dir, 0o755)
+        folder = os.path.join(self.dir, "locked")
+        os.mkdir(folder)
+        self.put("locked/src", b"new text\n")
+        self.put("locked/src.page", b"old\r\n")
+        os.chown(os.path.join(folder, "src.page"), nobody, nobody)
+        os.chmod(folder, 0o555)
+        result = subprocess.run(["setpriv", "--reuid=%d" % nobody, "--regid=%d" % nobody, "--clear-groups",
+                                 os.path.join(BIN_DIR, "topage")],
+                                input=b"src\n\n\n\n", cwd=folder, capture_output=True, timeout=DEADLINE,
+                                env=dict(os.environ, PATH="/usr/bin:/bin"))
+        self.assertEqual(result.returncode, 0, result.stdout[-300:])
+        self.assertEqual(self.read("locked/src.page"), b"new text\r\n")
+        self.assertEqual(sorted(os.listdir(folder)), ["src", "src.page"])
+        os.chmod(folder, 0o755)
+
+    def test_the_lister_gets_a_name_that_looks_like_an_option_as_a_name(self):
+        # The real lister, its output a pipe, copies the page it is given.
+        for name in ("-x", "+3"):
+            with self.subTest(name=name):
+                self.put(name, b"text of %s\n" % name.encode())
+                result = self.run_topage(name.encode() + b"\n\n\n\n")
+                self.assertEqual(result.returncode, 0, result.stdout)
+                out = result.stdout.decode("utf-8")
+                self.assertIn("text of %s\r\n" % name, out)
+                self.assertNotIn(NOT_STARTED, out)
 
     def test_answers_piped_in_convert_and_end_with_0(self):
         self.put("name", SOURCE)
