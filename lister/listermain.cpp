@@ -20,6 +20,7 @@ constexpr int kKeyTickMs = 50;                      // the longest time between 
 constexpr int kQuickLookMs = 1;                     // the next look at a stream that is sending
 constexpr int kIdleWaitMs = 1000;                   // a key wait with nothing else to do (a key or a resize ends it)
 constexpr int kSliceMs = 20;                        // a job's work between two looks at the keys
+constexpr int kProgressMs = 100;                    // a job's progress drawn at most this often
 constexpr std::uint64_t kSliceBytes = 1u << 20;     // a job's work between two looks at the clock
 constexpr std::uint64_t kIdleFindBytes = 1u << 22;  // pages found between two looks at the keys
 constexpr std::size_t kMaxTypedAhead = 16;          // keys kept while a job runs
@@ -175,23 +176,31 @@ int ListOnTerminal(const std::vector<std::string>& names, const TCommandLine& li
 
 // RunViewerLoop draws, then takes keys. A job runs a slice between two looks
 // at the keys; q, Esc or Ctrl+C stop it (any key stops following), and other
-// keys wait until it is done. With no job, pages are found between keys.
+// keys wait until it is done. With no job, pages are found between keys. A
+// job's progress is drawn only now and then: drawing a tall page costs about
+// as much as a slice of the job.
 void RunViewerLoop(TViewer& v) {
   std::deque<TKey> typedAhead;
+  auto drawn = std::chrono::steady_clock::now();
+  const auto draw = [&v, &drawn] {
+    Draw(v);
+    drawn = std::chrono::steady_clock::now();
+  };
   FollowScreenSize(v);
-  Draw(v);
+  draw();
   while (!v.Quit) {
     bool redraw = FollowScreenSize(v);
     int wait = v.Index.Complete && v.Job.Kind == TJobKind::None ? kIdleWaitMs : kKeyTickMs;
     const std::uint64_t kept = v.Index.Source.Input.Kept;
     if (v.Job.Kind != TJobKind::None) {
-      if (RunSlice(v) == TJobState::Busy) wait = 0;
-      redraw = true;
+      const bool busy = RunSlice(v) == TJobState::Busy;
+      if (busy) wait = 0;
+      redraw |= !busy || std::chrono::steady_clock::now() - drawn >= std::chrono::milliseconds(kProgressMs);
     } else if (!typedAhead.empty()) {
       StartKey(v, typedAhead.front());
       typedAhead.pop_front();
       if (v.Job.Kind != TJobKind::None) RunSlice(v);
-      Draw(v);
+      draw();
       continue;
     } else {
       redraw |= TakeNewBytes(v);
@@ -206,7 +215,7 @@ void RunViewerLoop(TViewer& v) {
     // A stream that is sending is looked at again soon: a wait for the keys
     // does not wake when its bytes come.
     if (wait > kQuickLookMs && v.Index.Source.Input.Kept != kept) wait = kQuickLookMs;
-    if (redraw) Draw(v);
+    if (redraw) draw();
     TKey key;
     const bool keyCame = NextKey(wait, key);
     // Pages found while no key came may have met a read error that no page shown has.
@@ -224,7 +233,7 @@ void RunViewerLoop(TViewer& v) {
     }
     if (v.Quit) break;
     FollowScreenSize(v);
-    Draw(v);
+    draw();
   }
 }
 

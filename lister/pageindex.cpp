@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstring>
 
 
 namespace {
@@ -59,8 +58,7 @@ int ByteAt(TSourceWindow& w, std::uint64_t offset) {
 std::uint64_t NextInWindow(const TSourceWindow& w, std::uint64_t pos, unsigned char c) {
   const unsigned char* p = BytesAt(w, pos);
   const std::size_t n = static_cast<std::size_t>(w.Start + static_cast<std::uint64_t>(w.Length) - pos);
-  const void* hit = std::memchr(p, c, n);
-  return hit == nullptr ? pos + n : pos + static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p);
+  return pos + FindByte(p, n, c);
 }
 
 // NextKnown returns the first byte c at or after pos in the window: the
@@ -190,33 +188,8 @@ void ForgetPages(TPageIndex& index) {
   index.End = 0;
 }
 
-// StepPage walks the last page found to its end: the next page's start, or
-// the data's end. Adds the walked bytes to walked; returns true when a page
-// was added, false when the data ended or its bytes have not come (Waiting).
-bool StepPage(TPageIndex& index, std::uint64_t& walked) {
-  TSourceWindow& w = index.Source;
-  if (index.Complete) return false;
-  w.Waiting = false;
-  if (!index.Probed) {
-    Probe(index);
-    w.Waiting = false;
-    if (index.Probed && index.ByFormFeeds && index.Found > 1) {
-      // The pages cut by lines so far are not this input's pages.
-      ForgetPages(index);
-      ++index.Recuts;
-      return true;
-    }
-  }
-  const std::uint64_t start = index.LastStart;
-  const std::uint64_t end = PageEndFrom(index, start);
-  const bool more = ByteAt(w, end) >= 0;
-  if (w.Waiting) return false;
-  walked += end - start;
-  if (!more) {
-    index.Complete = true;
-    index.End = end;
-    return false;
-  }
+// AddPage adds the page that starts at end, after the last page found.
+void AddPage(TPageIndex& index, std::uint64_t end) {
   ++index.Found;
   index.LastStart = end;
   const TCheckpoint& last = index.Checkpoints.back();
@@ -230,6 +203,87 @@ bool StepPage(TPageIndex& index, std::uint64_t& walked) {
     // a page just walked past is at hand.
     index.Stretch.push_back(end);
   }
+}
+
+static_assert(kWindowBytes <= kMaxPageBytes, "a form-feed line in the window always closes its page");
+constexpr int kFreshWindowBytes = kWindowBytes / 4;
+constexpr TPageNumber kPagesOneByOne = 16;
+
+// StepFormFeedPages adds at once the pages, up to page upTo and up to the
+// first that ends room bytes or more from the last page's start, whose
+// closing form-feed lines the window holds from there on (their ends and the
+// bytes after them), as StepPage would one by one; a window that holds less
+// than kFreshWindowBytes from there is read again there first. Returns true
+// when it added a page.
+//
+// The pages between two checkpoints are only counted; the page that makes
+// the next checkpoint, or passes room, is added alone, as are the pages of a
+// walk to one of the next few pages (going on a page keeps the stretch going).
+// The stretch is not carried on over counted pages.
+bool StepFormFeedPages(TPageIndex& index, std::uint64_t& walked, TPageNumber upTo, std::uint64_t room) {
+  TSourceWindow& w = index.Source;
+  const std::uint64_t start = index.LastStart;
+  int held = Available(w, start);
+  if (held < kFreshWindowBytes) held = ReadWindowAt(w, start);
+  if (held == 0) return false;
+  const unsigned char* bytes = BytesAt(w, start);
+  const auto n = static_cast<std::size_t>(held);
+  std::size_t at = 0;  // where the next page starts, from start
+  while (index.Found < upTo && at < room) {
+    const TCheckpoint& last = index.Checkpoints.back();
+    // Pages that end before edge and come before the page rule's next
+    // checkpoint are no checkpoints.
+    const std::uint64_t edge = std::min<std::uint64_t>({last.Offset + kCheckpointBytes - start, room, n});
+    const TPageNumber plain = upTo - index.Found <= kPagesOneByOne
+                                  ? 0
+                                  : std::min(upTo - index.Found, kCheckpointPages - 1 - (index.Found - last.Page));
+    std::size_t end = at;
+    const std::size_t counted =
+        at < edge && plain > 0 ? FormFeedLines(bytes, static_cast<std::size_t>(edge), at, static_cast<std::size_t>(plain), end) : 0;
+    index.Found += static_cast<TPageNumber>(counted);
+    index.LastStart = start + end;
+    at = end;
+    if (index.Found >= upTo || at >= room) break;
+    if (FormFeedLines(bytes, n, at, 1, end) == 0) break;
+    AddPage(index, start + end);
+    at = end;
+  }
+  walked += at;
+  return at > 0;
+}
+
+// StepPage walks the last page found to its end: the next page's start, or
+// the data's end, or, in an input paged by form feeds, the pages that close
+// in the window (to page upTo, and to the first that makes the walk room
+// bytes or longer). Adds the walked bytes to walked; returns true when a page
+// was added, false when the data ended or its bytes have not come (Waiting).
+bool StepPage(TPageIndex& index, std::uint64_t& walked, TPageNumber upTo = INT64_MAX, std::uint64_t room = UINT64_MAX) {
+  TSourceWindow& w = index.Source;
+  if (index.Complete || index.Found >= upTo) return false;
+  w.Waiting = false;
+  if (!index.Probed) {
+    Probe(index);
+    w.Waiting = false;
+    if (index.Probed && index.ByFormFeeds && index.Found > 1) {
+      // The pages cut by lines so far are not this input's pages.
+      ForgetPages(index);
+      ++index.Recuts;
+      return true;
+    }
+  }
+  if (index.ByFormFeeds && StepFormFeedPages(index, walked, upTo, room)) return true;
+  w.Waiting = false;
+  const std::uint64_t start = index.LastStart;
+  const std::uint64_t end = PageEndFrom(index, start);
+  const bool more = ByteAt(w, end) >= 0;
+  if (w.Waiting) return false;
+  walked += end - start;
+  if (!more) {
+    index.Complete = true;
+    index.End = end;
+    return false;
+  }
+  AddPage(index, end);
   return true;
 }
 
@@ -286,7 +340,7 @@ bool SetLinesPerPage(TPageIndex& index, std::int32_t linesPerPage) {
 bool FindPage(TPageIndex& index, TPageNumber k) {
   if (!IsOpen(index.Source.Input) || k < 1) return false;
   std::uint64_t walked = 0;
-  while (index.Found < k && StepPage(index, walked)) {
+  while (index.Found < k && StepPage(index, walked, k)) {
   }
   return index.Found >= k;
 }
@@ -295,7 +349,7 @@ bool FindPage(TPageIndex& index, TPageNumber k) {
 bool FindPages(TPageIndex& index, std::uint64_t budget, TPageNumber upTo) {
   if (!IsOpen(index.Source.Input)) return true;
   std::uint64_t walked = 0;
-  while (walked < budget && index.Found < upTo && StepPage(index, walked)) {
+  while (walked < budget && index.Found < upTo && StepPage(index, walked, upTo, budget - walked)) {
   }
   return index.Complete;
 }
@@ -382,59 +436,6 @@ std::string ReadPageText(TPageIndex& index, TPageNumber k) {
   return text;
 }
 
-namespace {
-
-// ScanBytes returns the n bytes at p as the search sees them: as they are, or
-// folded into scratch by a function.
-const unsigned char* ScanBytes(const unsigned char* p, std::size_t n, TFoldBytes fold, std::string& scratch) {
-  if (fold == nullptr) return p;
-  scratch.assign(reinterpret_cast<const char*>(p), n);
-  fold(scratch.data(), n);
-  return reinterpret_cast<const unsigned char*>(scratch.data());
-}
-
-// TMatcher finds a pattern in a run of bytes, from the front (or, for the
-// reversed pattern in the reversed run, from the back): Horspool's search,
-// through a fold table when there is one, so that no byte is copied.
-struct TMatcher {
-  std::string Pattern;  // reversed for a search from the back
-  const unsigned char* Table = nullptr;
-  std::array<std::size_t, 256> Skip{};
-};
-
-// MakeMatcher prepares the skips of pattern, in reverse when back is true.
-TMatcher MakeMatcher(std::string_view pattern, const unsigned char* table, bool back) {
-  TMatcher m;
-  m.Pattern = back ? std::string(pattern.rbegin(), pattern.rend()) : std::string(pattern);
-  m.Table = table;
-  const std::size_t n = m.Pattern.size();
-  m.Skip.fill(n);
-  for (std::size_t i = 0; i + 1 < n; ++i) m.Skip[static_cast<unsigned char>(m.Pattern[i])] = n - 1 - i;
-  return m;
-}
-
-// Folded returns byte b as the matcher compares it.
-inline unsigned char Folded(const TMatcher& m, unsigned char b) { return m.Table == nullptr ? b : m.Table[b]; }
-
-// MatchIn returns the offset of the first match in bytes [0, n) read through
-// at (at(i) is byte i of the run), or n when there is none.
-template <typename At>
-std::size_t MatchIn(const TMatcher& m, std::size_t n, At at) {
-  const std::size_t last = m.Pattern.size() - 1;
-  for (std::size_t i = 0; i + last < n;) {
-    const unsigned char end = Folded(m, at(i + last));
-    if (end == static_cast<unsigned char>(m.Pattern[last])) {
-      std::size_t k = 0;
-      while (k < last && Folded(m, at(i + k)) == static_cast<unsigned char>(m.Pattern[k])) ++k;
-      if (k == last) return i;
-    }
-    i += m.Skip[end];
-  }
-  return n;
-}
-
-}  // namespace
-
 // FindBytes searches window by window; a window that holds less than the
 // pattern from the scan's place is read again from there, so a match across
 // two windows is found.
@@ -442,8 +443,7 @@ TScanEnd FindBytes(TPageIndex& index, std::string_view pattern, std::uint64_t& a
                    std::uint64_t limit, TByteFold fold) {
   TSourceWindow& w = index.Source;
   const auto m = static_cast<std::uint64_t>(pattern.size());
-  const TMatcher matcher = MakeMatcher(pattern, fold.Table, false);
-  std::string scratch;
+  const TByteFinder& finder = LastByteFinder(pattern, fold);
   w.Waiting = false;
   for (std::uint64_t scanned = 0; scanned < budget;) {
     if (at >= limit) return TScanEnd::DataEnd;
@@ -454,8 +454,7 @@ TScanEnd FindBytes(TPageIndex& index, std::string_view pattern, std::uint64_t& a
     // Matches that start before limit end before limit + m - 1.
     if (limit - at < held - m + 1) held = limit - at + m - 1;
     const auto n = static_cast<std::size_t>(held);
-    const unsigned char* first = ScanBytes(BytesAt(w, at), n, fold.Function, scratch);
-    const std::size_t hit = MatchIn(matcher, n, [first](std::size_t i) { return first[i]; });
+    const std::size_t hit = FindFirstMatch(finder, BytesAt(w, at), n);
     if (hit != n) {
       at += hit;
       return TScanEnd::Found;
@@ -473,8 +472,7 @@ TScanEnd FindBytesBack(TPageIndex& index, std::string_view pattern, std::uint64_
                        std::uint64_t floor, TByteFold fold) {
   TSourceWindow& w = index.Source;
   const auto m = static_cast<std::uint64_t>(pattern.size());
-  const TMatcher matcher = MakeMatcher(pattern, fold.Table, true);
-  std::string scratch;
+  const TByteFinder& finder = LastByteFinder(pattern, fold);
   w.Waiting = false;
   for (std::uint64_t scanned = 0; scanned < budget;) {
     if (at < floor + m) return TScanEnd::DataEnd;
@@ -482,10 +480,9 @@ TScanEnd FindBytesBack(TPageIndex& index, std::string_view pattern, std::uint64_
     const auto held = std::min(static_cast<std::uint64_t>(ReadWindowAt(w, start)), at - start);
     if (held < m) return TScanEnd::DataEnd;
     const auto n = static_cast<std::size_t>(held);
-    const unsigned char* first = ScanBytes(BytesAt(w, start), n, fold.Function, scratch);
-    const std::size_t hit = MatchIn(matcher, n, [first, n](std::size_t i) { return first[n - 1 - i]; });
+    const std::size_t hit = FindLastMatch(finder, BytesAt(w, start), n);
     if (hit != n) {
-      at = start + (held - hit) - m;
+      at = start + hit;
       return TScanEnd::Found;
     }
     if (start == floor) return TScanEnd::DataEnd;

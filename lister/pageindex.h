@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lister/blockscan.h"
 #include "lister/source.h"
 
 inline constexpr int kWindowBytes = 1 << 18;
@@ -129,18 +130,6 @@ std::string ReadPageText(TPageIndex& index, TPageNumber k);
 
 // How a scan of the input's bytes ended.
 enum class TScanEnd : std::uint8_t { Found, DataEnd, Waiting, Spent };
-
-// TFoldBytes changes n bytes in place into the form a pattern is matched in
-// (small letters, say), keeping every character's length.
-using TFoldBytes = void (*)(char* bytes, std::size_t n);
-
-// TByteFold is how the input's bytes are folded before a pattern is matched:
-// byte by byte through Table (256 bytes), or, where folding depends on the
-// characters, by Function; with neither, the bytes are matched as they are.
-struct TByteFold {
-  const unsigned char* Table = nullptr;
-  TFoldBytes Function = nullptr;
-};
 
 // FindBytes looks for pattern (not empty) in the input's bytes, folded by
 // fold, for a match that starts at or after at and before limit, until about

@@ -241,6 +241,40 @@ TEST(PageIndex, CheckpointsStaySparseAndEveryPageIsFoundAgain) {
   ClosePageIndex(index);
 }
 
+TEST(PageIndex, FormFeedPagesFoundManyAtOnceAgreeWithASimpleReading) {
+  // Files paged by form feeds over several read windows: dense form-feed
+  // lines, lines of form feeds that are none, LF, CR and CR LF, and a page
+  // that passes the window. Every page is the one a plain reading gives,
+  // walking to every page asked for finds no page past it, and the pages
+  // are found again from their checkpoints.
+  std::mt19937 random(2022);
+  const std::vector<std::string> pieces = {"\f\r\n", "\f\n", "\f\r", "\r\n", "\n", "\r", "\f", "ab", "\f\f\n", " \f\n"};
+  for (int round = 0; round < 6; ++round) {
+    std::string bytes = "x\n\f\n";
+    const std::size_t size = 3 * kWindowBytes + static_cast<std::size_t>(random() % 1000);
+    while (bytes.size() < size) {
+      if (random() % 200000 == 0) bytes += std::string(kWindowBytes + 100, 'y');
+      bytes += pieces[random() % pieces.size()];
+    }
+    const std::vector<std::string> simple = SimplePages(bytes, 24);
+    ASSERT_EQ(PagesOf(bytes, 24), simple) << "round " << round;
+    TPageIndex index;
+    ASSERT_EQ(OpenPageIndex(index, WriteTestFile("many.page", bytes), 24), 0);
+    const auto count = static_cast<TPageNumber>(simple.size());
+    for (TPageNumber k = 1; k < count; k += 1 + static_cast<TPageNumber>(random() % 5000)) {
+      ASSERT_TRUE(FindPage(index, k));
+      ASSERT_EQ(KnownPageCount(index), k) << "round " << round;
+      ASSERT_EQ(ReadPageText(index, k), simple[static_cast<std::size_t>(k - 1)]) << "round " << round << " page " << k;
+    }
+    for (int look = 0; look < 200; ++look) {
+      const TPageNumber k = 1 + static_cast<TPageNumber>(random() % simple.size());
+      ASSERT_EQ(ReadPageText(index, k), simple[static_cast<std::size_t>(k - 1)]) << "round " << round << " page " << k;
+    }
+    EXPECT_EQ(FindAllPages(index), count);
+    ClosePageIndex(index);
+  }
+}
+
 // SmallAscii makes ASCII capitals small, as a search that ignores case does.
 void SmallAscii(char* bytes, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {

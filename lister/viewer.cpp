@@ -17,8 +17,32 @@ namespace {
 // LayoutOf returns how v lays out its lines.
 TLayout LayoutOf(const TViewer& v) { return {v.RawColours, v.Chop}; }
 
-// PageRows returns the screen rows of the page on screen.
-std::vector<TRowSpan> PageRows(const TViewer& v) { return LayOutRows(v.PageText, v.Columns, v.Encoding, LayoutOf(v)); }
+// TLaidOutPage is a page's text as last laid out, how, and its rows.
+struct TLaidOutPage {
+  std::string Text;
+  std::int32_t Columns = 0;
+  TEncoding Encoding = TEncoding::Cp852;
+  TLayout Layout;
+  std::vector<TRowSpan> Rows;
+};
+
+// PageRows returns the screen rows of the page on screen. The rows of the
+// page laid out last are kept: every drawing of the screen asks for them
+// more than once, and laying out a tall page (a megabyte of one line) costs
+// far more than telling that its text is the same.
+std::vector<TRowSpan> PageRows(const TViewer& v) {
+  static TLaidOutPage last;
+  const TLayout layout = LayoutOf(v);
+  if (last.Columns != v.Columns || last.Encoding != v.Encoding || last.Layout.RawColours != layout.RawColours ||
+      last.Layout.Chop != layout.Chop || last.Text != v.PageText) {
+    last.Rows = LayOutRows(v.PageText, v.Columns, v.Encoding, layout);
+    last.Text = v.PageText;
+    last.Columns = v.Columns;
+    last.Encoding = v.Encoding;
+    last.Layout = layout;
+  }
+  return last.Rows;
+}
 
 // LowestTop returns the greatest Top that still fills the screen.
 std::int32_t LowestTop(const TViewer& v) {
