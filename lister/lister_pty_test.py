@@ -376,7 +376,9 @@ class Lister(unittest.TestCase):
         if os.geteuid() != 0:
             return
         # /tmp read-only too, in a mount namespace of the program's own: the message names it.
-        script = "mount -t tmpfs -o ro,size=4k tmpfs /tmp && echo egy | exec %s" % MORVELIN
+        # The program is run from a copy outside /tmp, where the build itself may lie.
+        script = ("mount -t tmpfs -o size=64m tmpfs /mnt && cp %s /mnt/Morvelin && "
+                  "mount -t tmpfs -o ro,size=4k tmpfs /tmp && echo egy | exec /mnt/Morvelin" % MORVELIN)
         t = Terminal(["unshare", "-m", "--propagation", "private", "/bin/sh", "-c", script], cwd=self.dir,
                      env={"TMPDIR": os.path.join(self.dir, "nincs")})
         self.addCleanup(t.close)
