@@ -13,7 +13,6 @@ set_target_properties(topage PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOPAGE_BIN_DI
 if(WIN32)
   # The main thread reserves 32,000,000 bytes of stack.
   target_link_options(topage PRIVATE -Wl,--stack,32000000)
-  target_link_libraries(topage PRIVATE shell32)
 endif()
 
 topage_test(startlister_test startlister_test.cpp LIBS app console console_memory)

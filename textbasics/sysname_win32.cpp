@@ -2,6 +2,7 @@
 #include "textbasics/sysname.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include "textbasics/codepage.h"
 
@@ -25,4 +26,26 @@ std::wstring WideName(std::string_view name) {
     if (c == L'/') c = L'\\';
   }
   return wide;
+}
+
+namespace {
+
+// Utf8 returns the UTF-8 form of a UTF-16 text that ends with a 0.
+std::string Utf8(const wchar_t* wide) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string out(static_cast<std::size_t>(n - 1), ' ');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> SystemArguments() {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  std::vector<std::string> args;
+  for (int i = 1; argv != nullptr && i < argc; ++i) args.push_back(Utf8(argv[i]));
+  if (argv != nullptr) LocalFree(argv);
+  return args;
 }
