@@ -45,10 +45,6 @@ void BackendChildEndedBy(int sig);
 // has stopped, and continues the child when this program continues.
 void BackendFollowChildStop();
 
-// BackendTakeUntypable returns true once after characters were typed that
-// code page 852 lacks (they yield no key); false where the input cannot tell.
-bool BackendTakeUntypable();
-
 // BackendTakeRepaint returns true once after the console was taken back from a
 // stop (Ctrl+Z and fg): what it shows is then lost and must be drawn whole.
 bool BackendTakeRepaint();

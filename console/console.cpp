@@ -310,8 +310,6 @@ std::uint8_t ReadKeyChar() {
   return NextKeyCode(ended);
 }
 
-bool TakeUntypableKey() { return BackendTakeUntypable(); }
-
 std::string LastKeyText() { return Con().Keys.TakenText; }
 
 bool ReadKeyCharWithin(int ms, std::uint8_t& code) {

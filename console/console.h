@@ -182,11 +182,6 @@ bool ReadKeyCharWithin(int ms, std::uint8_t& code);
 // it is empty.
 std::string LastKeyText();
 
-// TakeUntypableKey returns true once after characters were typed that code
-// page 852 lacks: they yield no key code, so the program can say that they
-// were left out. Where the input cannot tell, always false.
-bool TakeUntypableKey();
-
 // ConsoleInputIsTerminal and ConsoleOutputIsTerminal tell whether standard
 // input and standard output are the terminal (after StartConsole).
 bool ConsoleInputIsTerminal();

@@ -166,9 +166,6 @@ void BackendChildEndedBy(int /*sig*/) {}
 // The memory console's program never stops.
 void BackendFollowChildStop() {}
 
-// The memory console's keys are key codes already.
-bool BackendTakeUntypable() { return false; }
-
 // A test takes the screen as lost with LoseMemoryScreen.
 bool BackendTakeRepaint() {
   const bool due = Mem().RepaintDue;

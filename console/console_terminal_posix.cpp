@@ -591,14 +591,6 @@ bool BackendTakeRepaint() {
   return true;
 }
 
-bool BackendTakeUntypable() {
-  TTerminal& t = Term();
-  const bool typed = t.Parser.Untypable > 0 || t.StreamKeys.Untypable > 0;
-  t.Parser.Untypable = 0;
-  t.StreamKeys.Untypable = 0;
-  return typed;
-}
-
 void BackendForgetScreen() {
   TTerminal& t = Term();
   if (t.Started && t.OutTty) EraseFrame(t.Frame, TCell{32, kStartAttribute});

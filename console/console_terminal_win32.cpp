@@ -62,7 +62,6 @@ struct TWin32Console {
   std::deque<TKeyEvent> Queue;   // keys decoded from a stream input
   bool ExitHandlerIn = false;
   wchar_t HighSurrogate = 0;     // the first half of a character typed in two events
-  int Untypable = 0;             // characters typed that code page 852 lacks
 };
 
 // Con returns the backend's process-wide state.
@@ -227,7 +226,6 @@ TKeyEvent KeyEventOf(const INPUT_RECORD& record) {
     std::string text;
     AppendUtf8(text, cp);
     SetKeyText(e, text);
-    ++c.Untypable;
   }
   if (e.VirtualKey == kVkEscape && e.Char == 0) e.Char = kKeyEsc;
   return e;
@@ -367,14 +365,6 @@ void BackendFollowChildStop() {}
 
 // A console keeps its cells through everything.
 bool BackendTakeRepaint() { return false; }
-
-bool BackendTakeUntypable() {
-  TWin32Console& c = Con();
-  const bool typed = c.StreamKeys.Untypable > 0 || c.Untypable > 0;
-  c.StreamKeys.Untypable = 0;
-  c.Untypable = 0;
-  return typed;
-}
 
 // Every cell handed over is written, so nothing is to forget.
 void BackendForgetScreen() {}
