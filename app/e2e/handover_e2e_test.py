@@ -328,26 +328,11 @@ class Handover(FolderFiles, unittest.TestCase):
                 sig = getattr(signal, "SIG" + name)
                 topage = self.to_prompt(prefix="ulimit -c 0; ")  # no core file from the signals that dump one
                 self.term.send(b"\r")
-                self.wait(lambda: self.pages_open(topage) != [], "the new page's file open")
+                self.wait(lambda: self.held_open(topage, "Proba") != [], "the new page's file open")
                 os.kill(topage, sig)
                 self.assert_given_back(128 + sig)
                 self.assertEqual(self.temporaries(), [])
                 self.close()
-
-    def pages_open(self, pid):
-        """Returns what the process pid holds open in the test's folder besides
-        the source: the page being written (unnamed until whole, where the file
-        system allows)."""
-        folder = os.path.join("/proc", str(pid), "fd")
-        held = []
-        for fd in os.listdir(folder):
-            try:
-                target = os.readlink(os.path.join(folder, fd))
-            except OSError:
-                continue
-            if target.startswith(self.dir + "/") and target != os.path.join(self.dir, "Proba"):
-                held.append(target)
-        return held
 
     def temporaries(self):
         """Returns the names in the folder that topage's page could have left."""

@@ -353,19 +353,6 @@ class Road(FolderFiles, unittest.TestCase):
         known = {"topage", "src", "src.page", "before", "after", "Morvelin", "lister.log"}
         return sorted(set(os.listdir(self.dir)) - known)
 
-    def files_written(self, pid):
-        """Returns what the process pid holds open in the test's folder besides its source."""
-        folder = os.path.join("/proc", str(pid), "fd")
-        written = []
-        for fd in os.listdir(folder):
-            try:
-                target = os.readlink(os.path.join(folder, fd))
-            except OSError:
-                continue
-            if target.startswith(self.dir + "/") and target != os.path.join(self.dir, "src"):
-                written.append(target)
-        return written
-
     def test_an_interrupted_conversion_keeps_the_old_page(self):
         # Empty lines give no output, so the source is long to read and the
         # page stays small; the new page's file is open while it is read. A
@@ -381,7 +368,7 @@ class Road(FolderFiles, unittest.TestCase):
                 t = self.start()
                 t.wait_for(lambda: t.row(2).startswith(PROMPT))
                 t.send("src\r")
-                t.wait_for(lambda: self.files_written(t.child.pid) != [], what="the new page's file")
+                t.wait_for(lambda: self.held_open(t.child.pid, "src") != [], what="the new page's file")
                 if how == "INT":
                     t.send("\x03")
                 else:
