@@ -10,23 +10,15 @@
 #include "console/console_memory.h"
 #include "lister/drawview.h"
 #include "lister/listermain.h"
+#include "lister/memoryviewer_testing.h"
 #include "lister/testfiles.h"
 #include "lister/texts.h"
 #include "lister/viewer.h"
 
 namespace {
 
-constexpr int kColumns = 40;
-constexpr int kRows = 10;
-
-// PairKey returns the press of a key of the cursor block, which comes as 0 and scan.
-TKeyEvent PairKey(std::uint16_t virtualKey, std::uint16_t scan) {
-  TKeyEvent e;
-  e.VirtualKey = virtualKey;
-  e.ScanCode = scan;
-  e.ControlKeys = kEnhanced;
-  return e;
-}
+constexpr int kColumns = MemoryViewerTest::kColumns;
+constexpr int kRows = MemoryViewerTest::kRows;
 
 const TKeyEvent kRight = PairKey(kVkRight, kScanRight);
 const TKeyEvent kLeft = PairKey(kVkLeft, kScanLeft);
@@ -34,32 +26,8 @@ const TKeyEvent kPageDown = PairKey(kVkNext, kScanPageDown);
 
 TTextColour Indexed(std::uint32_t n) { return {TColourKind::Indexed, n}; }
 
-class ListerOptions : public ::testing::Test {
+class ListerOptions : public MemoryViewerTest {
  protected:
-  // Starts a 40 x 10 memory console and opens the given files in the viewer,
-  // with the options already set in v.
-  void Open(const std::vector<std::string>& names, int columns = kColumns) {
-    TMemoryConsoleSetup setup;
-    setup.Columns = columns;
-    setup.Rows = kRows;
-    setup.View = {1, 1, columns, kRows};
-    SetUpMemoryConsole(setup);
-    StartConsole();
-    v.Names = names;
-    v.Columns = columns;
-    v.Rows = kRows;
-    ASSERT_EQ(OpenListedFile(v, 1, false), 0);
-  }
-  void TearDown() override {
-    CloseViewer(v);
-    EndConsole();
-  }
-  // Run runs the key loop on the queued keys; the end of the input leaves it.
-  void Run() {
-    v.Quit = false;
-    RunViewerLoop(v);
-  }
-  std::string Row(int row) { return MemoryRowText(row); }
   // StylesOf returns the styles of columns first..last of row.
   std::vector<TTextStyle> StylesOf(int row, int first, int last) {
     std::vector<TTextStyle> styles;
@@ -72,7 +40,6 @@ class ListerOptions : public ::testing::Test {
       EXPECT_EQ(MemoryCell(col, row).Style, style) << "row " << row << " column " << col;
     }
   }
-  TViewer v;
 };
 
 TEST_F(ListerOptions, PageTextAndTheRowsAfterItAreInTheTerminalsOwnColours) {

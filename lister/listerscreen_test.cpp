@@ -9,19 +9,11 @@
 #include "console/console_memory.h"
 #include "lister/drawview.h"
 #include "lister/listermain.h"
+#include "lister/memoryviewer_testing.h"
 #include "lister/testfiles.h"
 #include "lister/viewer.h"
 
 namespace {
-
-// PairKey returns the press of a key of the cursor block, which comes as 0 and scan.
-TKeyEvent PairKey(std::uint16_t virtualKey, std::uint16_t scan) {
-  TKeyEvent e;
-  e.VirtualKey = virtualKey;
-  e.ScanCode = scan;
-  e.ControlKeys = kEnhanced;
-  return e;
-}
 
 const TKeyEvent kPageDown = PairKey(kVkNext, kScanPageDown);
 const TKeyEvent kPageUp = PairKey(kVkPrior, kScanPageUp);
@@ -34,33 +26,7 @@ const TKeyEvent kF10 = [] {
   return e;
 }();
 
-class ListerScreen : public ::testing::Test {
- protected:
-  // Starts a 40 x 10 memory console and opens the given files in the viewer.
-  void Open(const std::vector<std::string>& names, int columns = 40, int rows = 10) {
-    TMemoryConsoleSetup setup;
-    setup.Columns = columns;
-    setup.Rows = rows;
-    setup.View = {1, 1, columns, rows};
-    SetUpMemoryConsole(setup);
-    StartConsole();
-    v.Names = names;
-    v.Columns = columns;
-    v.Rows = rows;
-    ASSERT_EQ(OpenListedFile(v, 1, false), 0);
-  }
-  void TearDown() override {
-    CloseViewer(v);
-    EndConsole();
-  }
-  // Run runs the key loop on the queued keys; the end of the input leaves it.
-  void Run() {
-    v.Quit = false;
-    RunViewerLoop(v);
-  }
-  std::string Row(int row) { return MemoryRowText(row); }
-  TViewer v;
-};
+using ListerScreen = MemoryViewerTest;
 
 // ThreePages returns a .page file of three pages of two lines each.
 std::string ThreePages() {
