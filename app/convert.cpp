@@ -46,17 +46,6 @@ std::size_t RunStart(std::string_view s, std::size_t i, bool separators) {
 // ReleaseString empties s and gives its storage back.
 void ReleaseString(std::string& s) { std::string().swap(s); }
 
-// WritePageLines writes the page's lines from slot first + 1 to PageLineCount
-// in order; a slot that grew large gives its storage back once written.
-void WritePageLines(TextFile& OutFile, TKepLap& Page, int first) {
-  const int n = PageLineCount(Page);
-  for (int k = first; k < n; ++k) {
-    std::string& line = Page.Lines[static_cast<std::size_t>(k)];
-    WriteTextLine(OutFile, line);
-    if (line.capacity() > kKeptSlotCapacity) ReleaseString(line);
-  }
-}
-
 // FlushRestOfPage writes the page's lines that are not in the file yet and
 // leaves the page empty.
 void FlushRestOfPage(TextFile& OutFile, TConversion& s) {
@@ -350,9 +339,13 @@ void ConvertToPages(TextFile& InFile, TextFile& OutFile, TConversion& state) {
 
 // The lines are written where they stand rather than taken out one by one, so
 // no line is copied on its way out.
-void FlushPage(TextFile& OutFile, TKepLap& Page) {
-  WritePageLines(OutFile, Page, 0);
-  ClearPage(Page);
+void WritePageLines(TextFile& OutFile, TKepLap& Page, int first) {
+  const int n = PageLineCount(Page);
+  for (int k = first; k < n; ++k) {
+    std::string& line = Page.Lines[static_cast<std::size_t>(k)];
+    WriteTextLine(OutFile, line);
+    if (line.capacity() > kKeptSlotCapacity) ReleaseString(line);
+  }
 }
 
 void ReleaseConversion(TConversion& state) {

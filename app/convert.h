@@ -1,6 +1,26 @@
 // The paging conversion: source lines broken again at word boundaries into
 // lines of at most 76 bytes before their last separator run, grouped into pages
 // of 20 that are closed by a form-feed line, with "#12" lines forcing a break.
+//
+// The program finds each output line from where its words must stop; the tests
+// check it against the reference model, ReferencePagedText in
+// app/convert_reference.h, which goes word by word. Their steps map so:
+// - NextSourceLine takes the lines that SourceLines splits off; FollowMarker
+//   keeps a possible marker's start as counts (TCountedStart) where the
+//   reference asks TrimmedView(line) == PageMarker.
+// - PlaceOutLine cuts in one step the line that FirstWordLength, SplitOffWord
+//   and AppendPair build: the words that end within LineLimit, each with the
+//   run after it, or the first LineLimit bytes (LeftChars) of a longer word.
+// - CloseFullPage writes the form-feed line after PageLength lines, as the
+//   reference does; FlushRestOfPage is FlushPage for the lines not yet in the
+//   file. Both write the lines where they stand (WritePageLines) rather than
+//   take each off with TakeFirstLine.
+// - WordPart and GapPart are what the last SplitOffWord on the last source
+//   line takes off (empty when that line is empty or a marker); LastOutLine is
+//   the line they end.
+// Only a closing run longer than HeldRunBytes differs: the program writes it
+// as it is read (WriteLineAsRead) and holds only its first HeldRunBytes bytes,
+// on the page and in GapPart and LastOutLine.
 #pragma once
 
 #include <cstddef>
@@ -75,7 +95,13 @@ struct TConversion {
 // OutFile, the last page included. Both files stay open.
 void ConvertToPages(TextFile& InFile, TextFile& OutFile, TConversion& state);
 
-// FlushPage writes the page's lines to OutFile in order and leaves the page empty.
+// WritePageLines writes the page's lines from slot first + 1 to its last, in
+// order; a slot that grew past 4 KiB gives its storage back once written.
+void WritePageLines(TextFile& OutFile, TKepLap& Page, int first);
+
+// FlushPage writes the page's lines to OutFile in order and leaves the page
+// empty. Part of the reference model: the program writes its pages with
+// WritePageLines, and tests link FlushPage from conversion_reference.
 void FlushPage(TextFile& OutFile, TKepLap& Page);
 
 // ReleaseConversion empties the working variables and gives their storage back.

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "app/convert.h"
-#include "app/convert_check.h"
+#include "app/convert_reference.h"
 
 namespace {
 
@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view source(reinterpret_cast<const char*>(data), size);
   const std::string paged = ConvertFile(source);
-  std::string fault = convert_check::PagedTextFault(source, paged);
-  if (fault.empty() && paged != convert_check::ReferencePagedText(source)) {
+  std::string fault = convert_reference::PagedTextFault(source, paged);
+  if (fault.empty() && paged != convert_reference::ReferencePagedText(source)) {
     fault = "differs from the paged text made word by word";
   }
   if (!fault.empty()) {

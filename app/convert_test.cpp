@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/convert_check.h"
+#include "app/convert_reference.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ TEST_F(ConvertTest, WritesExactPageBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Convert(c.source), c.paged);
-    EXPECT_EQ(convert_check::ReferencePagedText(c.source), c.paged);  // the property test's yardstick
+    EXPECT_EQ(convert_reference::ReferencePagedText(c.source), c.paged);  // the property test's yardstick
   }
 }
 
@@ -206,7 +206,7 @@ TEST_F(ConvertTest, LongLinesComeThroughWhole) {
   const std::string blanks(1'000'000, ' ');
   const std::string source = "a " + word + blanks + "b\n" + blanks;
   const std::string paged = Convert(source);
-  EXPECT_EQ(convert_check::PagedTextFault(source, paged), "");
+  EXPECT_EQ(convert_reference::PagedTextFault(source, paged), "");
   // "a ", 13157 pieces of 76, the last 71 bytes of the word with its blanks, "b", the blank line,
   // and a form-feed line for every 20 lines before the last.
   const std::size_t lines = 1 + 13157 + 1 + 1 + 1;
@@ -279,8 +279,8 @@ TEST_F(ConvertTest, RandomSourcesKeepEveryByteInOrderOnPagesOfAtMost20Lines) {
     std::mt19937 rng(seed);
     const std::string source = RandomSource(rng);
     const std::string paged = Convert(source);
-    ASSERT_EQ(convert_check::PagedTextFault(source, paged), "") << "seed " << seed;
-    ASSERT_EQ(paged, convert_check::ReferencePagedText(source)) << "seed " << seed;
+    ASSERT_EQ(convert_reference::PagedTextFault(source, paged), "") << "seed " << seed;
+    ASSERT_EQ(paged, convert_reference::ReferencePagedText(source)) << "seed " << seed;
   }
 }
 
@@ -319,7 +319,7 @@ TEST_F(ConvertTest, LinesReadInPiecesGiveTheSamePages) {
         state.PieceSize = piece;
         state.HeldRunBytes = whole.HeldRunBytes = held;
         const std::string where = "held " + std::to_string(held) + " piece " + std::to_string(piece) + " " + source;
-        EXPECT_EQ(Convert(source, state), convert_check::ReferencePagedText(source)) << where;
+        EXPECT_EQ(Convert(source, state), convert_reference::ReferencePagedText(source)) << where;
         // The working variables end on the same last output line, however it was read.
         Convert(source, whole);
         EXPECT_EQ(state.OutLine, whole.OutLine) << where;
@@ -332,7 +332,7 @@ TEST_F(ConvertTest, LinesReadInPiecesGiveTheSamePages) {
         TConversion state;
         state.PieceSize = piece;
         state.HeldRunBytes = held;
-        ASSERT_EQ(Convert(source, state), convert_check::ReferencePagedText(source))
+        ASSERT_EQ(Convert(source, state), convert_reference::ReferencePagedText(source))
             << "held " << held << " piece " << piece << " seed " << seed;
       }
     }
@@ -352,7 +352,7 @@ TEST_F(ConvertTest, MegabyteRunsOfBlanksAreNotHeld) {
   for (const std::string& source : sources) {
     TConversion state;
     const std::string paged = Convert(source, state);
-    const std::string expected = convert_check::ReferencePagedText(source);
+    const std::string expected = convert_reference::ReferencePagedText(source);
     EXPECT_TRUE(paged == expected) << "source of " << source.size() << " bytes starting " << source.substr(0, 80)
                                    << ": " << paged.size() << " bytes, not " << expected.size();
     EXPECT_LT(state.LineBuffer.capacity(), kBound);
@@ -381,9 +381,9 @@ TEST(PagedTextCheck, FindsEveryKindOfFault) {
   };
   for (const Case& c : wrong) {
     SCOPED_TRACE(c.name);
-    EXPECT_NE(convert_check::PagedTextFault(c.source, c.paged), "");
+    EXPECT_NE(convert_reference::PagedTextFault(c.source, c.paged), "");
   }
-  EXPECT_EQ(convert_check::PagedTextFault(lines21, Numbered(1, 20, "\r\n") + Paged({FF, "l21"})), "");
+  EXPECT_EQ(convert_reference::PagedTextFault(lines21, Numbered(1, 20, "\r\n") + Paged({FF, "l21"})), "");
 }
 
 }  // namespace

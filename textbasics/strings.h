@@ -1,5 +1,7 @@
 // String primitives: lengths, end characters and cuts of byte strings.
 // A string is a std::string holding any byte, 0 included; positions count from 1.
+// The programs use none of them: they belong to the reference model the
+// conversion is checked against (library conversion_reference, tests only).
 #pragma once
 
 #include <cstdint>

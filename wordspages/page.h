@@ -1,4 +1,7 @@
 // TKepLap: one page of output lines, 20 text lines and the form-feed line at most.
+// The conversion builds its pages with the inline operations here; TakeFirstLine
+// belongs to the reference model it is checked against (library
+// conversion_reference, tests only).
 #pragma once
 
 #include <array>

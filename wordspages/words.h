@@ -1,5 +1,7 @@
 // Words and trimming: a word is a run of bytes outside the separators
 // 10, 12, 13 and 32; a gap is a run of separators. Trimming removes blanks only.
+// The conversion uses IsWordSeparator alone; the other operations form the
+// reference model it is checked against (library conversion_reference, tests only).
 #pragma once
 
 #include <cstddef>

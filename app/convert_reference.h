@@ -1,7 +1,9 @@
-// Checks of a paged text against its source, shared by the conversion's
-// property test and its fuzz target: the invariants that any paged text keeps,
-// and the paged text made the plain way, word by word. Header only, used by no
-// program.
+// The conversion's reference model, shared by its property test and its fuzz
+// target: ReferencePagedText makes the paged text the plain way, word by word,
+// with the operations of textbasics/strings.h and wordspages/words.h, and
+// PagedTextFault checks the invariants that any paged text keeps. Header only;
+// no program includes it, and what it calls beyond the conversion's own header
+// is in the conversion_reference library, which only tests link.
 #pragma once
 
 #include <algorithm>
@@ -11,9 +13,10 @@
 #include <vector>
 
 #include "app/convert.h"
+#include "textbasics/strings.h"
 #include "wordspages/words.h"
 
-namespace convert_check {
+namespace convert_reference {
 
 // SourceLines returns the lines of a source text by the reading rules: LF, CR
 // and CR LF end a line, a line end at the very end starts no further line,
@@ -34,12 +37,7 @@ inline std::vector<std::string_view> SourceLines(std::string_view text) {
 }
 
 // IsMarker returns true when line, without its leading and trailing blanks, is "#12".
-inline bool IsMarker(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos) return false;
-  const std::size_t last = line.find_last_not_of(' ');
-  return line.substr(first, last - first + 1) == PageMarker;
-}
+inline bool IsMarker(std::string_view line) { return TrimmedView(line) == PageMarker; }
 
 // WithoutFormFeeds returns s with every byte 12 left out.
 inline std::string WithoutFormFeeds(std::string_view s) {
@@ -138,9 +136,9 @@ inline std::string PagedTextFault(std::string_view source, std::string_view page
 }
 
 // ReferencePagedText returns the paged text of source made the plain way, one
-// word at a time with FirstWordLength and SplitOffWord as the page rules read,
-// a word longer than LineLimit at the start of a line cut after LineLimit
-// bytes. Slow on long words; meant for small texts.
+// word at a time with FirstWordLength, SplitOffWord and AppendPair as the page
+// rules read, a word longer than LineLimit at the start of a line cut after
+// LineLimit bytes with LeftChars. Slow on long words; meant for small texts.
 inline std::string ReferencePagedText(std::string_view source) {
   std::string paged;
   int onPage = 0;
@@ -159,7 +157,7 @@ inline std::string ReferencePagedText(std::string_view source) {
       }
       std::string outLine, word, gap;
       if (FirstWordLength(rest) > static_cast<std::size_t>(LineLimit)) {
-        outLine = rest.substr(0, LineLimit);
+        outLine = LeftChars(rest, LineLimit);
         rest.remove_prefix(LineLimit);
       }
       while (!rest.empty() && outLine.size() + FirstWordLength(rest) <= static_cast<std::size_t>(LineLimit)) {
@@ -173,4 +171,4 @@ inline std::string ReferencePagedText(std::string_view source) {
   return paged;
 }
 
-}  // namespace convert_check
+}  // namespace convert_reference
