@@ -216,8 +216,8 @@ class ConsoleOnATerminal(unittest.TestCase):
             termios.tcflow(t.slave, termios.TCOON)
         shown = len(t.output)
         wait_until(lambda: TITLE.encode() in t.output[shown:] and t.line(1).rstrip() == PROMPT + "a",
-                   "the screen drawn again at 100x30", t.report, lambda: t.pump(POLL),
-                   max(0.0, resized + RESIZE_REDRAWN_WITHIN - time.monotonic()))
+                   "the screen drawn again at 100x30 within %.1f s of the resize" % RESIZE_REDRAWN_WITHIN,
+                   t.report, lambda: t.pump(POLL), max(0.0, resized + RESIZE_REDRAWN_WITHIN - time.monotonic()))
         self.assertEqual(t.line(0)[:80], " " * 23 + TITLE + " " * 24)
         self.assertEqual(t.screen.buffer[0][80].bg, "default")
         t.send(b"\r")

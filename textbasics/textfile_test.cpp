@@ -255,11 +255,11 @@ TEST_F(TextFileTest, ALinkIsReplacedNeverWrittenThrough) {
     EXPECT_EQ(r.ExitCode, 0) << name << ": " << r.Output;
     EXPECT_FALSE(fs::is_symlink(Path(name))) << name;
     EXPECT_EQ(Slurp(Path(name)), "new\r\n") << name;
-    EXPECT_EQ(fs::symlink_status(Path(name)).permissions(), fs::perms(0644)) << name;
+    EXPECT_EQ(static_cast<unsigned>(fs::symlink_status(Path(name)).permissions()), 0644u) << std::oct << name;
   }
   umask(oldMask);
   EXPECT_EQ(Slurp(victim), "precious\n");
-  EXPECT_EQ(fs::status(victim).permissions(), fs::perms(0600));
+  EXPECT_EQ(static_cast<unsigned>(fs::status(victim).permissions()), 0600u);
   EXPECT_TRUE(fs::is_empty(Path("folder")));
   EXPECT_FALSE(fs::exists(Path("nothing")));
 }
