@@ -263,9 +263,9 @@ class ConsoleOnATerminal(unittest.TestCase):
         os.write(t.slave, b"\x1b[H\x1b[2J")  # the screen lost meanwhile
         t.wait_for(lambda: t.dump().strip() == "", "the screen cleared")
         t.proc.send_signal(signal.SIGCONT)
-        t.wait_for(lambda: t.line(0) == " " * 23 + TITLE + " " * 24 and t.line(1).rstrip() == PROMPT + "ab",
-                   "the screen drawn again")
-        self.assertEqual((t.screen.cursor.x, t.screen.cursor.y), (len(PROMPT) + 2, 1))
+        t.wait_for(lambda: t.line(0) == " " * 23 + TITLE + " " * 24 and t.line(1).rstrip() == PROMPT + "ab"
+                   and (t.screen.cursor.x, t.screen.cursor.y) == (len(PROMPT) + 2, 1),
+                   "the screen drawn again, the cursor after the answer")
         self.assertTrue(is_raw(t.settings()))
         t.send(b"c\r")
         t.wait_text(2, "<abc>")
