@@ -15,13 +15,15 @@ import struct
 import subprocess
 import sys
 import termios
+import time
 import unittest
 
 import pyte
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app", "e2e"))
 from terminal import AltScreen  # noqa: E402
-from waiting import DEADLINE, POLL, describe_process, wait_until  # noqa: E402
+from waiting import (DEADLINE, POLL, bytes_read, describe_process, process_state,  # noqa: E402
+                     waits_for_input, wait_until)
 
 DEMO = None
 TITLE = "Szövegfájl -> lapozott szövegfájl"
@@ -29,6 +31,9 @@ PROMPT = "Listázandó fájl (Proba):"
 # What the test writes to the terminal after the program has ended: once it
 # comes back, everything the program wrote has been read.
 END_MARK = b"<end of the program's output>"
+# How long after a resize the screen must be drawn again: the program wakes at
+# once, a key wait that looked again only every second would miss it.
+RESIZE_REDRAWN_WITHIN = 0.5
 
 
 class Terminal:
@@ -192,6 +197,35 @@ class ConsoleOnATerminal(unittest.TestCase):
         self.assertEqual(t.finish(), 0)
         self.assert_restored()
 
+    def test_a_resize_before_the_key_wait_wakes_it_at_once(self):
+        # The resize comes while the program is held in writing its echo (the
+        # terminal's output is stopped), not in its key wait: the wait that
+        # follows must still end at once and draw the screen at the new size.
+        t = self.term
+        self.start_at_prompt()
+        pid = t.proc.pid
+        before = bytes_read(pid)
+        termios.tcflow(t.slave, termios.TCOOFF)
+        try:
+            t.send(b"a")
+            wait_until(lambda: bytes_read(pid) > before and process_state(pid) == "S" and not waits_for_input(pid),
+                       "the program held in writing the echo", t.report)
+            t.resize(100, 30)
+            resized = time.monotonic()
+        finally:
+            termios.tcflow(t.slave, termios.TCOON)
+        shown = len(t.output)
+        wait_until(lambda: TITLE.encode() in t.output[shown:] and t.line(1).rstrip() == PROMPT + "a",
+                   "the screen drawn again at 100x30 within %.1f s of the resize" % RESIZE_REDRAWN_WITHIN,
+                   t.report, lambda: t.pump(POLL), max(0.0, resized + RESIZE_REDRAWN_WITHIN - time.monotonic()))
+        self.assertEqual(t.line(0)[:80], " " * 23 + TITLE + " " * 24)
+        self.assertEqual(t.screen.buffer[0][80].bg, "default")
+        t.send(b"\r")
+        t.wait_text(2, "<a>")
+        t.send(b" ")
+        self.assertEqual(t.finish(), 0)
+        self.assert_restored()
+
     def test_a_terminal_that_does_not_report_its_cursor(self):
         self.term.close()
         self.term = Terminal(answers=False)
@@ -216,6 +250,28 @@ class ConsoleOnATerminal(unittest.TestCase):
                     self.term.proc.send_signal(sig)
                 self.assertEqual(self.term.finish(), -sig)
                 self.assert_restored()
+
+    def test_a_stop_by_sigstop_and_a_continue_draw_the_screen_again(self):
+        # SIGSTOP cannot be caught: only the continue tells the program that
+        # what it showed may be gone.
+        t = self.term
+        self.start_at_prompt()
+        t.send(b"ab")
+        t.wait_text(1, PROMPT + "ab")
+        t.proc.send_signal(signal.SIGSTOP)
+        wait_until(lambda: process_state(t.proc.pid) == "T", "the program stopped", t.report)
+        os.write(t.slave, b"\x1b[H\x1b[2J")  # the screen lost meanwhile
+        t.wait_for(lambda: t.dump().strip() == "", "the screen cleared")
+        t.proc.send_signal(signal.SIGCONT)
+        t.wait_for(lambda: t.line(0) == " " * 23 + TITLE + " " * 24 and t.line(1).rstrip() == PROMPT + "ab"
+                   and (t.screen.cursor.x, t.screen.cursor.y) == (len(PROMPT) + 2, 1),
+                   "the screen drawn again, the cursor after the answer")
+        self.assertTrue(is_raw(t.settings()))
+        t.send(b"c\r")
+        t.wait_text(2, "<abc>")
+        t.send(b" ")
+        self.assertEqual(t.finish(), 0)
+        self.assert_restored()
 
     def test_runtime_stop_restores_the_terminal_before_its_message(self):
         t = self.term

@@ -228,6 +228,27 @@ TEST_F(ConvertTest, FlushPageWritesEveryLineInOrderAndEmptiesThePage) {
   EXPECT_EQ(ReadBytes(dir_ / "flush"), Paged({"a", "", "b c", FF, "next"}));
 }
 
+TEST_F(ConvertTest, ASlotThatHeldALongLineGivesItsStorageBackOnceWritten) {
+  // One long line must not hold its memory for the rest of the run: once
+  // written, its page slot is small again, while the run goes on.
+  constexpr std::size_t kLong = 50'000;
+  TKepLap page;
+  AddLine(page, "short");
+  AddLine(page, std::string(kLong, 'x'));
+  TextFile out;
+  CreateTextForWriting(out, (dir_ / "flushed").string());
+  FlushPage(out, page);
+  CloseTextFile(out);
+  EXPECT_EQ(ReadBytes(dir_ / "flushed"), Paged({"short", std::string(kLong, 'x')}));
+  EXPECT_LT(page.Lines[1].capacity(), kLong);
+  // In the conversion, a line that holds a long separator run whole.
+  TConversion state;
+  state.HeldRunBytes = 2 * kLong;
+  const std::string source = "a" + std::string(kLong, ' ') + "b\nc\n";
+  EXPECT_EQ(Convert(source, state), convert_check::ReferencePagedText(source));
+  for (const std::string& slot : state.Page.Lines) EXPECT_LT(slot.capacity(), kLong);
+}
+
 TEST_F(ConvertTest, ReleaseGivesTheStorageBack) {
   TConversion state;
   Convert(std::string(10'000, ' ') + "\n" + std::string(10'000, 'x'), state);

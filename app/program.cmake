@@ -17,6 +17,10 @@ endif()
 
 topage_test(startlister_test startlister_test.cpp LIBS app console console_memory)
 topage_test(program_test program_test.cpp LIBS app console console_memory)
+if(TARGET program_test)
+  # The texts are checked against the Hungarian of the README.
+  target_compile_definitions(program_test PRIVATE TOPAGE_README="${PROJECT_SOURCE_DIR}/README.md")
+endif()
 topage_test(topage_cmdline_test cmdline_test.cpp LIBS app_cmdline console_memory)
 
 if(TOPAGE_TESTS AND NOT WIN32)

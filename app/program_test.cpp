@@ -2,11 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/startlister.h"
+#include "textbasics/codepage.h"
+
+namespace {
+
+// ReadmeText returns the README, its quoted texts with \" read as ".
+std::string ReadmeText() {
+  std::ifstream in(TOPAGE_README, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (std::size_t at = text.find("\\\""); at != std::string::npos; at = text.find("\\\"", at)) text.erase(at, 1);
+  return text;
+}
+
+}  // namespace
+
+// The texts, read as code page 852, are the Hungarian the README gives in UTF-8.
 TEST(ProgramTexts, AreCodePage852Bytes) {
-  EXPECT_EQ(kTitleText, "Sz\x94vegf\xA0jl -> lapozott sz\x94vegf\xA0jl");
-  EXPECT_EQ(kTitleText.size(), 33u);
-  EXPECT_EQ(kPromptText, "List\xA0zand\xA2 f\xA0jl (Proba):");
-  EXPECT_EQ(kPromptText.size(), 24u);
+  const std::string readme = ReadmeText();
+  ASSERT_NE(readme.find("topage"), std::string::npos) << "no README at " << TOPAGE_README;
+  for (const std::string& text : {std::string(kTitleText), std::string(kPromptText), ConversionNoticeText("NAME"),
+                                  ListerNoticeText("NAME"), ListerNotStartedText("Morvelin")}) {
+    const std::string shown = Cp852ToUtf8(text);
+    EXPECT_NE(readme.find('"' + shown + '"'), std::string::npos) << shown;
+  }
 }
 
 TEST(ProgramTexts, NoticesNameTheSourceAndThePagedFile) {

@@ -241,6 +241,30 @@ TEST(PageIndex, CheckpointsStaySparseAndEveryPageIsFoundAgain) {
   ClosePageIndex(index);
 }
 
+TEST(PageIndex, AWalkOnAfterALookBackKeepsEachPageInItsPlace) {
+  // A look back to an early page leaves the stretch there; walking on from
+  // the last page found must not add the new starts to that early stretch.
+  // Pages cut by lines and pages closed by form feeds, past a checkpoint.
+  std::string byLines, byFormFeeds;
+  for (int k = 1; k <= 1100; ++k) {
+    byLines += "page " + std::to_string(k) + " a\npage " + std::to_string(k) + " b\n";
+    byFormFeeds += "page " + std::to_string(k) + "\r\n\f\r\n";
+  }
+  for (const std::string& bytes : {byLines, byFormFeeds}) {
+    const std::vector<std::string> simple = SimplePages(bytes, 2);
+    ASSERT_EQ(simple.size(), 1100u);
+    TPageIndex index;
+    ASSERT_EQ(OpenPageIndex(index, WriteTestFile("lookback.txt", bytes), 2), 0);
+    ASSERT_TRUE(FindPage(index, 1050));
+    EXPECT_EQ(ReadPageText(index, 5), simple[4]);
+    ASSERT_TRUE(FindPage(index, 1060));
+    for (const TPageNumber k : {6, 7, 5, 1050, 1051, 1060, 1061}) {
+      EXPECT_EQ(ReadPageText(index, k), simple[static_cast<std::size_t>(k - 1)]) << "page " << k;
+    }
+    ClosePageIndex(index);
+  }
+}
+
 TEST(PageIndex, FormFeedPagesFoundManyAtOnceAgreeWithASimpleReading) {
   // Files paged by form feeds over several read windows: dense form-feed
   // lines, lines of form feeds that are none, LF, CR and CR LF, and a page

@@ -125,6 +125,28 @@ TEST(Source, StreamIsPagedByLinesUntilAFormFeedLineCutsItAgain) {
   ClosePageIndex(index);
 }
 
+TEST(Source, ASearchOnAStreamWaitsForTheBytesStillToCome) {
+  // Fewer bytes than the pattern have come past the scan's place: while the
+  // writer is open that is no end, and the match that arrives later is found.
+  const std::string path = MakeFifo("fifo-search");
+  TPageIndex index;
+  ASSERT_EQ(OpenPageIndex(index, path, 24), 0);
+  const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  Send(writer, "one two thr");
+  std::uint64_t at = 0;
+  EXPECT_EQ(FindBytes(index, "three", at, UINT64_MAX), TScanEnd::Waiting) << "stopped at " << at;
+  EXPECT_LE(at, 8u) << "the start of a match may have come";
+  Send(writer, "ee four\n");
+  EXPECT_EQ(FindBytes(index, "three", at, UINT64_MAX), TScanEnd::Found);
+  EXPECT_EQ(at, 8u);
+  at = 9;
+  EXPECT_EQ(FindBytes(index, "three", at, UINT64_MAX), TScanEnd::Waiting) << "the writer may send more";
+  close(writer);
+  EXPECT_EQ(FindBytes(index, "three", at, UINT64_MAX), TScanEnd::DataEnd) << "the writer has ended";
+  ClosePageIndex(index);
+}
+
 TEST(Source, ALargeStreamPagesAsTheSameBytesInAFile) {
   std::string bytes;
   for (int i = 0; bytes.size() < 3 * static_cast<std::size_t>(kWindowBytes) + 777; ++i) {

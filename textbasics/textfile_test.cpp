@@ -234,19 +234,33 @@ TEST_F(TextFileTest, AnExistingFileIsReplacedWholeAtTheClose) {
 }
 
 TEST_F(TextFileTest, ALinkIsReplacedNeverWrittenThrough) {
+  // The link itself is replaced by a new file, which gets a new file's mode
+  // whatever the link led to: a private file, or a folder.
+  const mode_t oldMask = umask(022);
   const std::string victim = Put("victim", "precious\n");
+  chmod(victim.c_str(), 0600);
+  fs::create_directory(Path("folder"));
   fs::create_symlink(victim, Path("out.page"));
   fs::create_symlink(Path("nothing"), Path("dangling.page"));
   fs::create_symlink(Path("nodir/nothing"), Path("intomissing.page"));
-  for (const char* name : {"out.page", "dangling.page", "intomissing.page"}) {
-    TextFile f;
-    CreateTextForWriting(f, Path(name));
-    WriteTextLine(f, "new");
-    CloseTextFile(f);
+  fs::create_symlink(Path("folder"), Path("folder.page"));
+  for (const char* name : {"out.page", "dangling.page", "intomissing.page", "folder.page"}) {
+    // In a child: a refusal would stop the process.
+    const ChildResult r = RunInChild([&] {
+      TextFile f;
+      CreateTextForWriting(f, Path(name));
+      WriteTextLine(f, "new");
+      CloseTextFile(f);
+    });
+    EXPECT_EQ(r.ExitCode, 0) << name << ": " << r.Output;
     EXPECT_FALSE(fs::is_symlink(Path(name))) << name;
     EXPECT_EQ(Slurp(Path(name)), "new\r\n") << name;
+    EXPECT_EQ(static_cast<unsigned>(fs::symlink_status(Path(name)).permissions()), 0644u) << std::oct << name;
   }
+  umask(oldMask);
   EXPECT_EQ(Slurp(victim), "precious\n");
+  EXPECT_EQ(static_cast<unsigned>(fs::status(victim).permissions()), 0600u);
+  EXPECT_TRUE(fs::is_empty(Path("folder")));
   EXPECT_FALSE(fs::exists(Path("nothing")));
 }
 
