@@ -245,7 +245,7 @@ TEST_F(ConvertTest, ASlotThatHeldALongLineGivesItsStorageBackOnceWritten) {
   TConversion state;
   state.HeldRunBytes = 2 * kLong;
   const std::string source = "a" + std::string(kLong, ' ') + "b\nc\n";
-  EXPECT_EQ(Convert(source, state), convert_check::ReferencePagedText(source));
+  EXPECT_EQ(Convert(source, state), convert_reference::ReferencePagedText(source));
   for (const std::string& slot : state.Page.Lines) EXPECT_LT(slot.capacity(), kLong);
 }
 
