@@ -347,9 +347,14 @@ TEST(PageIndex, InputStartIsReadAcrossTheReadWindowsAndLeavesTheWindowAlone) {
   TPageIndex index;
   ASSERT_EQ(OpenPageIndex(index, WriteTestFile("start.txt", bytes), 5), 0);
   const std::string page2 = ReadPageText(index, 2);
+  // Compared as sizes and then whole: a diff of two half-megabyte texts would take minutes.
   const std::size_t count = 2 * kWindowBytes + 10;
-  EXPECT_EQ(ReadInputStart(index, count), bytes.substr(0, count));
-  EXPECT_EQ(ReadInputStart(index, bytes.size() + 5), bytes) << "a file shorter than asked for comes whole";
+  const std::string start = ReadInputStart(index, count);
+  EXPECT_EQ(start.size(), count);
+  EXPECT_TRUE(start == bytes.substr(0, count));
+  const std::string whole = ReadInputStart(index, bytes.size() + 5);
+  EXPECT_EQ(whole.size(), bytes.size()) << "a file shorter than asked for comes whole";
+  EXPECT_TRUE(whole == bytes);
   EXPECT_EQ(ReadInputStart(index, 0), "");
   EXPECT_EQ(ReadPageText(index, 2), page2);
   EXPECT_FALSE(IsStream(index));
