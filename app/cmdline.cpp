@@ -17,7 +17,6 @@ std::string Printable(std::string_view text) {
 
 }  // namespace
 
-// ParseProgramCommandLine sorts each argument: option, "--", or FILE.
 TProgramCommandLine ParseProgramCommandLine(const std::vector<std::string>& args) {
   TProgramCommandLine line;
   bool options = true;

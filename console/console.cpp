@@ -37,7 +37,6 @@ struct TConsole {
   std::uint8_t StartAttribute = 0x07;  // what the console gives to new cells
 };
 
-// Con returns the console's state.
 TConsole& Con() {
   static TConsole console;
   return console;
@@ -396,7 +395,6 @@ void DrawTextAt(int col, int row, std::string_view text, std::uint8_t attribute)
   DrawRun(Con().Screen, col, row, text, attribute);
 }
 
-// DrawGlyphsAt puts the characters into the cells.
 void DrawGlyphsAt(int col, int row, std::u32string_view glyphs, std::uint8_t attribute) {
   DrawGlyphRun(Con().Screen, col, row, glyphs, attribute);
 }
@@ -405,10 +403,15 @@ void DrawStyledGlyphsAt(int col, int row, std::u32string_view glyphs, const TTex
   DrawStyledGlyphRun(Con().Screen, col, row, glyphs, style);
 }
 
-// ShowConsoleCursor shows or hides the cursor (shown again on every restore).
 void ShowConsoleCursor(bool visible) { BackendShowCursor(visible); }
+
+void PresentConsoleFrame() {
+  SyncScreenSize();
+  Present();
+}
+
+void RestoreStartColour() { ColourAttribute = Con().StartAttribute; }
 
 bool ConsoleInputIsTerminal() { return BackendInputIsTerminal(); }
 
-// ConsoleOutputIsTerminal tells whether standard output is the terminal.
 bool ConsoleOutputIsTerminal() { return BackendOutputIsTerminal(); }

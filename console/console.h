@@ -169,6 +169,15 @@ void DrawStyledGlyphsAt(int col, int row, std::u32string_view glyphs, const TTex
 // ShowConsoleCursor shows or hides the cursor (shown again on every restore).
 void ShowConsoleCursor(bool visible);
 
+// PresentConsoleFrame shows what was drawn or cleared on the screen since it
+// was last shown, and the cursor, in one write; bytes still buffered in the
+// console output stream stay there.
+void PresentConsoleFrame();
+
+// RestoreStartColour makes ColourAttribute the attribute StartConsole found,
+// as a full-screen program leaves the screen in the user's colours.
+void RestoreStartColour();
+
 // ReadKeyCharWithin waits at most ms milliseconds for a key code; returns true
 // with the code in code, false when none came, or at once when the screen's
 // size is no longer the one ConsoleScreenSize last gave. A pending second code

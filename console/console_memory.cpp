@@ -34,7 +34,6 @@ struct TMemoryConsole {
   int Erases = 0;
 };
 
-// Mem returns the in-memory console.
 TMemoryConsole& Mem() {
   static TMemoryConsole console;
   return console;
@@ -144,7 +143,6 @@ bool MemoryStarted() { return Mem().Started; }
 
 void BackendStart(bool /*ctrlZSuspends*/) { Mem().Started = true; }
 
-// BackendEnd gives the console back.
 void BackendEnd() {
   Mem().Started = false;
   Mem().CursorVisible = true;
@@ -155,7 +153,6 @@ void BackendLeave() {
   Mem().CursorVisible = true;
 }
 
-// BackendReenter takes the console again.
 void BackendReenter() { Mem().Started = true; }
 
 void BackendWatchChild(long child) { Mem().Child = child; }

@@ -420,7 +420,7 @@ TEST_F(Console, AFrameDrawnWithDrawTextAtGoesOutInOneFlush) {
   GotoXY(200, 3);
   EXPECT_EQ(MemoryFlushes(), 0);
   EXPECT_EQ(MemoryCell(1, 1).Char, ' ');
-  FlushConsoleOutput();
+  PresentConsoleFrame();
   EXPECT_EQ(MemoryFlushes(), 1);
   EXPECT_EQ(MemoryRowText(2), std::string(80, 'c'));
   EXPECT_EQ(MemoryCell(80, 25), (TCell{'z', 0x17}));
@@ -429,6 +429,31 @@ TEST_F(Console, AFrameDrawnWithDrawTextAtGoesOutInOneFlush) {
   EXPECT_FALSE(MemoryCursorVisible());
   EndConsole();
   EXPECT_TRUE(MemoryCursorVisible());
+}
+
+TEST_F(Console, PresentingAFrameLeavesTheOutputStreamBuffered) {
+  Start();
+  WriteConsoleText(0, "buffered");
+  DrawTextAt(1, 5, "drawn", 0x17);
+  PresentConsoleFrame();
+  EXPECT_EQ(MemoryRowText(5).substr(0, 5), "drawn");
+  EXPECT_EQ(MemoryCell(1, 1).Char, ' ');
+  FlushConsoleOutput();
+  EXPECT_EQ(MemoryRowText(1).substr(0, 8), "buffered");
+}
+
+TEST_F(Console, RestoreStartColourGivesBackTheAttributeTheConsoleStartedWith) {
+  TMemoryConsoleSetup setup;
+  setup.StartAttribute = 0x1E;
+  Start(setup);
+  SetTextColour(4);
+  SetTextBackground(2);
+  ASSERT_EQ(ColourAttribute, 0x24);
+  RestoreStartColour();
+  EXPECT_EQ(ColourAttribute, 0x1E);
+  ClearTextWindow();
+  PresentConsoleFrame();
+  EXPECT_EQ(MemoryCell(80, 25), (TCell{32, 0x1E}));
 }
 
 TEST_F(Console, AResizedScreenIsSeenAtTheNextQuestion) {

@@ -62,7 +62,6 @@ int ByteOfGlyph(char32_t cp) {
   return -1;
 }
 
-// ByteGlyph returns the UTF-8 bytes that show byte b in one column.
 std::string_view ByteGlyph(std::uint8_t b) {
   const TGlyph& g = GlyphTable()[b];
   return std::string_view(g.Bytes, g.Size);

@@ -15,7 +15,6 @@ bool IsModifierKey(std::uint16_t vk) {
          vk == kVkScroll || (vk >= kVkLShift && vk <= kVkRMenu);
 }
 
-// IsAltKey returns true for either Alt key.
 bool IsAltKey(std::uint16_t vk) { return vk == kVkMenu || vk == kVkLMenu || vk == kVkRMenu; }
 
 // FunctionKeyIndex returns 0..11 for F1..F12 by scan code, or -1.

@@ -158,7 +158,6 @@ TCell GlyphCell(char32_t cp, std::uint8_t attr) {
   return TCell{'?', attr, cp};
 }
 
-// DrawGlyphRun draws character by character up to the screen's edge.
 void DrawGlyphRun(TScreen& screen, int col, int row, std::u32string_view glyphs, std::uint8_t attr) {
   if (row < 1 || row > screen.Rows) return;
   for (char32_t cp : glyphs) {
@@ -168,7 +167,6 @@ void DrawGlyphRun(TScreen& screen, int col, int row, std::u32string_view glyphs,
   }
 }
 
-// DrawStyledGlyphRun draws as DrawGlyphRun does, then gives the cells the style.
 void DrawStyledGlyphRun(TScreen& screen, int col, int row, std::u32string_view glyphs, const TTextStyle& style) {
   if (row < 1 || row > screen.Rows) return;
   for (char32_t cp : glyphs) {
@@ -180,8 +178,6 @@ void DrawStyledGlyphRun(TScreen& screen, int col, int row, std::u32string_view g
   }
 }
 
-// DrawRun puts text into the cells from (col, row) in attr, cut at the right
-// edge of the screen; cursor and window stay.
 void DrawRun(TScreen& screen, int col, int row, std::string_view text, std::uint8_t attr) {
   if (row < 1 || row > screen.Rows) return;
   for (unsigned char b : text) {

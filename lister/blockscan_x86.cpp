@@ -12,7 +12,6 @@ namespace {
 constexpr std::size_t kVector = 16;
 constexpr std::size_t kStep = 64;
 
-// Load returns the sixteen bytes at p.
 inline __m128i Load(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
 // TPlaceVectors is a filter place's bytes, each in every lane.

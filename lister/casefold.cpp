@@ -20,7 +20,6 @@ const TCaseRun* RunOf(char32_t cp) {
 // made once: they are most of what is folded.
 constexpr char32_t kFirstThreeByte = 0x800;
 
-// TwoByteFolds returns the table.
 const std::array<char16_t, kFirstThreeByte>& TwoByteFolds() {
   static const std::array<char16_t, kFirstThreeByte> folds = [] {
     std::array<char16_t, kFirstThreeByte> table{};

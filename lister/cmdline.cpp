@@ -21,7 +21,6 @@ bool StartPageOf(const std::string& arg, std::int64_t& page) {
 
 }  // namespace
 
-// ParseCommandLine sorts each argument: option, "--", or name.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   TCommandLine line;
   bool options = true;

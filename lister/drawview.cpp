@@ -12,7 +12,6 @@
 
 namespace {
 
-// FitWidth returns text cut or padded with blanks to width bytes.
 std::string FitWidth(std::string text, std::int32_t width) {
   text.resize(static_cast<std::size_t>(std::max<std::int32_t>(0, width)), ' ');
   return text;
@@ -29,9 +28,7 @@ void DrawStyledRuns(const std::u32string& glyphs, const std::vector<TTextStyle>&
   }
 }
 
-// DrawRow draws one page row on screen row y: the glyphs (blanks up to the
-// width) in their styles, then each run of marked columns over them in the
-// match colours.
+// DrawRow draws the glyphs, blank up to the width, then the marked columns in the match colours.
 void DrawRow(const TScreenRow& row, std::int32_t y, std::int32_t width) {
   std::u32string glyphs = row.Glyphs;
   glyphs.resize(static_cast<std::size_t>(std::max<std::int32_t>(0, width)), U' ');
@@ -71,7 +68,7 @@ void DrawHelp(const TViewer& v) {
   DrawTextAt(1, v.Rows, FitWidth(std::string(kTextHelpStatus), v.Columns), kStatusAttribute);
   GotoXY(1, v.Rows);
   ShowConsoleCursor(false);
-  FlushConsoleOutput();
+  PresentConsoleFrame();
 }
 
 // DrawBinaryQuestion draws blank text rows and the question on the status
@@ -82,12 +79,11 @@ void DrawBinaryQuestion(const TViewer& v) {
   DrawGlyphsAt(1, v.Rows, BinaryQuestionLine(v, cursor), kStatusAttribute);
   GotoXY(cursor, v.Rows);
   ShowConsoleCursor(true);
-  FlushConsoleOutput();
+  PresentConsoleFrame();
 }
 
 }  // namespace
 
-// DrawViewer fills every text row (blank below the page's end), then the status line.
 void DrawViewer(const TViewer& v) {
   if (v.BinaryQuestion) {
     DrawBinaryQuestion(v);
@@ -103,5 +99,5 @@ void DrawViewer(const TViewer& v) {
     DrawRow(i < rows.size() ? rows[i] : TScreenRow{}, y, v.Columns);
   }
   DrawStatus(v);
-  FlushConsoleOutput();
+  PresentConsoleFrame();
 }

@@ -14,5 +14,7 @@ inline constexpr TTextStyle kPageStyle = kTerminalColours;
 inline constexpr std::uint8_t kMatchAttribute = 0x1E;   // yellow on blue
 inline constexpr std::uint8_t kStatusAttribute = 0x70;  // black on light grey
 
-// DrawViewer draws the whole screen for v and flushes it.
+// DrawViewer draws the whole screen for v (every text row, blank below the
+// page's end, and the status line; or the help screen, or the binary
+// question) and presents it as one frame.
 void DrawViewer(const TViewer& v);

@@ -31,7 +31,6 @@ TDecoded DecodeUtf8At(std::string_view s, std::size_t i) {
   return {length == 0 ? 0 : cp, length};
 }
 
-// IsUtf8 decodes s character by character.
 bool IsUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     const TDecoded d = DecodeUtf8At(s, i);
@@ -60,5 +59,4 @@ TEncoding GuessEncoding(std::string_view sample, bool cut) {
   return good > 0 && bad * kGoodPerBadByte <= good ? TEncoding::Utf8 : TEncoding::Cp852;
 }
 
-// EncodingName names the encoding as the status line shows it.
 std::string_view EncodingName(TEncoding e) { return e == TEncoding::Utf8 ? "UTF-8" : "852"; }

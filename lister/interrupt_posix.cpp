@@ -10,7 +10,6 @@ volatile std::sig_atomic_t gInterrupted = 0;
 struct sigaction gBefore;
 bool gCatching = false;
 
-// OnInterrupt notes the interrupt.
 void OnInterrupt(int) { gInterrupted = 1; }
 
 }  // namespace

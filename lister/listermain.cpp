@@ -26,13 +26,10 @@ constexpr std::uint64_t kIdleFindBytes = 1u << 22;  // pages found between two l
 constexpr std::size_t kMaxTypedAhead = 16;          // keys kept while a job runs
 constexpr std::uint64_t kStreamAheadBytes = 1u << 24;  // a stream read ahead of the page on screen
 
-// ErrorInUtf8 returns true when standard error takes UTF-8 text.
 bool ErrorInUtf8() { return SysErrorIsTerminal() || SysTextIsUtf8(); }
 
-// SayError writes one of the lister's lines to standard error.
 void SayError(const std::string& line) { SysWriteError(line); }
 
-// SayFailures writes the line of every input that did not open.
 void SayFailures(const std::vector<TFailure>& failures) {
   const bool utf8 = ErrorInUtf8();
   for (const TFailure& f : failures) {
@@ -95,7 +92,6 @@ bool NextKey(int ms, TKey& key) {
   return true;
 }
 
-// IsStopKey returns true for the keys that stop a job: q, Esc, Ctrl+C.
 bool IsStopKey(TKey key) {
   return key.Code == 'q' || key.Code == 'Q' || key.Code == kKeyEsc || key.Code == kKeyCtrlC;
 }
@@ -116,7 +112,7 @@ void Draw(TViewer& v) {
 // the end of a file, and no further than kStreamAheadBytes past the page on
 // screen in a stream (an endless one must not fill the spool's disk unasked).
 bool FindsAhead(TViewer& v) {
-  if (v.Index.Source.Input.Kind == TSourceKind::File) return true;
+  if (!IsStream(v.Index)) return true;
   return v.Index.LastStart - PageStart(v.Index, v.Page) < kStreamAheadBytes;
 }
 
@@ -132,14 +128,14 @@ TJobState RunSlice(TViewer& v) {
 }
 
 // ClearOnLeaving leaves the screen blank in the colours the console had at the start.
-void ClearOnLeaving(std::uint8_t startAttribute) {
+void ClearOnLeaving() {
   const TConsoleSize size = ConsoleScreenSize();
-  ColourAttribute = startAttribute;
+  RestoreStartColour();
   SetTextWindow(1, 1, static_cast<std::uint8_t>(std::min(size.Columns, 255)),
                 static_cast<std::uint8_t>(std::min(size.Rows, 255)));
   ClearTextWindow();
   ShowConsoleCursor(true);
-  FlushConsoleOutput();
+  PresentConsoleFrame();
 }
 
 // ListOnTerminal shows the inputs on the console; returns the exit code. The
@@ -154,7 +150,6 @@ int ListOnTerminal(const std::vector<std::string>& names, const TCommandLine& li
   bool opened = false;
   if (!v.Names.empty()) {
     StartConsole(TCtrlZ::Suspends);  // as in less: Ctrl+Z suspends, fg goes on
-    const std::uint8_t startAttribute = ColourAttribute;
     const TConsoleSize size = ConsoleScreenSize();
     v.Columns = size.Columns;
     v.Rows = size.Rows;
@@ -165,7 +160,7 @@ int ListOnTerminal(const std::vector<std::string>& names, const TCommandLine& li
     if (opened) RunViewerLoop(v);
     CatchInterrupts(false);
     CloseAllInputs(v);
-    ClearOnLeaving(startAttribute);
+    ClearOnLeaving();
     EndConsole();
   }
   SayFailures(v.Failures);
@@ -174,11 +169,9 @@ int ListOnTerminal(const std::vector<std::string>& names, const TCommandLine& li
 
 }  // namespace
 
-// RunViewerLoop draws, then takes keys. A job runs a slice between two looks
-// at the keys; q, Esc or Ctrl+C stop it (any key stops following), and other
-// keys wait until it is done. With no job, pages are found between keys. A
-// job's progress is drawn only now and then: drawing a tall page costs about
-// as much as a slice of the job.
+// q, Esc or Ctrl+C stop a job (any key stops following); other keys wait
+// until it is done. A job's progress is drawn only now and then: drawing a
+// tall page costs about as much as a slice of the job.
 void RunViewerLoop(TViewer& v) {
   std::deque<TKey> typedAhead;
   auto drawn = std::chrono::steady_clock::now();
@@ -191,7 +184,7 @@ void RunViewerLoop(TViewer& v) {
   while (!v.Quit) {
     bool redraw = FollowScreenSize(v);
     int wait = v.Index.Complete && v.Job.Kind == TJobKind::None ? kIdleWaitMs : kKeyTickMs;
-    const std::uint64_t kept = v.Index.Source.Input.Kept;
+    const std::uint64_t kept = KeptBytes(v.Index);
     if (v.Job.Kind != TJobKind::None) {
       const bool busy = RunSlice(v) == TJobState::Busy;
       if (busy) wait = 0;
@@ -208,18 +201,18 @@ void RunViewerLoop(TViewer& v) {
         const TPageNumber before = KnownPageCount(v.Index);
         redraw |= FindPages(v.Index, kIdleFindBytes);
         if (!v.Index.Complete && !IsWaiting(v.Index)) wait = 0;
-        if (v.Index.Source.Input.Kind == TSourceKind::Stream) redraw |= KnownPageCount(v.Index) != before;
+        if (IsStream(v.Index)) redraw |= KnownPageCount(v.Index) != before;
       }
       redraw |= NoteSpoolFailure(v);
     }
     // A stream that is sending is looked at again soon: a wait for the keys
     // does not wake when its bytes come.
-    if (wait > kQuickLookMs && v.Index.Source.Input.Kept != kept) wait = kQuickLookMs;
+    if (wait > kQuickLookMs && KeptBytes(v.Index) != kept) wait = kQuickLookMs;
     if (redraw) draw();
     TKey key;
     const bool keyCame = NextKey(wait, key);
     // Pages found while no key came may have met a read error that no page shown has.
-    if (v.Index.Source.Error != 0) v.ReadFailed = true;
+    if (ReadError(v.Index) != 0) v.ReadFailed = true;
     if (!keyCame) continue;
     if (v.Job.Kind == TJobKind::None) {
       StartKey(v, key);
@@ -237,8 +230,6 @@ void RunViewerLoop(TViewer& v) {
   }
 }
 
-// ListerMain reads the command line and picks the way of listing: help,
-// version, a refusal, usage, the pipe copy, or the terminal.
 int ListerMain(const std::vector<std::string>& args) {
   const TCommandLine line = ParseCommandLine(args);
   switch (line.Action) {

@@ -34,16 +34,13 @@ std::string FailureReason(IoError e) {
   }
 }
 
-// UsageLine returns the usage text and a line end.
 std::string UsageLine(bool utf8) { return Fixed(kTextUsage, utf8) + "\n"; }
 
-// OpenFailureLine puts together program, name, and reason.
 std::string OpenFailureLine(std::string_view name, IoError e, bool utf8) {
   return Fixed(kTextProgram, utf8) + Name(name, utf8) +
          Fixed(std::string(kTextCannotOpen) + FailureReason(e) + ")", utf8) + "\n";
 }
 
-// SpoolFailureLine names the stream, then the folder or the write, then the cause.
 std::string SpoolFailureLine(std::string_view name, IoError error, IoError cause, std::string_view folder, bool utf8) {
   if (error == kErrorNoSpool) {
     return Fixed(kTextProgram, utf8) + Name(name, utf8) + Fixed(kTextNoSpool, utf8) + Name(folder, utf8) +
@@ -53,13 +50,11 @@ std::string SpoolFailureLine(std::string_view name, IoError error, IoError cause
          Fixed(std::string(kTextSpoolCannotWrite) + FailureReason(cause) + ")", utf8) + "\n";
 }
 
-// CopyFailureLine names the file and says whether reading or writing failed.
 std::string CopyFailureLine(std::string_view name, bool readFailed, IoError e, bool utf8) {
   const std::string what = readFailed ? std::string(kTextReadError) + std::to_string(e) : std::string(kTextCannotWrite);
   return Fixed(kTextProgram, utf8) + Name(name, utf8) + ": " + Fixed(what, utf8) + "\n";
 }
 
-// RefusedOptionLine names the option and where help is.
 std::string RefusedOptionLine(std::string_view arg, bool utf8) {
   return Fixed(std::string(kTextProgram) + std::string(kTextUnknownOption), utf8) +
          Name(arg, utf8) + Fixed(kTextSeeHelp, utf8) + "\n";
@@ -76,7 +71,6 @@ std::string HelpText(bool utf8) {
   return out + Fixed(rest, utf8);
 }
 
-// NameForScreen maps the characters of a UTF-8 name to code page 852.
 std::string NameForScreen(std::string_view name) {
   if (name == kStandardInputName) return std::string(kTextStandardInput);
   if (!IsUtf8(name)) return std::string(name);
@@ -91,7 +85,6 @@ std::string NameForScreen(std::string_view name) {
   return out;
 }
 
-// NameForTerminal keeps printable characters and shows the rest as glyphs.
 std::string NameForTerminal(std::string_view name) {
   std::string out;
   for (std::size_t i = 0; i < name.size();) {

@@ -114,7 +114,6 @@ std::uint64_t PageEndByLines(TPageIndex& index, std::uint64_t start) {
   return pos;
 }
 
-// IsLineEndByte returns true for 10 and 13.
 bool IsLineEndByte(int b) { return b == 10 || b == 13; }
 
 // FormFeedLineFrom returns the end of the first form-feed line that starts
@@ -289,7 +288,6 @@ bool StepPage(TPageIndex& index, std::uint64_t& walked, TPageNumber upTo = INT64
 
 }  // namespace
 
-// OpenPageIndex opens the input, then starts the index on it.
 IoError OpenPageIndex(TPageIndex& index, std::string_view name, std::int32_t linesPerPage) {
   ClosePageIndex(index);
   TSource s;
@@ -301,7 +299,6 @@ IoError OpenPageIndex(TPageIndex& index, std::string_view name, std::int32_t lin
   return readError;
 }
 
-// OpenPageIndexOn takes the input over and probes what of it is there.
 void OpenPageIndexOn(TPageIndex& index, TSource&& s, std::int32_t linesPerPage) {
   ClosePageIndex(index);
   index.Source.Input = s;
@@ -318,14 +315,12 @@ void ClosePageIndex(TPageIndex& index) {
   CloseSource(s);
 }
 
-// TakeSource moves the input out and empties the index.
 TSource TakeSource(TPageIndex& index) {
   TSource s = index.Source.Input;
   index = TPageIndex{};
   return s;
 }
 
-// SetLinesPerPage takes the new page length and restarts the index when it matters.
 bool SetLinesPerPage(TPageIndex& index, std::int32_t linesPerPage) {
   linesPerPage = std::max<std::int32_t>(1, linesPerPage);
   if (index.LinesPerPage == linesPerPage) return false;
@@ -335,8 +330,6 @@ bool SetLinesPerPage(TPageIndex& index, std::int32_t linesPerPage) {
   return true;
 }
 
-// FindPage walks page by page until page k is found, the data ends, or its
-// bytes have not come.
 bool FindPage(TPageIndex& index, TPageNumber k) {
   if (!IsOpen(index.Source.Input) || k < 1) return false;
   std::uint64_t walked = 0;
@@ -345,7 +338,6 @@ bool FindPage(TPageIndex& index, TPageNumber k) {
   return index.Found >= k;
 }
 
-// FindPages walks pages until the budget is spent.
 bool FindPages(TPageIndex& index, std::uint64_t budget, TPageNumber upTo) {
   if (!IsOpen(index.Source.Input)) return true;
   std::uint64_t walked = 0;
@@ -354,7 +346,6 @@ bool FindPages(TPageIndex& index, std::uint64_t budget, TPageNumber upTo) {
   return index.Complete;
 }
 
-// FindAllPages walks to the end of the data.
 TPageNumber FindAllPages(TPageIndex& index) {
   if (!IsOpen(index.Source.Input)) return 0;
   std::uint64_t walked = 0;
@@ -365,7 +356,6 @@ TPageNumber FindAllPages(TPageIndex& index) {
 
 TPageNumber KnownPageCount(const TPageIndex& index) { return index.Found; }
 
-// PageHolding finds pages past offset, then walks from the checkpoint before it.
 TPageNumber PageHolding(TPageIndex& index, std::uint64_t offset) {
   if (!IsOpen(index.Source.Input)) return 0;
   std::uint64_t walked = 0;
@@ -414,7 +404,6 @@ void DropClosingFormFeed(std::string& text) {
 
 }  // namespace
 
-// ReadPageText finds the page's end, reads the page's bytes and drops its form-feed line.
 std::string ReadPageText(TPageIndex& index, TPageNumber k) {
   if (!FindPage(index, k)) return {};
   FindPage(index, k + 1);
@@ -502,7 +491,32 @@ void ReopenEnd(TPageIndex& index) {
   index.End = 0;
 }
 
-// SplitLines cuts text at LF, CR and CR LF.
+IoError TakeSpoolFailure(TPageIndex& index) {
+  TSource& s = index.Source.Input;
+  if (s.SpoolError == 0 || s.SpoolErrorTold) return 0;
+  s.SpoolErrorTold = true;
+  return s.SpoolError;
+}
+
+TSourceChange InputChange(const TPageIndex& index, std::string_view name) {
+  return SourceChange(index.Source.Input, name, index.Source.Reached);
+}
+
+std::string ReadInputStart(TPageIndex& index, std::size_t count) {
+  std::string sample(count, '\0');
+  std::size_t held = 0;
+  while (held < sample.size()) {
+    int got = 0;
+    IoError e = 0;
+    const int ask = static_cast<int>(std::min<std::size_t>(sample.size() - held, kWindowBytes));
+    auto* buffer = reinterpret_cast<unsigned char*>(sample.data() + held);
+    if (ReadSourceAt(index.Source.Input, held, buffer, ask, got, e) != TSourceRead::Data || got == 0) break;
+    held += static_cast<std::size_t>(got);
+  }
+  sample.resize(held);
+  return sample;
+}
+
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t pos = 0;

@@ -149,6 +149,33 @@ TScanEnd FindBytesBack(TPageIndex& index, std::string_view pattern, std::uint64_
 // grown: the last page is walked again from its start.
 void ReopenEnd(TPageIndex& index);
 
+// ---- The input behind the index ---------------------------------------------
+
+// IsStream returns true when the input is a stream (read once, into its
+// spool, as its bytes come), false when it is a file read where it lies.
+inline bool IsStream(const TPageIndex& index) { return index.Source.Input.Kind == TSourceKind::Stream; }
+
+// KeptBytes returns how many bytes of a stream have come so far (0 for a file).
+inline std::uint64_t KeptBytes(const TPageIndex& index) { return index.Source.Input.Kept; }
+
+// ReadError returns the I/O error number of the first read that failed (0: none).
+inline IoError ReadError(const TPageIndex& index) { return index.Source.Error; }
+
+// SpoolFailure returns why a stream's spool took no more bytes (0: it took all).
+inline IoError SpoolFailure(const TPageIndex& index) { return index.Source.Input.SpoolError; }
+
+// TakeSpoolFailure returns SpoolFailure once: at the first call after the
+// spool failed; 0 at every other.
+IoError TakeSpoolFailure(TPageIndex& index);
+
+// InputChange is SourceChange for the index's input, against the end of the
+// bytes the index has read.
+TSourceChange InputChange(const TPageIndex& index, std::string_view name);
+
+// ReadInputStart returns the input's first bytes, up to count, as far as they
+// have come, without moving the window.
+std::string ReadInputStart(TPageIndex& index, std::size_t count);
+
 // SplitLines returns the lines of text, without their line ends; a last line
 // with no line end counts, an empty text has no lines.
 std::vector<std::string_view> SplitLines(std::string_view text);

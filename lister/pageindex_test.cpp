@@ -365,6 +365,28 @@ TEST(PageIndex, FindBytesFindsEveryMatchBothWaysAcrossTheReadWindows) {
   ClosePageIndex(index);
 }
 
+TEST(PageIndex, InputStartIsReadAcrossTheReadWindowsAndLeavesTheWindowAlone) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 2 * kWindowBytes + 1000; ++i) bytes += "line " + std::to_string(i) + "\n";
+  TPageIndex index;
+  ASSERT_EQ(OpenPageIndex(index, WriteTestFile("start.txt", bytes), 5), 0);
+  const std::string page2 = ReadPageText(index, 2);
+  // Compared as sizes and then whole: a diff of two half-megabyte texts would take minutes.
+  const std::size_t count = 2 * kWindowBytes + 10;
+  const std::string start = ReadInputStart(index, count);
+  EXPECT_EQ(start.size(), count);
+  EXPECT_TRUE(start == bytes.substr(0, count));
+  const std::string whole = ReadInputStart(index, bytes.size() + 5);
+  EXPECT_EQ(whole.size(), bytes.size()) << "a file shorter than asked for comes whole";
+  EXPECT_TRUE(whole == bytes);
+  EXPECT_EQ(ReadInputStart(index, 0), "");
+  EXPECT_EQ(ReadPageText(index, 2), page2);
+  EXPECT_FALSE(IsStream(index));
+  EXPECT_EQ(KeptBytes(index), 0u);
+  EXPECT_EQ(ReadError(index), 0);
+  ClosePageIndex(index);
+}
+
 TEST(PageIndex, MissingFileIsReported) {
   TPageIndex index;
   EXPECT_EQ(OpenPageIndex(index, TestFilePath("no such file"), 24), 2);

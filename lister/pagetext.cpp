@@ -76,7 +76,6 @@ std::size_t AppendShown(std::u32string& glyphs, const TShownCharacter& c, unsign
   return kStrayColumns;
 }
 
-// TextGlyphs walks the text character by character.
 std::u32string TextGlyphs(std::string_view text, TEncoding encoding) {
   std::u32string out;
   for (std::size_t i = 0; i < text.size();) {
@@ -87,7 +86,6 @@ std::u32string TextGlyphs(std::string_view text, TEncoding encoding) {
   return out;
 }
 
-// NameGlyphs reads the name in the encoding it is valid in.
 std::u32string NameGlyphs(std::string_view name) {
   if (name == kStandardInputName) return TextGlyphs(kTextStandardInput, TEncoding::Cp852);
   return TextGlyphs(name, IsUtf8(name) ? TEncoding::Utf8 : TEncoding::Cp852);

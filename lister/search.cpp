@@ -40,12 +40,10 @@ const std::array<unsigned char, 256>& AsciiFold() {
   return fold;
 }
 
-// IsAscii returns true when every byte of s is below 128.
 bool IsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// HasCapital returns true when the UTF-8 text holds a capital letter.
 bool HasCapital(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     char32_t cp = 0;

@@ -98,6 +98,25 @@ TEST(Source, PagesOfAStreamComeAsItsBytesDo) {
   ClosePageIndex(index);
 }
 
+TEST(Source, TheIndexOfAStreamTellsHowMuchOfItHasCome) {
+  const std::string path = MakeFifo("fifo-kept");
+  TPageIndex index;
+  ASSERT_EQ(OpenPageIndex(index, path, 2), 0);
+  EXPECT_TRUE(IsStream(index));
+  EXPECT_EQ(KeptBytes(index), 0u);
+  const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  Send(writer, "a1\na2\n");
+  EXPECT_EQ(ReadInputStart(index, 100), "a1\na2\n") << "as far as the bytes have come";
+  EXPECT_EQ(KeptBytes(index), 6u);
+  Send(writer, "a3\n");
+  FindPages(index, UINT64_MAX);
+  EXPECT_EQ(KeptBytes(index), 9u);
+  EXPECT_EQ(InputChange(index, path), TSourceChange::None) << "a stream never changes under its name";
+  close(writer);
+  ClosePageIndex(index);
+}
+
 TEST(Source, StreamIsPagedByLinesUntilAFormFeedLineCutsItAgain) {
   const std::string path = MakeFifo("fifo-recut");
   TPageIndex index;

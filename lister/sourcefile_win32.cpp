@@ -13,7 +13,6 @@ namespace {
 
 constexpr DWORD kPeekPauseMs = 10;  // how often a pipe is looked at while waiting
 
-// AsHandle returns the Win32 handle that handle holds.
 HANDLE AsHandle(SysHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
 // IoErrorOf returns the I/O error number of a failed open, by the text files'
@@ -58,7 +57,6 @@ namespace {
 bool gKeysMoved = false;         // the console's input has taken standard input's place
 HANDLE gStandardData = nullptr;  // what standard input held until then
 
-// IsConsoleInput returns true when h is a console's input.
 bool IsConsoleInput(HANDLE h) {
   DWORD mode = 0;
   return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
@@ -144,7 +142,6 @@ TStreamStep SysReadStream(SysHandle handle, unsigned char* buffer, int size, int
 
 namespace {
 
-// Utf8Of returns a wide name as UTF-8.
 std::string Utf8Of(const std::wstring& wide) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');

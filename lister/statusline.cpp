@@ -55,7 +55,6 @@ std::u32string ShortenMiddle(const std::u32string& text, std::size_t width) {
   return text.substr(0, head) + kEllipsis + text.substr(text.size() - (kept - head));
 }
 
-// ShortenEnd keeps the start.
 std::u32string ShortenEnd(const std::u32string& text, std::size_t width) {
   if (text.size() <= width) return text;
   if (width == 0) return {};
@@ -97,7 +96,6 @@ std::u32string FitStatus(const TStatusParts& parts, std::size_t width) {
   return Padded(ShortenEnd(line(), width), width);
 }
 
-// FitEntry keeps the end of what is typed in view.
 std::u32string FitEntry(const std::u32string& prompt, const std::u32string& typed, std::size_t width,
                         std::size_t& cursor) {
   std::u32string line = prompt + typed;

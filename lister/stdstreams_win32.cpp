@@ -8,7 +8,6 @@
 
 namespace {
 
-// IsConsole returns true when the standard handle which is a console.
 bool IsConsole(DWORD which) {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;

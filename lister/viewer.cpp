@@ -14,7 +14,6 @@
 
 namespace {
 
-// LayoutOf returns how v lays out its lines.
 TLayout LayoutOf(const TViewer& v) { return {v.RawColours, v.Chop}; }
 
 // TLaidOutPage is a page's text as last laid out, how, and its rows.
@@ -50,7 +49,6 @@ std::int32_t LowestTop(const TViewer& v) {
   return std::max<std::int32_t>(0, rows - TextRows(v));
 }
 
-// RowOfOffset returns the row of the page that holds the byte at offset.
 std::int32_t RowOfOffset(const TViewer& v, std::size_t offset) {
   const std::vector<TRowSpan> rows = PageRows(v);
   const auto after = std::upper_bound(rows.begin(), rows.end(), offset,
@@ -58,10 +56,9 @@ std::int32_t RowOfOffset(const TViewer& v, std::size_t offset) {
   return static_cast<std::int32_t>(after - rows.begin()) - 1;
 }
 
-// NoteReadError sets the message when the file could not be read.
 void NoteReadError(TViewer& v) {
-  if (v.Index.Source.Error == 0) return;
-  v.Message = std::string(kTextReadError) + std::to_string(v.Index.Source.Error);
+  if (ReadError(v.Index) == 0) return;
+  v.Message = std::string(kTextReadError) + std::to_string(ReadError(v.Index));
   v.ReadFailed = true;
 }
 
@@ -96,7 +93,7 @@ void TakeRecut(TViewer& v) {
 // nothing since the walk last waited (a look at the keys ago); else notes
 // what it has sent.
 bool StreamStalled(TViewer& v) {
-  const std::uint64_t sent = v.Index.Source.Input.Kept;
+  const std::uint64_t sent = KeptBytes(v.Index);
   if (v.Job.Stalled && v.Job.Sent == sent) return true;
   v.Job.Stalled = true;
   v.Job.Sent = sent;
@@ -110,7 +107,6 @@ void ShowArrivedEnd(TViewer& v) {
   v.Message = kTextMoreMayCome;
 }
 
-// StartJob makes job the one under way (in place of any other).
 void StartJob(TViewer& v, TJob job) { v.Job = job; }
 
 // OpenNeighbour opens the nearest file after (step 1) or before (step -1) the
@@ -317,7 +313,7 @@ TJobState StepSearch(TViewer& v, std::uint64_t budget) {
     case TScanEnd::Waiting: return TJobState::Waiting;
     case TScanEnd::DataEnd: break;
   }
-  if (v.Index.Source.Error != 0) return NotFound(v);
+  if (ReadError(v.Index) != 0) return NotFound(v);
   return WrapSearch(v);
 }
 
@@ -354,11 +350,9 @@ void SearchAgain(TViewer& v, bool reverse) {
   StartSearch(v, v.Page + (backward ? -1 : 1), backward);
 }
 
-// ChangeOfOpenFile tells how the open file has changed under its name.
 TSourceChange ChangeOfOpenFile(const TViewer& v) {
   const std::string& name = v.Names[static_cast<std::size_t>(v.FileNumber - 1)];
-  return SourceChange(v.Index.Source.Input, name == kStandardInputName ? std::string_view() : std::string_view(name),
-                      v.Index.Source.Reached);
+  return InputChange(v.Index, name == kStandardInputName ? std::string_view() : std::string_view(name));
 }
 
 // Reload reads the open file again from its start and goes back to the page
@@ -371,7 +365,7 @@ bool Reload(TViewer& v) {
   const std::string& name = v.Names[static_cast<std::size_t>(v.FileNumber - 1)];
   const bool standardInput = name == kStandardInputName;
   const TSourceChange change = ChangeOfOpenFile(v);
-  if (v.Index.Source.Input.Kind == TSourceKind::Stream || (standardInput && change == TSourceChange::None)) {
+  if (IsStream(v.Index) || (standardInput && change == TSourceChange::None)) {
     ReopenEnd(v.Index);
     ShowPage(v, std::min(v.Page, KnownPageCount(v.Index)), v.Top);
     return true;
@@ -463,26 +457,10 @@ void ChangeFile(TViewer& v, std::int32_t step) {
   if (!OpenNeighbour(v, step, false)) v.Message = step > 0 ? kTextLastFile : kTextFirstFile;
 }
 
-// InputStart returns the input's first bytes, up to count, as far as they have come.
-std::string InputStart(TPageIndex& index, std::size_t count) {
-  std::string sample(count, '\0');
-  std::size_t held = 0;
-  while (held < sample.size()) {
-    int got = 0;
-    IoError e = 0;
-    const int ask = static_cast<int>(std::min<std::size_t>(sample.size() - held, kWindowBytes));
-    auto* buffer = reinterpret_cast<unsigned char*>(sample.data() + held);
-    if (ReadSourceAt(index.Source.Input, held, buffer, ask, got, e) != TSourceRead::Data || got == 0) break;
-    held += static_cast<std::size_t>(got);
-  }
-  sample.resize(held);
-  return sample;
-}
-
 // GuessFileEncoding guesses from the input's first kEncodingProbeBytes, as
 // far as they have come (a character cut off at the sample's end counts).
 TEncoding GuessFileEncoding(TPageIndex& index) {
-  const std::string sample = InputStart(index, kEncodingProbeBytes);
+  const std::string sample = ReadInputStart(index, kEncodingProbeBytes);
   return GuessEncoding(sample, sample.size() == kEncodingProbeBytes);
 }
 
@@ -490,15 +468,13 @@ TEncoding GuessFileEncoding(TPageIndex& index) {
 // a file, not a stream whose bytes may not have come, not yet agreed to, whose
 // start looks binary.
 bool AsksIfBinary(TViewer& v, std::int32_t k) {
-  if (!v.AskIfBinary || v.Index.Source.Input.Kind != TSourceKind::File) return false;
+  if (!v.AskIfBinary || IsStream(v.Index)) return false;
   if (std::find(v.Agreed.begin(), v.Agreed.end(), k) != v.Agreed.end()) return false;
-  return LooksBinary(InputStart(v.Index, kBinaryProbeBytes));
+  return LooksBinary(ReadInputStart(v.Index, kBinaryProbeBytes));
 }
 
 }  // namespace
 
-// OpenListedFile opens the file's index for the screen's height (on the kept
-// stream, when there is one), then swaps it in.
 IoError OpenListedFile(TViewer& v, std::int32_t k, bool atEnd) {
   const auto at = static_cast<std::size_t>(k - 1);
   if (v.Streams.size() < v.Names.size()) v.Streams.resize(v.Names.size());
@@ -529,10 +505,9 @@ IoError OpenListedFile(TViewer& v, std::int32_t k, bool atEnd) {
   return 0;
 }
 
-// CloseViewer hands an input that cannot be opened again by its name (a
-// stream, standard input) back to v.Streams, or closes the file.
+// Standard input, like a stream, cannot be opened again by its name: it is kept too.
 void CloseViewer(TViewer& v) {
-  const bool kept = v.FileNumber >= 1 && (v.Index.Source.Input.Kind == TSourceKind::Stream ||
+  const bool kept = v.FileNumber >= 1 && (IsStream(v.Index) ||
                                           v.Names[static_cast<std::size_t>(v.FileNumber - 1)] == kStandardInputName);
   if (kept) {
     if (v.Streams.size() < v.Names.size()) v.Streams.resize(v.Names.size());
@@ -541,17 +516,14 @@ void CloseViewer(TViewer& v) {
   ClosePageIndex(v.Index);
 }
 
-// CloseAllInputs closes the open file, then the kept streams.
 void CloseAllInputs(TViewer& v) {
   ClosePageIndex(v.Index);
   for (TSource& s : v.Streams) CloseSource(s);
 }
 
-// TextRows returns the screen's height less the status line, at least 1.
 std::int32_t TextRows(const TViewer& v) { return std::max<std::int32_t>(1, v.Rows - 1); }
 
-// LayOutRows walks the lines character by character; the first character of
-// a row always fits, so every row moves on.
+// The first character of a row always fits, so every row moves on.
 std::vector<TRowSpan> LayOutRows(std::string_view text, std::int32_t width, TEncoding encoding, TLayout layout) {
   const std::size_t w = static_cast<std::size_t>(std::max<std::int32_t>(1, width));
   std::vector<TRowSpan> rows;
@@ -646,7 +618,6 @@ TTextStyle StyleAt(std::string_view text, std::size_t lineStart, std::size_t off
   return style;
 }
 
-// CutColumns returns the columns of row from first on, at most count of them.
 TScreenRow CutColumns(const TScreenRow& row, std::size_t first, std::size_t count) {
   TScreenRow cut;
   if (first >= row.Glyphs.size()) return cut;
@@ -692,7 +663,6 @@ std::vector<TScreenRow> VisibleRows(const TViewer& v) {
 
 namespace {
 
-// WidestRow returns the columns of the page's widest row.
 std::size_t WidestRow(const TViewer& v) {
   std::size_t widest = 0;
   for (const TRowSpan& span : PageRows(v)) {
@@ -732,7 +702,6 @@ void AnswerBinaryQuestion(TViewer& v, TKey key) {
 
 }  // namespace
 
-// ApplyCommand moves through the pages and files, or searches, or leaves.
 void ApplyCommand(TViewer& v, const TCommand& command) {
   const bool sideways = command.Arrow && v.Chop;
   switch (command.Kind) {
@@ -764,14 +733,11 @@ void ApplyCommand(TViewer& v, const TCommand& command) {
   }
 }
 
-// ApplyKey starts the key's command and finishes its job.
 void ApplyKey(TViewer& v, TKey key) {
   StartKey(v, key);
   FinishJob(v);
 }
 
-// StartKey leaves the help screen, or clears the message, then decodes and
-// carries out the key.
 void StartKey(TViewer& v, TKey key) {
   if (v.BinaryQuestion) {
     AnswerBinaryQuestion(v, key);
@@ -786,7 +752,6 @@ void StartKey(TViewer& v, TKey key) {
   ApplyCommand(v, KeyCommand(v.Entry, key));
 }
 
-// StepJob hands the slice to the job's own step.
 TJobState StepJob(TViewer& v, std::uint64_t budget) {
   TakeRecut(v);
   TJobState state = TJobState::Done;
@@ -801,19 +766,16 @@ TJobState StepJob(TViewer& v, std::uint64_t budget) {
   return state;
 }
 
-// FinishJob steps without a budget until the job no longer has work to do now.
 void FinishJob(TViewer& v) {
   while (StepJob(v, UINT64_MAX) == TJobState::Busy) {
   }
 }
 
-// StopJob drops the job; following ends without a word.
 void StopJob(TViewer& v) {
   if (v.Job.Kind != TJobKind::Follow && v.Job.Kind != TJobKind::None) v.Message = kTextInterrupted;
   v.Job = {};
 }
 
-// JobMessage says what the job does and how far it got.
 std::string JobMessage(const TViewer& v) {
   switch (v.Job.Kind) {
     case TJobKind::None: return {};
@@ -829,8 +791,6 @@ std::string JobMessage(const TViewer& v) {
          std::string(kTextStopKeys);
 }
 
-// TakeNewBytes reads the page on screen again until its end is known, and
-// shows it again when more of it has come.
 bool TakeNewBytes(TViewer& v) {
   if (v.FileNumber < 1) return false;
   if (v.Index.Recuts != v.RecutsSeen) {
@@ -852,14 +812,13 @@ bool TakeNewBytes(TViewer& v) {
 }
 
 bool NoteSpoolFailure(TViewer& v) {
-  TSource& s = v.Index.Source.Input;
-  if (v.FileNumber < 1 || s.SpoolError == 0 || s.SpoolErrorTold) return false;
-  s.SpoolErrorTold = true;
-  v.Failures.push_back({v.Names[static_cast<std::size_t>(v.FileNumber - 1)], kErrorSpoolWrite, s.SpoolError, {}});
+  if (v.FileNumber < 1) return false;
+  const IoError cause = TakeSpoolFailure(v.Index);
+  if (cause == 0) return false;
+  v.Failures.push_back({v.Names[static_cast<std::size_t>(v.FileNumber - 1)], kErrorSpoolWrite, cause, {}});
   return true;
 }
 
-// ResizeViewer re-cuts a file paged by the screen's height and keeps the place.
 void ResizeViewer(TViewer& v, std::int32_t columns, std::int32_t rows) {
   if (columns == v.Columns && rows == v.Rows) return;
   v.Columns = std::max<std::int32_t>(1, columns);
@@ -872,10 +831,8 @@ void ResizeViewer(TViewer& v, std::int32_t columns, std::int32_t rows) {
 
 namespace {
 
-// Glyphs852 returns the glyphs of code page 852 text.
 std::u32string Glyphs852(std::string_view text) { return TextGlyphs(text, TEncoding::Cp852); }
 
-// EntryPrompt returns the prompt of the entry being typed.
 std::string_view EntryPrompt(const TEntry& entry) {
   if (entry.Kind == TEntryKind::PageNumber) return kTextGoToPage;
   if (entry.Kind == TEntryKind::Colon) return ":";
@@ -897,7 +854,6 @@ std::u32string BinaryQuestionLine(const TViewer& v, std::int32_t& cursorColumn) 
   return line;
 }
 
-// StatusLine fits the entry, or the parts of the status line, into the width.
 std::u32string StatusLine(const TViewer& v, std::int32_t& cursorColumn) {
   const auto width = static_cast<std::size_t>(std::max<std::int32_t>(1, v.Columns));
   if (v.Entry.Kind != TEntryKind::None) {
@@ -918,9 +874,9 @@ std::u32string StatusLine(const TViewer& v, std::int32_t& cursorColumn) {
   parts.Encoding = Glyphs852(EncodingName(v.Encoding));
   // A stream whose spool is full says so in place of the keys, since its
   // pages end there.
-  const TSource& input = v.Index.Source.Input;
+  const IoError spoolFailure = SpoolFailure(v.Index);
   const std::string spoolFull =
-      input.SpoolError == 0 ? std::string() : std::string(kTextSpoolWriteFailed) + FailureReason(input.SpoolError);
+      spoolFailure == 0 ? std::string() : std::string(kTextSpoolWriteFailed) + FailureReason(spoolFailure);
   const std::string& message = v.Message.empty() ? spoolFull : v.Message;
   parts.NoteIsMessage = !message.empty();
   std::string_view note = parts.NoteIsMessage ? std::string_view(message) : kTextKeys;

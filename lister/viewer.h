@@ -127,7 +127,8 @@ void CloseViewer(TViewer& v);
 // CloseAllInputs closes the open file and every kept stream.
 void CloseAllInputs(TViewer& v);
 
-// TextRows returns the number of rows for the page: all but the status line.
+// TextRows returns the number of rows for the page: all but the status line,
+// at least 1.
 std::int32_t TextRows(const TViewer& v);
 
 // LayOutRows cuts each line of text (in encoding) into rows of at most width
@@ -167,7 +168,8 @@ TJobState StepJob(TViewer& v, std::uint64_t budget);
 // FinishJob carries the job on until it is done or waits for a stream.
 void FinishJob(TViewer& v);
 
-// StopJob ends the job under way where it is, and says so.
+// StopJob ends the job under way where it is, and says so (following ends
+// without a word).
 void StopJob(TViewer& v);
 
 // JobMessage returns the status line's message while the job runs (code page 852).
