@@ -32,6 +32,7 @@ void AskAndEcho() {
   WriteConsoleText(0, kPrompt);
   FlushConsoleOutput();
   const std::string answer = ReadConsoleLine();
+  if (ConsoleInputEnded()) StopAtInputEnd();
   WriteConsoleText(0, "<" + ShownName(answer) + ">");
   WriteConsoleLineEnd();
 }
