@@ -138,10 +138,10 @@ void CloseOwnScreen() {
 // OnBreak leaves Ctrl+C and Ctrl+Break to a child program that runs in the
 // console (it gets them too, and decides what they mean). Otherwise it runs
 // the run-time stop's end clean-ups (a page still being written goes) and
-// restores the console; then a break
-// ends the process with kBreakExitCode, and a close, a logoff or a shutdown
-// is left to the system's own handling, which ends the process. It runs on a
-// thread of its own: the main flow is stopped at once, not asked to end.
+// restores the console; then a break ends the process with kBreakExitCode,
+// and a close, a logoff or a shutdown is left to the system's own handling,
+// which ends the process. It runs on a thread of its own: the main flow is
+// stopped at once, not asked to end.
 BOOL WINAPI OnBreak(DWORD event) {
   const bool breakKey = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
   if (breakKey && gChildRuns) {
