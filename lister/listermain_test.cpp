@@ -12,6 +12,9 @@
 #include "textbasics/testing/child.h"
 
 TEST(ListerOutOfMemory, SaysSoOnStandardErrorAndEndsWith2) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator reports a huge request itself";
+#endif
   struct Row {
     const char* locale;
     std::string line;
