@@ -2,6 +2,8 @@
 // test. It shows the title notice, asks for a line, and waits for keys.
 //   console_demo notice  notice, prompt, echo the answer in <>, wait, end
 //   console_demo stop    notice, wait, then a runtime stop with number 101
+//   console_demo ending  an end clean-up that writes "cleaned up" to standard
+//                        error, then notice, wait, end
 //   console_demo leave   notice, wait, hand the terminal to "stty -g", take it
 //                        back, wait, end
 //   console_demo keys    notice, then show each key code until Esc
@@ -9,6 +11,7 @@
 //                        (a key wait of a minute each time) until Esc
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <string_view>
@@ -32,6 +35,7 @@ void AskAndEcho() {
   WriteConsoleText(0, kPrompt);
   FlushConsoleOutput();
   const std::string answer = ReadConsoleLine();
+  if (ConsoleInputEnded()) StopAtInputEnd();
   WriteConsoleText(0, "<" + ShownName(answer) + ">");
   WriteConsoleLineEnd();
 }
@@ -45,6 +49,12 @@ void RunChild() {
   if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return;
   int status = 0;
   waitpid(pid, &status, 0);
+}
+
+// SayCleanedUp writes "cleaned up" to standard error; async-signal-safe.
+void SayCleanedUp() {
+  static const char kText[] = "cleaned up\n";
+  (void)!write(STDERR_FILENO, kText, sizeof kText - 1);
 }
 
 // ShowKeys writes each key code in decimal until Esc comes.
@@ -77,6 +87,7 @@ void ShowSizes() {
 // main runs the demo in the mode its first argument names.
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "notice";
+  if (mode == "ending") RegisterEndCleanup(SayCleanedUp);  // in place before the title shows
   StartConsole();
   ShowNotice(kTitle, 1);
   if (mode == "notice") {
@@ -85,6 +96,8 @@ int main(int argc, char** argv) {
   } else if (mode == "stop") {
     WaitKey();
     RunTimeStop(kErrWriteFailed);
+  } else if (mode == "ending") {
+    WaitKey();
   } else if (mode == "leave") {
     WaitKey();
     LeaveConsole();

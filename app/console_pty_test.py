@@ -273,6 +273,15 @@ class ConsoleOnATerminal(unittest.TestCase):
         self.assertEqual(t.finish(), 0)
         self.assert_restored()
 
+    def test_an_ending_signal_runs_the_end_clean_ups_before_the_restore(self):
+        t = self.term
+        t.start("ending")
+        t.wait_text(0, TITLE)
+        t.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(t.finish(), -signal.SIGTERM)
+        self.assertRegex(t.output, rb"cleaned up\r?\n\x1b\[0m\x1b\[\?25h\x1b\[\?1049l")
+        self.assert_restored()
+
     def test_runtime_stop_restores_the_terminal_before_its_message(self):
         t = self.term
         t.start("stop")

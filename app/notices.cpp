@@ -1,5 +1,8 @@
 #include "app/notices.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "console/console.h"
 #include "textbasics/runtimestop.h"
 
@@ -16,6 +19,14 @@ std::uint16_t NoticePauseMs(std::int32_t pauseCount) {
 void StopOnConsoleError() {
   const IoError n = ConsoleIoResult();
   if (n != 0) RunTimeStop(n);
+}
+
+void StopAtInputEnd() {
+  EndConsole();
+  static const char kMessage[] = "A bemenet v\xC3\xA9get \xC3\xA9rt, nincs v\xC3\xA1lasz.\n";
+  std::fputs(kMessage, stderr);
+  std::fflush(stderr);
+  std::exit(kExitNoAnswer);
 }
 
 void WaitKey() { ReadKeyChar(); }

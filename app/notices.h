@@ -1,4 +1,5 @@
-// Screen notices and key waits: the program's two screen procedures.
+// Screen notices and key waits: the program's two screen procedures, and its
+// ends on a console stream's error and on the end of the input.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,15 @@
 // StopOnConsoleError ends the program through RunTimeStop when the console
 // streams report an I/O error number.
 void StopOnConsoleError();
+
+// kExitNoAnswer is the exit code when the input ended before an answer came.
+inline constexpr int kExitNoAnswer = 1;
+
+// StopAtInputEnd ends the program when ReadConsoleLine met the end of the
+// input (ConsoleInputEnded): the console is ended, "A bemenet véget ért,
+// nincs válasz." (the input has ended; no answer) goes to standard error in
+// UTF-8 as one line, and the exit code is kExitNoAnswer.
+[[noreturn]] void StopAtInputEnd();
 
 // WaitKey waits for one key code and discards it.
 void WaitKey();

@@ -53,6 +53,23 @@ class Notices : public testing::Test {
   void TearDown() override { EndConsole(); }
 };
 
+TEST(NoticesDeathTest, TheInputsEndBeforeAnAnswerEndsTheProgramWithCode1) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TMemoryConsoleSetup setup;
+  setup.InputIsTerminal = false;
+  for (const char* typed : {"", "ab\x1b"}) {
+    EXPECT_EXIT(
+        {
+          Start(setup);
+          QueueKeyText(typed);
+          ReadConsoleLine();
+          if (ConsoleInputEnded()) StopAtInputEnd();
+        },
+        testing::ExitedWithCode(kExitNoAnswer), "^A bemenet v\xC3\xA9get \xC3\xA9rt, nincs v\xC3\xA1lasz.\n$")
+        << typed;
+  }
+}
+
 TEST_F(Notices, TitleIsCentredOnRowOneInBlackOnLightGrey) {
   Start(Filled());
   ShowNotice(kTitle, 1);

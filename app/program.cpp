@@ -45,6 +45,7 @@ void AskForSourceFile(const TFirstAnswer& first) {
     FlushConsoleOutput();
     StopOnConsoleError();
     FileName = ReadConsoleLine();
+    if (ConsoleInputEnded()) StopAtInputEnd();
     StopOnConsoleError();
     if (FileName.empty()) FileName = kDefaultFileName;
   } while (!OpenTextForReading(InFile, FileName));

@@ -31,10 +31,9 @@ std::string ListerNotStartedText(std::string_view programFile) {
 void StartLister(std::string_view argument) {
   // The argument is never cut: a name too long for a .page file stops the
   // program before the lister's turn.
-  const std::string commandLine = ListerCommandLine(ListerProgramName, argument);
   LeaveConsole();
   int exitCode = 0;
-  const bool started = SysRunProgramAndWait(commandLine, argument, exitCode);
+  const bool started = SysRunProgramAndWait(argument, exitCode);
   ReenterConsole();
   if (started && exitCode != ListerRefusedExit) return;
   WriteConsoleText(0, ListerNotStartedText(SysListerFile));

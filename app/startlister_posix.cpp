@@ -162,7 +162,7 @@ int WaitFor(pid_t child) {
 
 }  // namespace
 
-bool SysRunProgramAndWait(const std::string& /*commandLine*/, std::string_view argument, int& exitCode) {
+bool SysRunProgramAndWait(std::string_view argument, int& exitCode) {
   const std::string program = FindLister();
   if (program.empty()) return false;
   std::string endOfOptions(ListerEndOfOptions);

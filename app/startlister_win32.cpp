@@ -14,7 +14,7 @@
 #include "app/startlister_sys.h"
 #include "console/console.h"
 #include "textbasics/codepage.h"
-#include "textbasics/sysname.h"
+#include "textbasics/sysname_win32.h"
 
 // The lister's name as the command line names it.
 const std::string_view SysListerFile = ListerProgramName;
@@ -102,10 +102,11 @@ bool IsBreakExitCode(DWORD code) { return code == kBreakExitCode || code == STAT
 
 }  // namespace
 
-bool SysRunProgramAndWait(const std::string& commandLine, std::string_view /*argument*/, int& exitCode) {
+bool SysRunProgramAndWait(std::string_view argument, int& exitCode) {
   const std::wstring program = FindLister();
   if (program.empty()) return false;
-  std::wstring line = WideText(commandLine);  // CreateProcessW may write into its command line
+  // CreateProcessW may write into its command line.
+  std::wstring line = WideText(ListerCommandLine(ListerProgramName, argument));
   if (line.empty() || line.back() != L'\0') line.push_back(L'\0');
   // All zero but its size (68 bytes in a 32-bit program, 104 in a 64-bit one) and
   // wShowWindow, which has no effect without STARTF_USESHOWWINDOW.

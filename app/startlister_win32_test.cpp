@@ -197,7 +197,7 @@ TEST_F(StartListerWin32, TheListerOnPathSeesTheCommandLineAndIsWaitedFor) {
     });
     const std::string commandLine = ListerCommandLine(ListerProgramName, argument);
     int exitCode = 0;
-    EXPECT_TRUE(SysRunProgramAndWait(commandLine, argument, exitCode));
+    EXPECT_TRUE(SysRunProgramAndWait(argument, exitCode));
     EXPECT_EQ(exitCode, 3) << argument;
     returned = true;
     holder.join();
@@ -216,7 +216,7 @@ TEST_F(StartListerWin32, InheritableHandlesStayWithTheConverter) {
   ASSERT_TRUE(OpenTextForReading(f, secret));
   SetEnvironmentVariableA(kHandleVariable, std::to_string(static_cast<std::uintptr_t>(f.Handle)).c_str());
   int exitCode = 0;
-  EXPECT_TRUE(SysRunProgramAndWait(ListerCommandLine(ListerProgramName, "x.page"), "x.page", exitCode));
+  EXPECT_TRUE(SysRunProgramAndWait("x.page", exitCode));
   EXPECT_NE(Slurp(record_).find("\nnot inherited\n"), std::string::npos) << Slurp(record_);
   CloseTextFile(f);
   DeleteFileA(secret.c_str());
@@ -226,21 +226,21 @@ TEST_F(StartListerWin32, NoHandleOfTheListerStaysOpen) {
   const int before = OpenHandleCount();
   ASSERT_GT(before, 0);
   int exitCode = 0;
-  EXPECT_TRUE(SysRunProgramAndWait(ListerCommandLine(ListerProgramName, "x.page"), "x.page", exitCode));
+  EXPECT_TRUE(SysRunProgramAndWait("x.page", exitCode));
   EXPECT_EQ(OpenHandleCount(), before);
 }
 
 TEST_F(StartListerWin32, AListerInTheCurrentFolderIsNeverRun) {
   SetPath(L".;lister;" + current_.substr(2));  // relative, and from the current drive
   int exitCode = 0;
-  EXPECT_FALSE(SysRunProgramAndWait(ListerCommandLine(ListerProgramName, "x.page"), "x.page", exitCode));
+  EXPECT_FALSE(SysRunProgramAndWait("x.page", exitCode));
   EXPECT_EQ(Slurp(record_), "");
 }
 
 TEST_F(StartListerWin32, MissingListerReturnsAtOnce) {
   SetPath(L"C:\\no such folder");
   int exitCode = 0;
-  EXPECT_FALSE(SysRunProgramAndWait(ListerCommandLine(ListerProgramName, "x.page"), "x.page", exitCode));
+  EXPECT_FALSE(SysRunProgramAndWait("x.page", exitCode));
   EXPECT_EQ(Slurp(record_), "");
 }
 

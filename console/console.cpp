@@ -1,14 +1,13 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "console/backend.h"
 #include "console/keyrules.h"
 #include "console/lineeditor.h"
 #include "console/screen.h"
 #include "textbasics/linebreak.h"
+#include "textbasics/runtimestop.h"
 
 std::uint8_t ColourAttribute = 0x07;
 
@@ -31,6 +30,7 @@ struct TConsole {
   std::string InBuffer;   // console input stream: one edited line and its line end
   std::size_t InPos = 0;
   bool Open = false;      // both streams open (between StartConsole and EndConsole)
+  bool InputEnded = false;
   bool StopCleanupRegistered = false;
   TConsoleSize Seen;      // the console's size when the screen was last drawn whole or resized
   IoError Error = 0;
@@ -169,38 +169,22 @@ std::uint8_t NextKeyCode(bool& ended) {
   }
 }
 
-// StopAtInputEnd ends the program when the input ends before an answer: the
-// terminal is restored, one line goes to standard error, exit code 1.
-[[noreturn]] void StopAtInputEnd() {
-  Con().OutBuffer.clear();
-  EndConsole();
-  // "A bemenet véget ért, nincs válasz." (the input has ended; no answer), in UTF-8.
-  static const char kMessage[] = "A bemenet v\xC3\xA9get \xC3\xA9rt, nincs v\xC3\xA1lasz.\n";
-  std::fputs(kMessage, stderr);
-  std::fflush(stderr);
-  std::exit(1);
-}
-
-// FillInputFromEditor fills the console input stream with one edited line.
-void FillInputFromEditor() {
+// FillInputFromEditor fills the console input stream with one edited line,
+// which ends with its line end; returns false, with the stream left as it
+// was, when the input ends before any byte of the line.
+bool FillInputFromEditor() {
   TLineEdit edit;
   while (!edit.Done) {
     bool ended = false;
     std::uint8_t code = NextKeyCode(ended);
-    if (ended && edit.Line.empty()) StopAtInputEnd();
+    if (ended && edit.Line.empty()) return false;
     if (ended) code = kKeyEnter;  // a last line without its line end still counts
     const std::string echo = EditLineKey(edit, code, Con().Keys.TakenText);
     if (!echo.empty()) EchoToScreen(echo);
   }
   Con().InBuffer = EditedText(edit);
   Con().InPos = 0;
-}
-
-// NextInputByte returns the next unread byte of the input stream, filling it
-// from the line editor when it is used up.
-unsigned char NextInputByte() {
-  if (Con().InPos >= Con().InBuffer.size()) FillInputFromEditor();
-  return static_cast<unsigned char>(Con().InBuffer[Con().InPos]);
+  return true;
 }
 
 // StopCleanup brings the screen up to date and restores the terminal before
@@ -247,6 +231,7 @@ void StartConsole(TCtrlZ ctrlZ) {
   Con().InBuffer.clear();
   Con().InPos = 0;
   Con().Error = 0;
+  Con().InputEnded = false;
   Con().Open = true;
 }
 
@@ -342,15 +327,22 @@ std::string ReadConsoleLine() {
     SetError(kErrFileClosed);
     return std::string();
   }
+  TConsole& c = Con();
+  c.InputEnded = c.InPos >= c.InBuffer.size() && !FillInputFromEditor();
+  if (c.InputEnded) return std::string();
+  // The stream holds the rest of an edited line, with its line end.
   std::string line;
-  for (unsigned char b = NextInputByte(); b != kLF && b != kCR; b = NextInputByte()) {
+  for (unsigned char b = static_cast<unsigned char>(c.InBuffer[c.InPos]); b != kLF && b != kCR;
+       b = static_cast<unsigned char>(c.InBuffer[c.InPos])) {
     line += static_cast<char>(b);
-    ++Con().InPos;
+    ++c.InPos;
   }
-  const unsigned char end = static_cast<unsigned char>(Con().InBuffer[Con().InPos++]);
-  if (end == kCR && NextInputByte() == kLF) ++Con().InPos;
+  const unsigned char end = static_cast<unsigned char>(c.InBuffer[c.InPos++]);
+  if (end == kCR && c.InPos < c.InBuffer.size() && c.InBuffer[c.InPos] == kLF) ++c.InPos;
   return line;
 }
+
+bool ConsoleInputEnded() { return Con().InputEnded; }
 
 void WriteConsoleText(std::int32_t width, std::string_view text) {
   const std::int64_t blanks = static_cast<std::int64_t>(width) - static_cast<std::int64_t>(text.size());

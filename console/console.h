@@ -14,7 +14,7 @@
 
 #include "console/cell.h"
 #include "console/keycodes.h"
-#include "textbasics/runtimestop.h"
+#include "textbasics/ioerror.h"
 
 // The attribute that clearing, writing, echo and scrolling give to the cells
 // they touch: foreground in bits 0-3, background in bits 4-6 (PC palette:
@@ -110,9 +110,14 @@ std::uint8_t ReadKeyChar();
 // line end, filling the stream from the line editor when it is empty. The line
 // holds each character typed as the system's names hold it (sysname.h), even
 // one that code page 852 lacks, which the echo shows as kPlaceholderByte. When the
-// input is not a terminal and ends before any byte of the line was typed, the
-// program ends: a one-line message on standard error, exit code 1.
+// input is not a terminal and ends before any byte of the line was typed, it
+// returns the empty line and ConsoleInputEnded becomes true.
 std::string ReadConsoleLine();
+
+// ConsoleInputEnded returns true when the last ReadConsoleLine met the end of
+// the input instead of a line: no answer can come. What follows is the
+// program's to decide.
+bool ConsoleInputEnded();
 
 // WriteConsoleText puts width - length blanks (when width is greater than the
 // text's length) and then the text into the console output stream.

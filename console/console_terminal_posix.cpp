@@ -27,7 +27,8 @@
 #include "console/termkeys.h"
 #include "textbasics/sysname.h"
 #include "textbasics/sysfile.h"
-#include "textbasics/textfile.h"
+#include "textbasics/linebreak.h"
+#include "textbasics/runtimestop.h"
 
 namespace {
 
@@ -149,10 +150,11 @@ void RaiseWithDefault(int sig) {
   sigprocmask(SIG_UNBLOCK, &one, nullptr);
 }
 
-// EndBySignal removes a page still being written, gives the terminal back and
-// ends the program by sig, with the status the signal gives.
+// EndBySignal runs the run-time stop's end clean-ups (a page still being
+// written goes), gives the terminal back and ends the program by sig, with
+// the status the signal gives.
 [[noreturn]] void EndBySignal(int sig) {
-  RemovePendingTextFiles();
+  RunEndCleanups();
   GiveBackSignalSafe();
   gTaken = 0;
   RaiseWithDefault(sig);

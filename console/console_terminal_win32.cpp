@@ -25,7 +25,7 @@
 #include "console/termframe.h"
 #include "console/termkeys.h"
 #include "textbasics/sysfile.h"
-#include "textbasics/textfile.h"
+#include "textbasics/runtimestop.h"
 
 namespace {
 
@@ -136,11 +136,12 @@ void CloseOwnScreen() {
 }
 
 // OnBreak leaves Ctrl+C and Ctrl+Break to a child program that runs in the
-// console (it gets them too, and decides what they mean). Otherwise it
-// removes a page still being written and restores the console; then a break
-// ends the process with kBreakExitCode, and a close, a logoff or a shutdown
-// is left to the system's own handling, which ends the process. It runs on a
-// thread of its own: the main flow is stopped at once, not asked to end.
+// console (it gets them too, and decides what they mean). Otherwise it runs
+// the run-time stop's end clean-ups (a page still being written goes) and
+// restores the console; then a break ends the process with kBreakExitCode,
+// and a close, a logoff or a shutdown is left to the system's own handling,
+// which ends the process. It runs on a thread of its own: the main flow is
+// stopped at once, not asked to end.
 BOOL WINAPI OnBreak(DWORD event) {
   const bool breakKey = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
   if (breakKey && gChildRuns) {
@@ -148,7 +149,7 @@ BOOL WINAPI OnBreak(DWORD event) {
     return TRUE;
   }
   if (breakKey && gChildsBreakDue.exchange(false)) return TRUE;
-  RemovePendingTextFiles();
+  RunEndCleanups();
   RestoreConsoleState();
   if (breakKey) TerminateProcess(GetCurrentProcess(), kBreakExitCode);
   return FALSE;

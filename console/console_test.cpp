@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/console_memory.h"
 #include "textbasics/codepage.h"
@@ -293,25 +294,35 @@ TEST_F(Console, ALastLineWithoutItsLineEndStillCounts) {
   EXPECT_EQ(MemoryCursorRow(), 2);
 }
 
-TEST(ConsoleDeathTest, AnswerAtTheEndOfTheInputEndsTheProgramWithCode1) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+// The console says that the input has ended and goes on; what follows is the
+// program's to decide.
+TEST_F(Console, AnAnswerAtTheEndOfTheInputIsReportedAsTheInputsEnd) {
   TMemoryConsoleSetup setup;
   setup.InputIsTerminal = false;
-  EXPECT_EXIT(
-      {
-        SetUpMemoryConsole(setup);
-        StartConsole();
-        ReadConsoleLine();
-      },
-      testing::ExitedWithCode(1), "^A bemenet v\xC3\xA9get \xC3\xA9rt, nincs v\xC3\xA1lasz.\n$");
-  EXPECT_EXIT(
-      {
-        SetUpMemoryConsole(setup);
-        StartConsole();
-        QueueKeyText("ab\x1b");  // typed, then erased: nothing left when the input ends
-        ReadConsoleLine();
-      },
-      testing::ExitedWithCode(1), "bemenet");
+  struct Row {
+    const char* typed;
+    std::vector<std::string> lines;  // what the reads return, one after the other
+    std::vector<bool> ended;
+  };
+  const Row rows[] = {
+      {"", {""}, {true}},
+      {"ab\x1b", {""}, {true}},  // typed, then erased: nothing left when the input ends
+      {"ab", {"ab", ""}, {false, true}},
+      {"ab\r\r", {"ab", "", ""}, {false, false, true}},
+  };
+  for (const Row& r : rows) {
+    Start(setup);
+    QueueKeyText(r.typed);
+    for (std::size_t i = 0; i < r.lines.size(); ++i) {
+      EXPECT_EQ(ReadConsoleLine(), r.lines[i]) << r.typed << " " << i;
+      EXPECT_EQ(ConsoleInputEnded(), r.ended[i]) << r.typed << " " << i;
+    }
+    EXPECT_EQ(ConsoleIoResult(), 0) << r.typed;
+    WriteConsoleText(0, "on");  // the console stays usable
+    FlushConsoleOutput();
+    EXPECT_EQ(ConsoleIoResult(), 0) << r.typed;
+    EndConsole();
+  }
 }
 
 TEST(ConsoleStreams, ClosedStreamsSetError103) {

@@ -2,7 +2,9 @@
 #include "lister/listermain.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
+#include <new>
 
 #include "console/console.h"
 #include "lister/cmdline.h"
@@ -248,4 +250,11 @@ int ListerMain(const std::vector<std::string>& args) {
   // terminal that cannot move its cursor gets the files as a pipe does.
   if (!SysOutputIsTerminal() || !SysTerminalCanDraw() || !SysKeysFromTerminal()) return CopyAll(names);
   return ListOnTerminal(names, line);
+}
+
+void StopListerOutOfMemory() {
+  std::set_new_handler(nullptr);
+  EndConsole();
+  SayError(OutOfMemoryLine(ErrorInUtf8()));
+  std::_Exit(2);
 }

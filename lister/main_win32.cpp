@@ -1,6 +1,11 @@
 // Morvelin.exe: the paged lister. The arguments are taken as the system has
 // them, in UTF-16, and handed on in UTF-8, whatever the ANSI code page.
-#include "lister/listermain.h"
-#include "textbasics/sysname.h"
+#include <new>
 
-int main() { return ListerMain(SystemArguments()); }
+#include "lister/listermain.h"
+#include "textbasics/sysname_win32.h"
+
+int main() {
+  std::set_new_handler(StopListerOutOfMemory);
+  return ListerMain(SystemArguments());
+}

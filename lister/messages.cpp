@@ -55,6 +55,10 @@ std::string CopyFailureLine(std::string_view name, bool readFailed, IoError e, b
   return Fixed(kTextProgram, utf8) + Name(name, utf8) + ": " + Fixed(what, utf8) + "\n";
 }
 
+std::string OutOfMemoryLine(bool utf8) {
+  return Fixed(std::string(kTextProgram) + std::string(kTextOutOfMemory), utf8) + "\n";
+}
+
 std::string RefusedOptionLine(std::string_view arg, bool utf8) {
   return Fixed(std::string(kTextProgram) + std::string(kTextUnknownOption), utf8) +
          Name(arg, utf8) + Fixed(kTextSeeHelp, utf8) + "\n";

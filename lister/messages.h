@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "textbasics/runtimestop.h"
+#include "textbasics/ioerror.h"
 
 // UsageLine returns the usage line with its line end, in UTF-8 when utf8 is
 // true, in code page 852 otherwise.
@@ -26,6 +26,9 @@ std::string FailureReason(IoError e);
 // CopyFailureLine returns the line saying that name could not be read or
 // copied to standard output whole.
 std::string CopyFailureLine(std::string_view name, bool readFailed, IoError e, bool utf8);
+
+// OutOfMemoryLine returns the line saying that the lister ran out of memory.
+std::string OutOfMemoryLine(bool utf8);
 
 // RefusedOptionLine returns the line saying that the option arg is not known.
 std::string RefusedOptionLine(std::string_view arg, bool utf8);

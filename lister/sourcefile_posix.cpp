@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "lister/sourcefile.h"
+#include "textbasics/sysfile_posix.h"
 #include "textbasics/textfile.h"
 
 namespace {
@@ -16,15 +17,11 @@ namespace {
 constexpr mode_t kSpoolMode = 0600;
 
 // ErrorOfFailedOpen returns the number the text files give for a name that
-// cannot be opened, so that both programs say the same of one name. Their
-// open blocks on nothing here: the name did not open as anything.
+// cannot be opened (errno e), so that both programs say the same of one name:
+// theirs refuse a name longer than they take before they try it.
 IoError ErrorOfFailedOpen(const std::string& name, int e) {
-  if (e == ENAMETOOLONG || name.size() > static_cast<std::size_t>(kMaxFileNameLength)) return kErrPathNotFound;
-  TextFile f;
-  const IoError error = OpenTextError(f, name);
-  if (error != 0) return error;
-  CloseTextFile(f);
-  return kErrOtherFailure;
+  if (name.size() > static_cast<std::size_t>(kMaxFileNameLength)) return kErrPathNotFound;
+  return SysErrnoNumber(e, name);
 }
 
 // Classify tells the kind of the open descriptor fd, or refuses it (and closes it).

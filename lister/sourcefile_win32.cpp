@@ -7,7 +7,8 @@
 #include <string>
 
 #include "lister/sourcefile.h"
-#include "textbasics/sysname.h"
+#include "textbasics/sysfile_win32.h"
+#include "textbasics/sysname_win32.h"
 
 namespace {
 

@@ -34,6 +34,7 @@ inline constexpr std::string_view kTextNoSuchFolder = "nincs ilyen mappa";
 inline constexpr std::string_view kTextTooManyFiles = "t\xA3l sok nyitott f\xA0jl";
 inline constexpr std::string_view kTextNoAccess = "nincs hozz\xA0" "f\x82r\x82s";
 inline constexpr std::string_view kTextError = "hiba ";
+inline constexpr std::string_view kTextOutOfMemory = "nincs el\x82g mem\xA2ria";
 inline constexpr std::string_view kTextCannotWrite = "a kimenet nem \xA1rhat\xA2";
 inline constexpr std::string_view kTextUsage = "Haszn\xA0lat: Morvelin [-i] [-R] [-S] [+N] [--] F\xB5JL... (s\xA3g\xA2: Morvelin --help)";
 inline constexpr std::string_view kTextStandardInput = "(szabv\xA0nyos bemenet)";

@@ -2,19 +2,31 @@
 #include "textbasics/runtimestop.h"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
-#include <new>
+#include <cstdlib>
 #include <string>
 
 #include "textbasics/runtimestop_sys.h"
-#include "textbasics/textfile.h"
 
 namespace {
 
-constexpr int kMaxCleanups = 8;
-std::array<void (*)(), kMaxCleanups> cleanups{};
-int cleanupCount = 0;
-bool stopping = false;
+using TCleanup = void (*)();
+
+// One registration: the clean-up (null in a free slot), when it came, and
+// whether an ending signal may run it. A handler may read a slot at any
+// moment, so each field is a lock-free atomic and the clean-up is written last.
+struct TCleanupSlot {
+  std::atomic<TCleanup> Cleanup{nullptr};
+  std::atomic<std::uint32_t> Order{0};
+  std::atomic<bool> SignalSafe{false};
+};
+static_assert(std::atomic<TCleanup>::is_always_lock_free && std::atomic<std::uint32_t>::is_always_lock_free &&
+              std::atomic<bool>::is_always_lock_free);
+
+std::array<TCleanupSlot, kMaxStopCleanups> cleanups;
+std::uint32_t lastOrder = 0;  // written by the main flow only
+std::atomic<bool> stopping{false};
 
 // HexWord returns v as eight upper-case hexadecimal digits.
 std::string HexWord(std::uint32_t v) {
@@ -43,22 +55,35 @@ int CodeLocations(void* failed, std::uint32_t* locations, int max) {
   return count;
 }
 
-// RunCleanups runs the registered clean-ups, newest first, once.
-void RunCleanups() {
-  while (cleanupCount > 0) {
-    void (*cleanup)() = cleanups[static_cast<std::size_t>(--cleanupCount)];
-    cleanup();
+// AddCleanup puts cleanup in a free slot; with none free it is not kept.
+void AddCleanup(TCleanup cleanup, bool signalSafe) {
+  for (TCleanupSlot& slot : cleanups) {
+    if (slot.Cleanup.load() != nullptr) continue;
+    slot.Order.store(++lastOrder);
+    slot.SignalSafe.store(signalSafe);
+    slot.Cleanup.store(cleanup);
+    return;
   }
 }
 
-// StopOnOutOfMemory is the allocator's last resort: a string could not grow.
-void StopOnOutOfMemory() { RunTimeStop(kErrOutOfMemory); }
+// TakeNewest takes the newest clean-up off the list (only a signal-safe one
+// when signalSafeOnly), so that no other run gets it; null when none is left.
+TCleanup TakeNewest(bool signalSafeOnly) {
+  for (;;) {
+    TCleanupSlot* newest = nullptr;
+    for (TCleanupSlot& slot : cleanups) {
+      if (slot.Cleanup.load() == nullptr || (signalSafeOnly && !slot.SignalSafe.load())) continue;
+      if (newest == nullptr || slot.Order.load() > newest->Order.load()) newest = &slot;
+    }
+    if (newest == nullptr) return nullptr;
+    if (const TCleanup cleanup = newest->Cleanup.exchange(nullptr); cleanup != nullptr) return cleanup;
+  }
+}
 
-// Installs the out-of-memory stop before main runs.
-const bool outOfMemoryStopInstalled = [] {
-  std::set_new_handler(StopOnOutOfMemory);
-  return true;
-}();
+// RunCleanups runs the clean-ups still on the list, newest first.
+void RunCleanups(bool signalSafeOnly) {
+  while (const TCleanup cleanup = TakeNewest(signalSafeOnly)) cleanup();
+}
 
 }  // namespace
 
@@ -70,27 +95,31 @@ std::string StopMessage(IoError n, const std::uint32_t* locations, int count) {
   return text;
 }
 
-void RegisterStopCleanup(void (*cleanup)()) {
-  if (cleanupCount < kMaxCleanups) cleanups[static_cast<std::size_t>(cleanupCount++)] = cleanup;
+void RegisterStopCleanup(void (*cleanup)()) { AddCleanup(cleanup, false); }
+
+void RegisterEndCleanup(void (*cleanup)()) {
+  static const bool runAtExit = std::atexit(RunEndCleanups) == 0;
+  (void)runAtExit;
+  AddCleanup(cleanup, true);
 }
 
 void UnregisterStopCleanup(void (*cleanup)()) {
-  int kept = 0;
-  for (int i = 0; i < cleanupCount; ++i) {
-    if (cleanups[static_cast<std::size_t>(i)] != cleanup) cleanups[static_cast<std::size_t>(kept++)] = cleanups[static_cast<std::size_t>(i)];
+  for (TCleanupSlot& slot : cleanups) {
+    TCleanup expected = cleanup;
+    slot.Cleanup.compare_exchange_strong(expected, nullptr);
   }
-  cleanupCount = kept;
 }
+
+void RunEndCleanups() { RunCleanups(true); }
+
+void StopOnOutOfMemory() { RunTimeStop(kErrOutOfMemory); }
 
 // RunTimeStop ends the program with n after its clean-ups and message.
 [[noreturn]] __attribute__((noinline)) void RunTimeStop(IoError n) {
   std::array<std::uint32_t, 10> locations{};
   const int count = CodeLocations(__builtin_return_address(0), locations.data(), static_cast<int>(locations.size()));
-  RemovePendingTextFiles();  // a name keeps what it held before the file was written
-  if (!stopping) {
-    stopping = true;
-    RunCleanups();
-  }
+  // A stop from inside a clean-up runs only what is left of the signal-safe ones.
+  RunCleanups(stopping.exchange(true));
   std::fflush(stdout);
   const std::string text = StopMessage(n, locations.data(), count);
   (void)SysWriteAll(SysStopOutput(), text);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
+#include <functional>
 #include <regex>
+#include <string>
 
 #include "textbasics/testing/child.h"
 #include "textbasics/textfile.h"
@@ -11,6 +15,8 @@ namespace {
 
 void SayCleanup() { (void)!write(STDOUT_FILENO, "cleanup;", 8); }
 void SayOther() { (void)!write(STDOUT_FILENO, "other;", 6); }
+void SayEnd() { (void)!write(STDOUT_FILENO, "end;", 4); }
+void SayLastEnd() { (void)!write(STDOUT_FILENO, "last end;", 9); }
 
 }  // namespace
 
@@ -49,6 +55,71 @@ TEST(RunTimeStop, UnregisteredCleanupDoesNotRun) {
   EXPECT_EQ(r.Output.find("cleanup;"), std::string::npos);
 }
 
+// Every way out runs the list of clean-ups: the stop all of them, an ending
+// signal's handler (RunEndCleanups) and exit the signal-safe ones; each
+// registration runs once, whichever way comes first.
+TEST(RunTimeStop, EveryEndRunsEachCleanupOnceNewestFirst) {
+  struct Row {
+    const char* what;
+    std::function<void()> end;
+    std::string want;
+  };
+  const auto registerAll = [] {
+    RegisterStopCleanup(SayCleanup);
+    RegisterEndCleanup(SayEnd);
+    RegisterStopCleanup(SayOther);
+    RegisterEndCleanup(SayLastEnd);
+  };
+  const Row rows[] = {
+      {"the stop", [] { RunTimeStop(kErrAccessDenied); }, "last end;other;end;cleanup;Runtime error 5 at $"},
+      {"a signal's handler", [] { RunEndCleanups(); _exit(9); }, "last end;end;"},
+      {"exit", [] { std::exit(9); }, "last end;end;"},
+      {"a signal's handler, then the stop",
+       [] {
+         RunEndCleanups();
+         RunTimeStop(kErrAccessDenied);
+       },
+       "last end;end;other;cleanup;Runtime error 5 at $"},
+      {"a signal's handler, then exit",
+       [] {
+         RunEndCleanups();
+         std::exit(9);
+       },
+       "last end;end;"},
+      {"the stop from inside a clean-up, which runs only the signal-safe ones left",
+       [] {
+         RegisterStopCleanup([] { RunTimeStop(kErrPathNotFound); });
+         RunTimeStop(kErrAccessDenied);
+       },
+       "last end;end;Runtime error 3 at $"},
+  };
+  for (const Row& r : rows) {
+    const ChildResult result = RunInChild([&] {
+      registerAll();
+      r.end();
+    });
+    EXPECT_EQ(result.Output.substr(0, r.want.size()), r.want) << r.what;
+    if (r.want.back() == ';') {
+      EXPECT_EQ(result.Output, r.want) << r.what;
+    }
+  }
+}
+
+TEST(RunTimeStop, AnUnregisteredCleanupsPlaceGoesToTheNextOne) {
+  const ChildResult r = RunInChild([] {
+    for (int i = 0; i < kMaxStopCleanups; ++i) RegisterStopCleanup(SayCleanup);
+    UnregisterStopCleanup(SayCleanup);
+    RegisterStopCleanup(SayOther);
+    RegisterEndCleanup(SayEnd);
+    RunTimeStop(kErrAccessDenied);
+  });
+  EXPECT_EQ(r.Output.rfind("end;other;Runtime error 5 at $", 0), 0u) << r.Output;
+}
+
+// Each program installs its own end for memory run out in its main: none is
+// in place before.
+TEST(RunTimeStop, NoNewHandlerIsInstalledBeforeMain) { EXPECT_EQ(std::get_new_handler(), nullptr); }
+
 TEST(RunTimeStop, FailedOperationStopsWithItsNumber) {
   const ChildResult r = RunInChild([] {
     TextFile f;
@@ -83,6 +154,7 @@ TEST(RunTimeStop, OutOfMemoryStopsWith203) {
   GTEST_SKIP() << "the sanitizer's allocator reports a huge request itself";
 #endif
   const ChildResult r = RunInChild([] {
+    std::set_new_handler(StopOnOutOfMemory);
     std::string s;
     s.reserve(static_cast<std::size_t>(1) << 62);
   });

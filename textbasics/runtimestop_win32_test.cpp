@@ -56,6 +56,7 @@ const std::map<std::string, void (*)()> childActions = {
        CloseTextFile(f);
      }},
     {"out-of-memory", [] {
+       std::set_new_handler(StopOnOutOfMemory);
        std::string s;
        s.reserve(static_cast<std::size_t>(1) << 62);
      }},

@@ -71,9 +71,3 @@ void SysClose(SysHandle handle);
 // The standard input and output handles.
 SysHandle SysStandardInput();
 SysHandle SysStandardOutput();
-
-// SysErrorNumber returns the I/O error number for a system error number of
-// Windows (GetLastError): 19 to 31 become 150 to 162; a sharing violation, a
-// folder not empty and a name that exists become kErrAccessDenied; a full
-// disk kErrWriteFailed; others stay as they are. Only on Windows.
-IoError SysErrorNumber(std::uint32_t systemError);

@@ -6,7 +6,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 // SystemNamesAreUtf8 returns true when the system's names are UTF-8: always on
 // Windows; on POSIX when the user's locale (LC_ALL, LC_CTYPE, LANG) names
@@ -22,15 +21,3 @@ std::string SystemName(std::string_view text);
 // 852 lacks, and each byte that starts no character, is kPlaceholderByte; so
 // is, everywhere, a control byte that would move the cursor (7, 8, 10, 13).
 std::string ShownName(std::string_view name);
-
-// WideText returns UTF-8 text in UTF-16, nothing else changed. Only on Windows.
-std::wstring WideText(std::string_view text);
-
-// WideName returns a system name in UTF-16, every slash a backslash, as the
-// wide calls take it. Only on Windows.
-std::wstring WideName(std::string_view name);
-
-// SystemArguments returns the program's arguments after its own name, read
-// from the wide command line and turned into UTF-8, whatever the ANSI code
-// page. Only on Windows.
-std::vector<std::string> SystemArguments();

@@ -1,5 +1,6 @@
 // Names on Windows: UTF-8 on their way to the wide calls.
 #include "textbasics/sysname.h"
+#include "textbasics/sysname_win32.h"
 
 #include <windows.h>
 #include <shellapi.h>

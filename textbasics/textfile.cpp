@@ -178,6 +178,9 @@ void CreateTextForWriting(TextFile& f, std::string_view name, const TextFile* so
     return;
   }
   StopOnError(NameError(f));
+  // Registered before the first new file exists, so that no end comes between.
+  static const bool removalRegistered = (RegisterEndCleanup(RemovePendingTextFiles), true);
+  (void)removalRegistered;
   SysHandle handle = -1;
   const bool fromFile = source != nullptr && source->State == TextFileState::Reading && !source->IsStandard;
   StopOnError(SysCreateForWriting(f.Name, fromFile ? source->Handle : kNoSysHandle, handle));

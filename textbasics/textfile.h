@@ -145,5 +145,6 @@ void CloseTextFile(TextFile& f);
 
 // RemovePendingTextFiles removes the new files of every text file still open
 // for writing, so that the names keep what they held. It is safe in a signal
-// handler; the run-time stop calls it.
+// handler; CreateTextForWriting registers it with the run-time stop's end
+// clean-ups (RegisterEndCleanup) before the first new file is made.
 void RemovePendingTextFiles();

@@ -11,13 +11,13 @@
 #include <climits>
 #include <csignal>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "textbasics/sysfile_posix.h"
 #include "textbasics/textfile.h"
 #include "textbasics/textfile_sys.h"
 
@@ -109,9 +109,9 @@ bool FolderMissing(std::string name) {
   return false;
 }
 
-// IoErrorOf returns the I/O error number for errno e met while opening name
-// (a system name).
-IoError IoErrorOf(int e, const std::string& name) {
+}  // namespace
+
+IoError SysErrnoNumber(int e, const std::string& name) {
   switch (e) {
     case ENOENT: return FolderMissing(name) ? kErrPathNotFound : kErrFileNotFound;
     case ENOTDIR: case ENAMETOOLONG: return kErrPathNotFound;
@@ -128,6 +128,8 @@ IoError IoErrorOf(int e, const std::string& name) {
     default: return kErrOtherFailure;
   }
 }
+
+namespace {
 
 // IsHeld returns true when the file of info is one this process reads.
 bool IsHeld(const struct stat& info) {
@@ -157,14 +159,14 @@ struct TTarget {
 IoError CheckTarget(const std::string& name, TTarget& target) {
   target = TTarget{};
   struct stat& info = target.Info;
-  if (lstat(name.c_str(), &info) != 0) return errno == ENOENT ? 0 : IoErrorOf(errno, name);
+  if (lstat(name.c_str(), &info) != 0) return errno == ENOENT ? 0 : SysErrnoNumber(errno, name);
   target.Exists = true;
   if (S_ISLNK(info.st_mode)) {  // the link is replaced; it must not lead to the source
     struct stat linked{};
     return stat(name.c_str(), &linked) == 0 && IsHeld(linked) ? kErrAccessDenied : 0;
   }
   if (!S_ISREG(info.st_mode) || IsHeld(info)) return kErrAccessDenied;
-  if (faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) return IoErrorOf(errno, name);
+  if (faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) return SysErrnoNumber(errno, name);
   target.Regular = true;
   return 0;
 }
@@ -276,7 +278,7 @@ IoError CreateTemporary(const std::string& target, int& fd, std::string& tempora
     if (temporary.size() >= kMaxTemporaryPath) return kErrPathNotFound;
     fd = OpenRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, kPrivateMode);
     if (fd >= 0) return 0;
-    if (errno != EEXIST) return IoErrorOf(errno, target);
+    if (errno != EEXIST) return SysErrnoNumber(errno, target);
   }
   return kErrFileExists;
 }
@@ -285,7 +287,7 @@ IoError CreateTemporary(const std::string& target, int& fd, std::string& tempora
 // writing over it, and empties it; never a file that took its name meanwhile.
 IoError OpenInPlace(const std::string& target, const struct stat& info, int& fd) {
   fd = OpenRetrying(target, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return IoErrorOf(errno, target);
+  if (fd < 0) return SysErrnoNumber(errno, target);
   struct stat now{};
   const int flags = fcntl(fd, F_GETFL);
   if (fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != info.st_dev || now.st_ino != info.st_ino ||
@@ -296,7 +298,7 @@ IoError OpenInPlace(const std::string& target, const struct stat& info, int& fd)
   if (ftruncate(fd, 0) != 0) {
     const int e = errno;
     close(fd);
-    return IoErrorOf(e, target);
+    return SysErrnoNumber(e, target);
   }
   return 0;
 }
@@ -329,8 +331,8 @@ IoError MakeFile(const std::string& target, const TTarget& t, TPendingFile& slot
 // GiveOwnerAndMode gives the new file its final permissions, and a replaced
 // file's owner and group; returns the error number.
 IoError GiveOwnerAndMode(const TPendingFile& p) {
-  if (p.KeepOwner && fchown(p.Descriptor, p.Owner, p.Group) != 0) return IoErrorOf(errno, p.Target);
-  return fchmod(p.Descriptor, p.Mode) == 0 ? 0 : IoErrorOf(errno, p.Target);
+  if (p.KeepOwner && fchown(p.Descriptor, p.Owner, p.Group) != 0) return SysErrnoNumber(errno, p.Target);
+  return fchmod(p.Descriptor, p.Mode) == 0 ? 0 : SysErrnoNumber(errno, p.Target);
 }
 
 // LinkUnnamed gives the whole unnamed file its name: the target's own when
@@ -340,7 +342,7 @@ IoError LinkUnnamed(TPendingFile& p) {
   const std::string self = kOwnDescriptors + std::to_string(p.Descriptor);
   if (!p.TargetExisted) {
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, p.Target.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-    if (errno != EEXIST) return IoErrorOf(errno, p.Target);
+    if (errno != EEXIST) return SysErrnoNumber(errno, p.Target);
   }
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
     const std::string temporary = TemporaryPath(p.Target);
@@ -351,7 +353,7 @@ IoError LinkUnnamed(TPendingFile& p) {
       return 0;
     }
     p.Temporary[0] = '\0';
-    if (errno != EEXIST) return IoErrorOf(errno, p.Target);
+    if (errno != EEXIST) return SysErrnoNumber(errno, p.Target);
   }
   return kErrFileExists;
 }
@@ -370,7 +372,7 @@ void ForgetPending(TPendingFile& p, bool removeFile) {
 IoError SysOpenForReading(const std::string& name, SysHandle& handle) {
   // Without O_NONBLOCK the opening of a pipe would wait for a writer.
   const int fd = OpenRetrying(name, O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return IoErrorOf(errno, name);
+  if (fd < 0) return SysErrnoNumber(errno, name);
   struct stat info{};
   const int flags = fcntl(fd, F_GETFL);
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -407,8 +409,6 @@ IoError SysCreateForWriting(const std::string& target, SysHandle source, SysHand
   sigprocmask(SIG_SETMASK, &before, nullptr);
   if (error != 0) return error;
   IgnoreFileSizeSignal();
-  static const bool removedAtExit = std::atexit(RemovePendingTextFiles) == 0;
-  (void)removedAtExit;
   handle = fd;
   return 0;
 }
@@ -433,7 +433,7 @@ IoError SysFinishWriting(SysHandle handle) {
   if (error == 0 && p.Placement == TPlacement::Unnamed) error = LinkUnnamed(p);
   if (close(p.Descriptor) != 0 && error == 0 && errno != EINTR) error = kErrWriteFailed;
   if (error == 0 && p.Placement == TPlacement::Temporary && rename(p.Temporary, p.Target.c_str()) != 0) {
-    error = IoErrorOf(errno, p.Target);
+    error = SysErrnoNumber(errno, p.Target);
   }
   ForgetPending(p, error != 0);
   sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -457,7 +457,7 @@ IoError SysRead(SysHandle handle, unsigned char* buffer, int size, int& got) {
   while (n < 0 && errno == EINTR);
   if (n < 0) {
     got = 0;
-    return errno == EISDIR ? kErrAccessDenied : IoErrorOf(errno, "");
+    return errno == EISDIR ? kErrAccessDenied : SysErrnoNumber(errno, "");
   }
   got = static_cast<int>(n);
   return 0;

@@ -425,7 +425,7 @@ TEST_F(TextFileTest, AStopOrAnInterruptionLeavesTheOldFileAndNoNewOne) {
   struct Row { const char* what; std::function<void()> end; int want; };
   const Row rows[] = {
       {"a run-time stop", [] { RunTimeStop(kErrWriteFailed); }, kErrWriteFailed},
-      {"a signal handler", [] { RemovePendingTextFiles(); _exit(7); }, 7},
+      {"a signal handler", [] { RunEndCleanups(); _exit(7); }, 7},
       {"exit", [] { std::exit(8); }, 8},
   };
   for (const Row& r : rows) {

@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "textbasics/sysname.h"
+#include "textbasics/sysfile_win32.h"
+#include "textbasics/sysname_win32.h"
 #include "textbasics/textfile.h"
 #include "textbasics/textfile_sys.h"
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "textbasics/testing/child_win32.h"
+#include "textbasics/runtimestop.h"
 #include "textbasics/testing/read_lines.h"
 #include "textbasics/textfile.h"
 #include "textbasics/textfile_sys.h"
@@ -155,8 +157,15 @@ void StopWhileWriting(const std::string& dir) {
 void BreakWhileWriting(const std::string& dir) {
   TextFile f;
   WriteUnfinished(f, dir);
-  RemovePendingTextFiles();
+  RunEndCleanups();
   ExitProcess(7);
+}
+
+// ExitWhileWriting ends the program through exit in the middle of a page.
+void ExitWhileWriting(const std::string& dir) {
+  TextFile f;
+  WriteUnfinished(f, dir);
+  std::exit(8);
 }
 
 // CreateDevice creates a page named like a device.
@@ -195,7 +204,7 @@ void ListWhileWriting(const std::string& dir) {
   }
   DWORD written = 0;
   WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), names.data(), static_cast<DWORD>(names.size()), &written, nullptr);
-  RemovePendingTextFiles();
+  RunEndCleanups();
   ExitProcess(7);
 }
 
@@ -207,6 +216,7 @@ const std::map<std::string, void (*)(const std::string&)> childActions = {
     {"create-while-reading", CreateWhileReading},
     {"stop-while-writing", StopWhileWriting},
     {"break-while-writing", BreakWhileWriting},
+    {"exit-while-writing", ExitWhileWriting},
     {"create-device", CreateDevice},
     {"create-too-long", CreateTooLong},
 };
@@ -369,11 +379,12 @@ TEST_F(TextFileWin32Test, CreationFailuresStopWithTheirNumbers) {
   EXPECT_EQ(Slurp(dir_ + "\\held"), "x");  // the file read was not emptied
 }
 
-TEST_F(TextFileWin32Test, AStopOrABreakLeavesTheOldPageAndNoNewFile) {
+TEST_F(TextFileWin32Test, AStopABreakOrExitLeavesTheOldPageAndNoNewFile) {
   SetEnvironmentVariableA(kChildDirVariable, dir_.c_str());
   Put("out.page", "old page\r\n");
   struct Row { const char* action; int code; };
-  for (const Row& row : {Row{"stop-while-writing", kErrWriteFailed}, Row{"break-while-writing", 7}}) {
+  for (const Row& row : {Row{"stop-while-writing", kErrWriteFailed}, Row{"break-while-writing", 7},
+                         Row{"exit-while-writing", 8}}) {
     EXPECT_EQ(RunInChild(row.action).ExitCode, row.code) << row.action;
     EXPECT_EQ(Slurp(dir_ + "\\out.page"), "old page\r\n") << row.action;
     EXPECT_EQ(Names(), (std::vector<std::string>{"out.page"})) << row.action;
