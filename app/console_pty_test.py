@@ -24,8 +24,8 @@ TITLE = "Szövegfájl -> lapozott szövegfájl"
 PROMPT = "Listázandó fájl (Proba):"
 
 
-def is_raw(settings):
-    """True when every key, Ctrl+S and Ctrl+Q too, reaches the program as typed, unechoed."""
+def keys_reach_the_program_as_typed(settings):
+    """True when every key, Ctrl+S and Ctrl+Q too, reaches the program at once and unechoed."""
     return reads_keys_one_by_one_unechoed(settings) and passes_flow_control_keys(settings)
 
 
@@ -44,7 +44,7 @@ class ConsoleOnATerminal(unittest.TestCase):
     def setUp(self):
         self.term = None
         self.before = new_terminal_settings()
-        self.assertFalse(is_raw(self.before))
+        self.assertFalse(keys_reach_the_program_as_typed(self.before))
 
     def tearDown(self):
         if self.term:
@@ -76,7 +76,7 @@ class ConsoleOnATerminal(unittest.TestCase):
         self.assertEqual(t.row(2).rstrip(), PROMPT)
         self.assertEqual((t.screen.cursor.x, t.screen.cursor.y), (len(PROMPT), 1))
         attrs = t.settings()
-        self.assertTrue(is_raw(attrs))
+        self.assertTrue(keys_reach_the_program_as_typed(attrs))
         self.assertTrue(attrs[3] & termios.ISIG, "Ctrl+C must still stop the program")
         t.send("árvíztűrő".encode())
         t.send(b"\x7f\xc5\x91\r")  # Backspace, then the last letter again, then Enter
@@ -125,7 +125,7 @@ class ConsoleOnATerminal(unittest.TestCase):
         for sig, keys in ((signal.SIGINT, b"\x03"), (signal.SIGTERM, None), (signal.SIGHUP, None)):
             with self.subTest(signal=sig.name):
                 t = self.start_at_prompt()
-                self.assertTrue(is_raw(t.settings()))
+                self.assertTrue(keys_reach_the_program_as_typed(t.settings()))
                 if keys:
                     t.send(keys)
                 else:
@@ -136,7 +136,7 @@ class ConsoleOnATerminal(unittest.TestCase):
     def test_runtime_stop_restores_the_terminal_before_its_message(self):
         t = self.start("stop")
         t.wait_text(TITLE, row=1)
-        self.assertTrue(is_raw(t.settings()))
+        self.assertTrue(keys_reach_the_program_as_typed(t.settings()))
         t.send(b" ")
         self.assertEqual(t.wait_exit(), 101)
         self.assertRegex(t.raw, rb"\x1b\[0m\x1b\[\?25h\x1b\[\?1049lRuntime error 101 at \$[0-9A-F]{8}\r")
@@ -148,7 +148,7 @@ class ConsoleOnATerminal(unittest.TestCase):
         cooked = new_terminal_stty()
         t = self.start("leave")
         t.wait_text(TITLE, row=1)
-        self.assertTrue(is_raw(t.settings()))
+        self.assertTrue(keys_reach_the_program_as_typed(t.settings()))
         t.send(b" ")
         # The child writes its settings on the user's screen; the program then
         # draws its own screen again at once and goes on at its cursor.
@@ -157,7 +157,7 @@ class ConsoleOnATerminal(unittest.TestCase):
         left = t.raw.index(b"\x1b[?1049l")
         child = t.raw[left:t.raw.index(b"\x1b[?1049h", left)].decode()
         self.assertIn(cooked, child.replace("\r", "").replace("\n", ""), "the child saw other settings")
-        self.assertTrue(is_raw(t.settings()))
+        self.assertTrue(keys_reach_the_program_as_typed(t.settings()))
         t.send(b" ")
         self.assertEqual(t.wait_exit(), 0)
         self.assert_restored()

@@ -285,7 +285,8 @@ class Lister(unittest.TestCase):
         self.assertEqual(r.stderr, b"")
         with open(self.page, "rb") as f:
             page = f.read()
-        r = subprocess.run([MORVELIN, self.page, path], stdout=subprocess.PIPE, timeout=DEADLINE, env=child_environment())
+        r = subprocess.run([MORVELIN, self.page, path], stdout=subprocess.PIPE, timeout=DEADLINE,
+                           env=child_environment())
         self.assertEqual(r.stdout, page + data)
 
     def test_usage_and_missing_files_end_with_2(self):
@@ -311,8 +312,8 @@ class Lister(unittest.TestCase):
             self.assertEqual(t.row(1).rstrip(), "sor 25")
             t.send(b"q")
             self.assertEqual(t.wait_exit(), 0, how)
-        r = subprocess.run(["/bin/sh", "-c", "cat %s | %s" % (path, MORVELIN)], stdout=subprocess.PIPE, timeout=DEADLINE,
-                           env=child_environment())
+        r = subprocess.run(["/bin/sh", "-c", "cat %s | %s" % (path, MORVELIN)], stdout=subprocess.PIPE,
+                           timeout=DEADLINE, env=child_environment())
         with open(path, "rb") as f:
             self.assertEqual((r.returncode, r.stdout), (0, f.read()), "copied through when not on a terminal")
 

@@ -23,7 +23,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/topage_installed.XXXXXX")
 installed_here=no
 cleanup() {
   if [ "$installed_here" = yes ]; then
-    dpkg -r topage >"$work/remove.log" 2>&1 || { cat "$work/remove.log" >&2; echo "test_installed.sh: dpkg -r topage failed" >&2; }
+    dpkg -r topage >"$work/remove.log" 2>&1 ||
+      { cat "$work/remove.log" >&2; echo "test_installed.sh: dpkg -r topage failed" >&2; }
   fi
   rm -rf "$work"
 }
