@@ -5,7 +5,6 @@ Every wait ends as soon as its condition holds, or fails after DEADLINE seconds
 The process probes read Linux's /proc and tell a program's state from outside:
 asleep waiting for input, and how many bytes it has read so far.
 """
-import os
 import platform
 import time
 
