@@ -7,13 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "app/convert.h"
 #include "app/convert_reference.h"
+#include "textbasics/testing/files.h"
 
 namespace {
 
@@ -38,23 +37,11 @@ void RemoveWorkFolder() {
   rmdir(WorkFolder().c_str());
 }
 
-// WriteBytes replaces the file at path with bytes.
-void WriteBytes(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// ReadBytes returns the whole content of the file at path.
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // ConvertFile returns the paged text that the conversion writes for source.
 std::string ConvertFile(std::string_view source) {
   const std::string in = WorkFolder() + "/source";
   const std::string out = in + ".page";
-  WriteBytes(in, source);
+  WriteFileBytes(in, source);
   TextFile inFile, outFile;
   if (!OpenTextForReading(inFile, in)) std::abort();
   CreateTextForWriting(outFile, out);
@@ -67,7 +54,7 @@ std::string ConvertFile(std::string_view source) {
   ConvertToPages(inFile, outFile, state);
   CloseTextFile(inFile);
   CloseTextFile(outFile);
-  return ReadBytes(out);
+  return ReadFileBytes(out);
 }
 
 }  // namespace

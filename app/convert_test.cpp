@@ -6,32 +6,19 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/convert_reference.h"
+#include "textbasics/testing/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-// WriteBytes replaces the file at path with bytes.
-void WriteBytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// ReadBytes returns the whole content of the file at path.
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Paged returns lines as the .page file holds them, each followed by CR LF.
 std::string Paged(std::initializer_list<std::string> lines) {
@@ -86,14 +73,14 @@ class ConvertTest : public ::testing::Test {
   std::string Convert(std::string_view source, TConversion& state) {
     const fs::path in = dir_ / "source";
     const fs::path out = dir_ / "source.page";
-    WriteBytes(in, source);
+    WriteFileBytes(in, source);
     TextFile inFile, outFile;
     EXPECT_TRUE(OpenTextForReading(inFile, in.string()));
     CreateTextForWriting(outFile, out.string());
     ConvertToPages(inFile, outFile, state);
     CloseTextFile(inFile);
     CloseTextFile(outFile);
-    return ReadBytes(out);
+    return ReadFileBytes(out);
   }
 
   // Convert returns the paged text of source, on a fresh state.
@@ -225,7 +212,7 @@ TEST_F(ConvertTest, FlushPageWritesEveryLineInOrderAndEmptiesThePage) {
   AddLine(page, "next");
   FlushPage(out, page);
   CloseTextFile(out);
-  EXPECT_EQ(ReadBytes(dir_ / "flush"), Paged({"a", "", "b c", FF, "next"}));
+  EXPECT_EQ(ReadFileBytes(dir_ / "flush"), Paged({"a", "", "b c", FF, "next"}));
 }
 
 TEST_F(ConvertTest, ASlotThatHeldALongLineGivesItsStorageBackOnceWritten) {
@@ -239,7 +226,7 @@ TEST_F(ConvertTest, ASlotThatHeldALongLineGivesItsStorageBackOnceWritten) {
   CreateTextForWriting(out, (dir_ / "flushed").string());
   FlushPage(out, page);
   CloseTextFile(out);
-  EXPECT_EQ(ReadBytes(dir_ / "flushed"), Paged({"short", std::string(kLong, 'x')}));
+  EXPECT_EQ(ReadFileBytes(dir_ / "flushed"), Paged({"short", std::string(kLong, 'x')}));
   EXPECT_LT(page.Lines[1].capacity(), kLong);
   // In the conversion, a line that holds a long separator run whole.
   TConversion state;

@@ -23,23 +23,17 @@ if(TARGET program_test)
 endif()
 topage_test(topage_cmdline_test cmdline_test.cpp LIBS app_cmdline console_memory)
 
-if(TOPAGE_TESTS AND NOT WIN32)
-  add_test(NAME topage_e2e
-           COMMAND ${TOPAGE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/topage_e2e_test.py ${TOPAGE_BIN_DIR})
-  set_tests_properties(topage_e2e PROPERTIES TIMEOUT 300)
-  add_test(NAME handover_e2e
-           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/handover_e2e_test.py ${TOPAGE_BIN_DIR})
-  set_tests_properties(handover_e2e PROPERTIES TIMEOUT 900)
-  add_test(NAME topage_cmdline_e2e
-           COMMAND ${TOPAGE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/cmdline_e2e_test.py ${TOPAGE_BIN_DIR})
-  set_tests_properties(topage_cmdline_e2e PROPERTIES TIMEOUT 300)
+if(NOT WIN32)
+  topage_python_test(topage_e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e/topage_e2e_test.py ${TOPAGE_BIN_DIR} TIMEOUT 300)
+  topage_python_test(handover_e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e/handover_e2e_test.py ${TOPAGE_BIN_DIR} TIMEOUT 900)
+  topage_python_test(topage_cmdline_e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e/cmdline_e2e_test.py ${TOPAGE_BIN_DIR}
+                     TIMEOUT 300)
 endif()
 
 if(WIN32)
   topage_test(startlister_win32_test startlister_win32_test.cpp LIBS app console console_memory)
 endif()
-if(TOPAGE_TESTS AND WIN32 AND CMAKE_CROSSCOMPILING)
-  add_test(NAME topage_wine_e2e
-           COMMAND ${TOPAGE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/topage_wine_e2e_test.py ${TOPAGE_BIN_DIR})
-  set_tests_properties(topage_wine_e2e PROPERTIES LABELS terminal TIMEOUT 600)
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  topage_python_test(topage_wine_e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e/topage_wine_e2e_test.py ${TOPAGE_BIN_DIR}
+                     TIMEOUT 600 LABELS terminal)
 endif()

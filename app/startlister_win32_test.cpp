@@ -18,6 +18,7 @@
 #include "app/startlister.h"
 #include "app/startlister_sys.h"
 #include "textbasics/codepage.h"
+#include "textbasics/testing/files.h"
 #include "textbasics/textfile.h"
 
 namespace {
@@ -39,26 +40,6 @@ std::string Variable(const char* name) {
   char value[MAX_PATH] = {};
   const DWORD n = GetEnvironmentVariableA(name, value, MAX_PATH);
   return n > 0 && n < MAX_PATH ? std::string(value, n) : std::string();
-}
-
-// AppendTo appends bytes to the file path.
-void AppendTo(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "ab");
-  if (f == nullptr) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
-// Slurp returns the bytes of the file path ("" when it is missing).
-std::string Slurp(const std::string& path) {
-  std::string out;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return out;
-  char chunk[512];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
-  std::fclose(f);
-  return out;
 }
 
 // CanReadParentHandle returns true when the parent's handle value reads as the
@@ -113,16 +94,16 @@ std::wstring OwnWidePath() {
 // leaked, waits for its release when the test holds it back, marks its end and
 // returns the exit code 3.
 int ActAsLister(const std::string& record) {
-  AppendTo(record, Utf8(OwnWidePath()) + "\n" + Utf8(GetCommandLineW()) + "\n" +
+  AppendFileBytes(record, Utf8(OwnWidePath()) + "\n" + Utf8(GetCommandLineW()) + "\n" +
                        (CanReadParentHandle() ? "inherited" : "not inherited") + "\n");
   const std::string release = Variable(kReleaseVariable);
   if (!release.empty()) {
     HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, release.c_str());
     const bool released = event != nullptr && WaitForSingleObject(event, kHoldDeadlineMs) == WAIT_OBJECT_0;
     if (event != nullptr) CloseHandle(event);
-    if (!released) AppendTo(record, "not released\n");
+    if (!released) AppendFileBytes(record, "not released\n");
   }
-  AppendTo(record, "ended\n");
+  AppendFileBytes(record, "ended\n");
   return 3;
 }
 
@@ -189,7 +170,7 @@ TEST_F(StartListerWin32, TheListerOnPathSeesTheCommandLineAndIsWaitedFor) {
     bool returnedWhileRunning = false;
     std::thread holder([&] {
       const ULONGLONG end = GetTickCount64() + kHoldDeadlineMs;
-      while (!(started = Slurp(record_).find("inherited\n") != std::string::npos) && GetTickCount64() < end) {
+      while (!(started = ReadFileBytes(record_).find("inherited\n") != std::string::npos) && GetTickCount64() < end) {
         Sleep(kLookMs);
       }
       returnedWhileRunning = returned;
@@ -205,19 +186,19 @@ TEST_F(StartListerWin32, TheListerOnPathSeesTheCommandLineAndIsWaitedFor) {
     EXPECT_TRUE(started) << argument;
     EXPECT_FALSE(returnedWhileRunning) << argument;
     const std::string seen = commandLine.substr(0, commandLine.size() - 1);  // without the zero byte
-    EXPECT_EQ(Slurp(record_), ListerPath() + "\n" + seen + "\nnot inherited\nended\n") << argument;
+    EXPECT_EQ(ReadFileBytes(record_), ListerPath() + "\n" + seen + "\nnot inherited\nended\n") << argument;
   }
 }
 
 TEST_F(StartListerWin32, InheritableHandlesStayWithTheConverter) {
   const std::string secret = record_ + ".secret";
-  AppendTo(secret, "secret");
+  AppendFileBytes(secret, "secret");
   TextFile f;
   ASSERT_TRUE(OpenTextForReading(f, secret));
   SetEnvironmentVariableA(kHandleVariable, std::to_string(static_cast<std::uintptr_t>(f.Handle)).c_str());
   int exitCode = 0;
   EXPECT_TRUE(SysRunProgramAndWait("x.page", exitCode));
-  EXPECT_NE(Slurp(record_).find("\nnot inherited\n"), std::string::npos) << Slurp(record_);
+  EXPECT_NE(ReadFileBytes(record_).find("\nnot inherited\n"), std::string::npos) << ReadFileBytes(record_);
   CloseTextFile(f);
   DeleteFileA(secret.c_str());
 }
@@ -234,14 +215,14 @@ TEST_F(StartListerWin32, AListerInTheCurrentFolderIsNeverRun) {
   SetPath(L".;lister;" + current_.substr(2));  // relative, and from the current drive
   int exitCode = 0;
   EXPECT_FALSE(SysRunProgramAndWait("x.page", exitCode));
-  EXPECT_EQ(Slurp(record_), "");
+  EXPECT_EQ(ReadFileBytes(record_), "");
 }
 
 TEST_F(StartListerWin32, MissingListerReturnsAtOnce) {
   SetPath(L"C:\\no such folder");
   int exitCode = 0;
   EXPECT_FALSE(SysRunProgramAndWait("x.page", exitCode));
-  EXPECT_EQ(Slurp(record_), "");
+  EXPECT_EQ(ReadFileBytes(record_), "");
 }
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 """Morvelin beside less and beside the shell tools on big files, all timed in
 the same run; the programs are driven through a pseudo-terminal.
 
-Usage: /usr/bin/python3 bench/lister_vs_less.py [options] BUILD/bin/Morvelin
+Usage: PYTHONPATH=testing /usr/bin/python3 bench/lister_vs_less.py [options] BUILD/bin/Morvelin
 
   --size MB     the size of each file (1024 unless given)
   --less        time less as well (minutes on 1 GB: its search takes 36-93 s)
@@ -48,8 +48,8 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app", "e2e"))
-from terminal import Terminal  # noqa: E402
+from ptyharness.environment import child_environment
+from ptyharness.terminal import Terminal
 
 DEADLINE = 900  # seconds for any one step of a 1 GB file
 IDLE_SECONDS = 5
@@ -124,7 +124,7 @@ def peak_rss_mb(pid):
 def tool_seconds(argv):
     """Runs a shell tool with the C locale; returns its time."""
     began = time.perf_counter()
-    subprocess.run(argv, stdout=subprocess.DEVNULL, env=dict(os.environ, LC_ALL="C"), check=False)
+    subprocess.run(argv, stdout=subprocess.DEVNULL, env=child_environment(LC_ALL="C"), check=False)
     return time.perf_counter() - began
 
 
@@ -147,7 +147,7 @@ class Program:
 
     def start(self):
         began = time.perf_counter()
-        self.term = Terminal(self.argv, cwd=self.folder, env={"LESS": ""})
+        self.term = Terminal(self.argv, cwd=self.folder)
         self.term.child.delaybeforesend = None  # keys and the answer to a cursor query go at once
         self.wait(self.ready)
         took = time.perf_counter() - began

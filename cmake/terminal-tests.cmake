@@ -17,3 +17,17 @@ function(topage_terminal_test name)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS terminal TIMEOUT 200)
 endfunction()
+
+# topage_python_test(name script [argument...] TIMEOUT seconds [LABELS label...]):
+# an end-to-end test in Python, run by TOPAGE_PYTHON, which imports the shared
+# terminal harness (testing/ptyharness) through PYTHONPATH. Labelled "e2e"
+# (tools/test_installed.sh runs these again with the package installed).
+function(topage_python_test name script)
+  cmake_parse_arguments(T "" "TIMEOUT" "LABELS" ${ARGN})
+  if(NOT TOPAGE_TESTS)
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND ${TOPAGE_PYTHON} ${script} ${T_UNPARSED_ARGUMENTS})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "e2e;${T_LABELS}"
+                       ENVIRONMENT "PYTHONPATH=${PROJECT_SOURCE_DIR}/testing")
+endfunction()

@@ -13,9 +13,9 @@ import unittest
 
 import pyte
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app", "e2e"))
-from terminal import Terminal  # noqa: E402
-from waiting import DEADLINE  # noqa: E402
+from ptyharness.environment import child_environment
+from ptyharness.terminal import Terminal
+from ptyharness.waiting import DEADLINE
 
 MORVELIN = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 BIN_DIR = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else ""
@@ -40,7 +40,8 @@ class Lister(unittest.TestCase):
             f.write(source_text())
         # topage with its answers piped in: the name, then the key waits.
         subprocess.run([os.path.join(BIN_DIR, "topage")], input=b"minta\n\n\n\n", cwd=cls.dir,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=DEADLINE, check=True)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=DEADLINE, check=True,
+                       env=child_environment())
         cls.page = os.path.join(cls.dir, "minta.page")
         assert os.path.exists(cls.page), "topage made no minta.page"
 
@@ -211,8 +212,7 @@ class Lister(unittest.TestCase):
 
     def test_search_in_a_utf8_file_finds_what_code_page_852_lacks_and_every_case(self):
         # Everything the run depends on is set here: a UTF-8 locale, the terminal, no user's settings.
-        env = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": "xterm-256color", "PATH": "/usr/bin:/bin",
-               "HOME": self.dir, "TMPDIR": self.dir}
+        env = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": "xterm-256color", "HOME": self.dir, "TMPDIR": self.dir}
         filler = ["Sor %d: árvíztűrő tükörfúrógép." % i for i in range(1, 41)]
         lines = filler[:30] + ["ár: 10 €, ¡olé, señor!"] + filler[30:35] + ["Görögül: ΚΑΛΗΜΕΡΑ, oroszul: ПРИВЕТ."] + filler[35:]
         self.write("utf8search.txt", ("\n".join(lines) + "\n").encode("utf-8"))
@@ -278,13 +278,15 @@ class Lister(unittest.TestCase):
     def test_pipe_copy_is_byte_exact(self):
         data = bytes(range(256)) * 1000 + b"\x1b]2;x\x07\r\n\x0c\r\nend"
         path = self.write("bytes.bin", data)
-        r = subprocess.run([MORVELIN, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=DEADLINE)
+        r = subprocess.run([MORVELIN, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=DEADLINE,
+                           env=child_environment())
         self.assertEqual(r.returncode, 0)
         self.assertEqual(r.stdout, data)
         self.assertEqual(r.stderr, b"")
         with open(self.page, "rb") as f:
             page = f.read()
-        r = subprocess.run([MORVELIN, self.page, path], stdout=subprocess.PIPE, timeout=DEADLINE)
+        r = subprocess.run([MORVELIN, self.page, path], stdout=subprocess.PIPE, timeout=DEADLINE,
+                           env=child_environment())
         self.assertEqual(r.stdout, page + data)
 
     def test_usage_and_missing_files_end_with_2(self):
@@ -292,7 +294,7 @@ class Lister(unittest.TestCase):
         self.assertEqual(t.wait_exit(), 2)
         self.assertIn("Használat: Morvelin [-i] [-R] [-S] [+N] [--] FÁJL... (súgó: Morvelin --help)", t.raw.decode())
         r = subprocess.run([MORVELIN, "nincs.page", self.page], cwd=self.dir, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, timeout=DEADLINE, env=dict(os.environ, LC_ALL="C"))
+                           stderr=subprocess.PIPE, timeout=DEADLINE, env=child_environment(LC_ALL="C"))
         self.assertEqual(r.returncode, 2)
         self.assertEqual(r.stderr, b"Morvelin: nincs.page: a f\xa0jl nem nyithat\xa2 meg (nincs ilyen f\xa0jl)\n")
         with open(self.page, "rb") as f:
@@ -310,7 +312,8 @@ class Lister(unittest.TestCase):
             self.assertEqual(t.row(1).rstrip(), "sor 25")
             t.send(b"q")
             self.assertEqual(t.wait_exit(), 0, how)
-        r = subprocess.run(["/bin/sh", "-c", "cat %s | %s" % (path, MORVELIN)], stdout=subprocess.PIPE, timeout=DEADLINE)
+        r = subprocess.run(["/bin/sh", "-c", "cat %s | %s" % (path, MORVELIN)], stdout=subprocess.PIPE,
+                           timeout=DEADLINE, env=child_environment())
         with open(path, "rb") as f:
             self.assertEqual((r.returncode, r.stdout), (0, f.read()), "copied through when not on a terminal")
 
@@ -494,25 +497,24 @@ class Lister(unittest.TestCase):
                             for y in range(1, 26)), "the message is on the screen at the end:\n" + t.dump())
 
     def test_messages_are_utf8_under_a_utf8_locale(self):
-        env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
         for locale, expected in (({"LANG": "C.UTF-8"}, "nincs ilyen fájl".encode()),
                                  ({"LC_ALL": "C.UTF-8"}, "nincs ilyen fájl".encode()),
                                  ({"LANG": "C"}, b"nincs ilyen f\xa0jl")):
             r = subprocess.run([MORVELIN, "nincs.page"], cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               timeout=DEADLINE, env=dict(env, **locale))
+                               timeout=DEADLINE, env=child_environment(**locale))
             self.assertEqual(r.returncode, 2)
             self.assertIn(expected, r.stderr, locale)
 
     def test_command_line(self):
         r = subprocess.run([MORVELIN, "--help"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=DEADLINE,
-                           env=dict(os.environ, LC_ALL="C.UTF-8"))
+                           env=child_environment(LC_ALL="C.UTF-8"))
         self.assertEqual((r.returncode, r.stderr), (0, b""))
         self.assertIn("Billentyűk:", r.stdout.decode())
         self.assertIn("--version", r.stdout.decode())
-        r = subprocess.run([MORVELIN, "--version"], stdout=subprocess.PIPE, timeout=DEADLINE)
+        r = subprocess.run([MORVELIN, "--version"], stdout=subprocess.PIPE, timeout=DEADLINE, env=child_environment())
         self.assertEqual((r.returncode, r.stdout), (0, b"Morvelin 1.0\n"))
         r = subprocess.run([MORVELIN, "-x", "minta.page"], cwd=self.dir, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, timeout=DEADLINE, env=dict(os.environ, LC_ALL="C.UTF-8"))
+                           stderr=subprocess.PIPE, timeout=DEADLINE, env=child_environment(LC_ALL="C.UTF-8"))
         self.assertEqual((r.returncode, r.stdout), (2, b""))
         self.assertEqual(r.stderr.decode(), "Morvelin: ismeretlen kapcsoló: -x (súgó: Morvelin --help)\n")
         self.write("-lap", b"dash\n")

@@ -10,12 +10,11 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app", "e2e"))
-from terminal import Terminal  # noqa: E402
+from ptyharness.terminal import Terminal
 
 MORVELIN = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else ""
 RIGHT, LEFT = b"\x1b[C", b"\x1b[D"
-ENV = {"LC_ALL": "C.UTF-8", "HOME": "/nonexistent", "PATH": "/usr/bin:/bin"}
+ENV = {"LC_ALL": "C.UTF-8", "HOME": "/nonexistent"}
 
 # Coloured text with every other kind of escape mixed in: OSC (a title), DCS,
 # a C1 CSI in UTF-8, cursor moves, a clear, leaving the alternate screen,

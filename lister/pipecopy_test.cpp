@@ -20,7 +20,7 @@ TEST(PipeCopy, CopiesEveryByteUnchanged) {
   const TCopyResult r = CopyInputTo(in, h);
   SysClose(h);
   EXPECT_EQ(r.Step, TCopyStep::Done);
-  EXPECT_EQ(ReadTestFile(out), bytes);
+  EXPECT_EQ(ReadFileBytes(out), bytes);
 }
 
 TEST(PipeCopy, ReportsWhichStepFailed) {

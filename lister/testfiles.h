@@ -2,13 +2,14 @@
 #pragma once
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
+
+#include "textbasics/testing/files.h"
 
 // TTestFolder is a folder of this test program's own under the temporary
 // directory, so that test programs run side by side never share a file; it is
@@ -38,21 +39,6 @@ inline std::string TestFilePath(std::string_view name) {
 // and returns its path.
 inline std::string WriteTestFile(std::string_view name, std::string_view bytes) {
   const std::string path = TestFilePath(name);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return path;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+  WriteFileBytes(path, bytes);
   return path;
-}
-
-// ReadTestFile returns the bytes of the file at path (empty when it is missing).
-inline std::string ReadTestFile(const std::string& path) {
-  std::string bytes;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return bytes;
-  char chunk[4096];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
-  std::fclose(f);
-  return bytes;
 }

@@ -12,12 +12,11 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <vector>
 
 #include "textbasics/testing/child.h"
+#include "textbasics/testing/files.h"
 #include "textbasics/testing/read_lines.h"
 #include "textbasics/textfile_sys.h"
 
@@ -38,15 +37,8 @@ class TextFileTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
   std::string Put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
+    WriteFileBytes(Path(name), bytes);
     return Path(name);
-  }
-
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
 
   // ReadAllBuffered reads path as the conversion does: each line where it
@@ -178,7 +170,7 @@ TEST_F(TextFileTest, WritesLinesWithCrLfThroughFullBuffers) {
   EXPECT_EQ(WrittenSize(f), 256);
   EXPECT_FALSE(fs::exists(path));
   CloseTextFile(f);
-  EXPECT_EQ(Slurp(path), "\r\nabc\r\n" + big + "\r\n");
+  EXPECT_EQ(ReadFileBytes(path), "\r\nabc\r\n" + big + "\r\n");
 }
 
 TEST_F(TextFileTest, LinesOfEveryLengthMeetTheBufferEndAtEveryOffset) {
@@ -195,7 +187,7 @@ TEST_F(TextFileTest, LinesOfEveryLengthMeetTheBufferEndAtEveryOffset) {
     ASSERT_EQ(WrittenSize(f), static_cast<long>(handed)) << "after a line of " << length;
   }
   CloseTextFile(f);
-  EXPECT_EQ(Slurp(path), expected);
+  EXPECT_EQ(ReadFileBytes(path), expected);
 }
 
 TEST_F(TextFileTest, LinesWrittenInPartsAreTheLinesWrittenWhole) {
@@ -215,7 +207,7 @@ TEST_F(TextFileTest, LinesWrittenInPartsAreTheLinesWrittenWhole) {
     ASSERT_EQ(WrittenSize(f), static_cast<long>(handed)) << "after a part of " << length;
   }
   CloseTextFile(f);
-  EXPECT_EQ(Slurp(path), expected);
+  EXPECT_EQ(ReadFileBytes(path), expected);
 }
 
 TEST_F(TextFileTest, AnExistingFileIsReplacedWholeAtTheClose) {
@@ -223,14 +215,14 @@ TEST_F(TextFileTest, AnExistingFileIsReplacedWholeAtTheClose) {
   TextFile f;
   CreateTextForWriting(f, path);
   WriteTextLine(f, std::string(600, 'n'));
-  EXPECT_EQ(Slurp(path), "old contents");
+  EXPECT_EQ(ReadFileBytes(path), "old contents");
   CloseTextFile(f);
-  EXPECT_EQ(Slurp(path), std::string(600, 'n') + "\r\n");
+  EXPECT_EQ(ReadFileBytes(path), std::string(600, 'n') + "\r\n");
   EXPECT_EQ(Names(), (Lines{"out"}));  // nothing else is left in the folder
   // An empty new file replaces the old one too.
   CreateTextForWriting(f, path);
   CloseTextFile(f);
-  EXPECT_EQ(Slurp(path), "");
+  EXPECT_EQ(ReadFileBytes(path), "");
 }
 
 TEST_F(TextFileTest, ALinkIsReplacedNeverWrittenThrough) {
@@ -254,11 +246,11 @@ TEST_F(TextFileTest, ALinkIsReplacedNeverWrittenThrough) {
     });
     EXPECT_EQ(r.ExitCode, 0) << name << ": " << r.Output;
     EXPECT_FALSE(fs::is_symlink(Path(name))) << name;
-    EXPECT_EQ(Slurp(Path(name)), "new\r\n") << name;
+    EXPECT_EQ(ReadFileBytes(Path(name)), "new\r\n") << name;
     EXPECT_EQ(static_cast<unsigned>(fs::symlink_status(Path(name)).permissions()), 0644u) << std::oct << name;
   }
   umask(oldMask);
-  EXPECT_EQ(Slurp(victim), "precious\n");
+  EXPECT_EQ(ReadFileBytes(victim), "precious\n");
   EXPECT_EQ(static_cast<unsigned>(fs::status(victim).permissions()), 0600u);
   EXPECT_TRUE(fs::is_empty(Path("folder")));
   EXPECT_FALSE(fs::exists(Path("nothing")));
@@ -328,7 +320,7 @@ TEST_F(TextFileTest, AReplacedFileKeepsItsOwnerGroupAndModeAndIsPrivateUntilWhol
     EXPECT_EQ(info.st_uid, owner);
     EXPECT_EQ(info.st_gid, group);
     EXPECT_EQ(info.st_mode & 07777, mode);
-    EXPECT_EQ(Slurp(page), "new\r\n");
+    EXPECT_EQ(ReadFileBytes(page), "new\r\n");
   }
 }
 
@@ -378,9 +370,9 @@ TEST_F(TextFileTest, APageThatCannotBeReplacedIsWrittenInPlace) {
     EXPECT_EQ(after.st_uid, before.st_uid) << page;
     EXPECT_EQ(after.st_gid, before.st_gid) << page;
     EXPECT_EQ(after.st_mode, before.st_mode) << page;
-    EXPECT_EQ(Slurp(page), "new\r\n") << page;
+    EXPECT_EQ(ReadFileBytes(page), "new\r\n") << page;
   }
-  EXPECT_EQ(Slurp(Path("links/other")), "new\r\n");
+  EXPECT_EQ(ReadFileBytes(Path("links/other")), "new\r\n");
   // In a folder that takes no new file, a name without a file still fails.
   const ChildResult r = RunInChild([&] {
     if (setgid(user) != 0 || setuid(user) != 0) _exit(90);
@@ -403,7 +395,7 @@ TEST_F(TextFileTest, AKilledWriteLeavesNoFileBehind) {
       raise(SIGKILL);
     });
     EXPECT_EQ(result.ExitCode, -1);
-    EXPECT_EQ(Slurp(path), "old page\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "old page\r\n");
     EXPECT_EQ(Names(), (Lines{"out.page"})) << name;
   }
 }
@@ -436,7 +428,7 @@ TEST_F(TextFileTest, AStopOrAnInterruptionLeavesTheOldFileAndNoNewOne) {
       r.end();
     });
     EXPECT_EQ(result.ExitCode, r.want) << r.what;
-    EXPECT_EQ(Slurp(path), "old page\r\n") << r.what;
+    EXPECT_EQ(ReadFileBytes(path), "old page\r\n") << r.what;
     EXPECT_EQ(Names(), (Lines{"out.page"})) << r.what;
   }
 }
@@ -454,7 +446,7 @@ TEST_F(TextFileTest, AWritePastTheFileSizeLimitStopsWith101) {
     });
     EXPECT_EQ(result.ExitCode, kErrWriteFailed) << "limit " << limit;  // not ended by SIGXFSZ
     EXPECT_EQ(result.Output.rfind("Runtime error 101 at $", 0), 0u) << result.Output;
-    EXPECT_EQ(Slurp(path), "old page\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "old page\r\n");
     EXPECT_EQ(Names(), (Lines{"out.page"}));
   }
   // The signal's disposition is put back once the file is closed.
@@ -518,7 +510,7 @@ TEST_F(TextFileTest, NamesAreNeverCut) {
   // A name whose page form is too long stops the program before anything is made.
   const ChildResult r = RunInChild([&] { TextFile out; CreateTextForWriting(out, path + ".page"); });
   EXPECT_EQ(r.ExitCode, kErrPathNotFound);
-  EXPECT_EQ(Slurp(path), "data");
+  EXPECT_EQ(ReadFileBytes(path), "data");
   EXPECT_EQ(Names().size(), 2u);
 }
 
@@ -579,7 +571,7 @@ TEST_F(TextFileTest, FileHeldForReadingCannotBeCreated) {
       _exit(91);
     });
     EXPECT_EQ(r.ExitCode, kErrAccessDenied) << name;
-    EXPECT_EQ(Slurp(source), "precious\n") << name;
+    EXPECT_EQ(ReadFileBytes(source), "precious\n") << name;
   }
   // Once closed, the file can be created again: written in place, as it has
   // another link, which sees it.
@@ -588,8 +580,8 @@ TEST_F(TextFileTest, FileHeldForReadingCannotBeCreated) {
   CloseTextFile(in);
   CreateTextForWriting(out, Path("hard"));
   CloseTextFile(out);
-  EXPECT_EQ(Slurp(Path("hard")), "");
-  EXPECT_EQ(Slurp(source), "");
+  EXPECT_EQ(ReadFileBytes(Path("hard")), "");
+  EXPECT_EQ(ReadFileBytes(source), "");
 }
 
 TEST_F(TextFileTest, DescriptorsAreNotInherited) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "textbasics/testing/child_win32.h"
 #include "textbasics/runtimestop.h"
+#include "textbasics/testing/files.h"
 #include "textbasics/testing/read_lines.h"
 #include "textbasics/textfile.h"
 #include "textbasics/textfile_sys.h"
@@ -50,22 +52,8 @@ class TextFileWin32Test : public ::testing::Test {
   // Put writes bytes to a new file name and returns its path.
   std::string Put(const std::string& name, const std::string& bytes) {
     const std::string path = Path(name);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    WriteFileBytes(path, bytes);
     return path;
-  }
-
-  // Slurp returns the bytes of the file at path ("<missing>" when there is none).
-  static std::string Slurp(const std::string& path) {
-    std::string out;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return "<missing>";
-    char chunk[512];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
-    std::fclose(f);
-    return out;
   }
 
   // Names returns the names of the files in the test's folder, sorted.
@@ -87,26 +75,9 @@ class TextFileWin32Test : public ::testing::Test {
   std::vector<std::string> made_;
 };
 
-// WidePut writes bytes to a new file whose UTF-16 name is name, in dir.
-void WidePut(const std::string& dir, const std::wstring& name, const std::string& bytes) {
-  const std::wstring path = std::wstring(dir.begin(), dir.end()) + L"\\" + name;
-  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(h);
-}
-
-// WideSlurp returns the bytes of the file whose UTF-16 name is name, in dir.
-std::string WideSlurp(const std::string& dir, const std::wstring& name) {
-  const std::wstring path = std::wstring(dir.begin(), dir.end()) + L"\\" + name;
-  const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string out;
-  char chunk[512];
-  DWORD n = 0;
-  while (ReadFile(h, chunk, sizeof chunk, &n, nullptr) && n > 0) out.append(chunk, n);
-  CloseHandle(h);
-  return out;
+// WidePath returns the path of the file whose UTF-16 name is name, in dir.
+std::filesystem::path WidePath(const std::string& dir, const std::wstring& name) {
+  return std::filesystem::path(std::wstring(dir.begin(), dir.end())) / name;
 }
 
 // ---- Child actions: each runs in a process of its own ---------------------
@@ -320,13 +291,13 @@ TEST_F(TextFileWin32Test, WrittenLinesReadBackWhole) {
     TextFile f;
     CreateTextForWriting(f, path);
     for (const std::string& line : lines) WriteTextLine(f, line);
-    EXPECT_EQ(Slurp(path), "old contents that must go\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "old contents that must go\r\n");
     CloseTextFile(f);
     EXPECT_EQ(Names(), (std::vector<std::string>{"out.page"}));
   }
   std::string want;
   for (const std::string& line : lines) want += line + "\r\n";
-  EXPECT_EQ(Slurp(path), want);
+  EXPECT_EQ(ReadFileBytes(path), want);
   EXPECT_EQ(ReadAll(path), lines);
 }
 
@@ -376,7 +347,7 @@ TEST_F(TextFileWin32Test, CreationFailuresStopWithTheirNumbers) {
     const std::string prefix = "Runtime error " + std::to_string(row.code) + " at $";
     EXPECT_EQ(r.Output.rfind(prefix, 0), 0u) << row.action << ": " << r.Output;
   }
-  EXPECT_EQ(Slurp(dir_ + "\\held"), "x");  // the file read was not emptied
+  EXPECT_EQ(ReadFileBytes(dir_ + "\\held"), "x");  // the file read was not emptied
 }
 
 TEST_F(TextFileWin32Test, AStopABreakOrExitLeavesTheOldPageAndNoNewFile) {
@@ -386,7 +357,7 @@ TEST_F(TextFileWin32Test, AStopABreakOrExitLeavesTheOldPageAndNoNewFile) {
   for (const Row& row : {Row{"stop-while-writing", kErrWriteFailed}, Row{"break-while-writing", 7},
                          Row{"exit-while-writing", 8}}) {
     EXPECT_EQ(RunInChild(row.action).ExitCode, row.code) << row.action;
-    EXPECT_EQ(Slurp(dir_ + "\\out.page"), "old page\r\n") << row.action;
+    EXPECT_EQ(ReadFileBytes(dir_ + "\\out.page"), "old page\r\n") << row.action;
     EXPECT_EQ(Names(), (std::vector<std::string>{"out.page"})) << row.action;
   }
 }
@@ -397,7 +368,7 @@ TEST_F(TextFileWin32Test, APageWithTheReadOnlyAttributeStopsWith5AndStays) {
   ASSERT_TRUE(SetFileAttributesA((dir_ + "\\ro.page").c_str(), FILE_ATTRIBUTE_READONLY));
   const ChildResult r = RunInChild("create-over-read-only");
   EXPECT_EQ(r.ExitCode, kErrAccessDenied) << r.Output;
-  EXPECT_EQ(Slurp(dir_ + "\\ro.page"), "old page\r\n");
+  EXPECT_EQ(ReadFileBytes(dir_ + "\\ro.page"), "old page\r\n");
   EXPECT_NE(GetFileAttributesA((dir_ + "\\ro.page").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_EQ(Names(), (std::vector<std::string>{"ro.page"}));
   SetFileAttributesA((dir_ + "\\ro.page").c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -433,8 +404,8 @@ TEST_F(TextFileWin32Test, DevicesAndNamesTooLongAreNeverWritten) {
 TEST_F(TextFileWin32Test, NamesReachTheFileSystemAsTheirUtf8Letters) {
   // árvíz.txt in UTF-8; its code page 852 bytes, read in code page 1252,
   // would name "\u00A0rv\u00A1z.txt", which holds something else.
-  WidePut(dir_, L"\u00E1rv\u00EDz.txt", "right\r\n");
-  WidePut(dir_, L"\u00A0rv\u00A1z.txt", "wrong\r\n");
+  WriteFileBytes(WidePath(dir_, L"\u00E1rv\u00EDz.txt"), "right\r\n");
+  WriteFileBytes(WidePath(dir_, L"\u00A0rv\u00A1z.txt"), "wrong\r\n");
   TextFile in, out;
   ASSERT_TRUE(OpenTextForReading(in, dir_ + "\\\xC3\xA1rv\xC3\xADz.txt"));
   std::string line;
@@ -444,7 +415,7 @@ TEST_F(TextFileWin32Test, NamesReachTheFileSystemAsTheirUtf8Letters) {
   CreateTextForWriting(out, dir_ + "\\caf\xC3\xA9.page");  // café.page
   WriteTextLine(out, line);
   CloseTextFile(out);
-  EXPECT_EQ(WideSlurp(dir_, L"caf\u00E9.page"), "right\r\n");
+  EXPECT_EQ(ReadFileBytes(WidePath(dir_, L"caf\u00E9.page")), "right\r\n");
   for (const wchar_t* name : {L"\u00E1rv\u00EDz.txt", L"\u00A0rv\u00A1z.txt", L"caf\u00E9.page"}) {
     DeleteFileW((std::wstring(dir_.begin(), dir_.end()) + L"\\" + name).c_str());
   }

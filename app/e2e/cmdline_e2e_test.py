@@ -10,14 +10,14 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from folder_files import FolderFiles  # noqa: E402
-from terminal import Terminal  # noqa: E402
+from ptyharness.environment import child_environment
+from ptyharness.folder_files import FolderFiles
+from ptyharness.terminal import Terminal
 
 BIN_DIR = None
 
 PROMPT = "Listázandó fájl (Proba):"
-ENV = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "HOME": "/nonexistent"}
+ENV = child_environment(LC_ALL="C.UTF-8", HOME="/nonexistent")
 
 
 class CommandLine(FolderFiles, unittest.TestCase):

@@ -15,16 +15,15 @@ import subprocess
 import sys
 import tempfile
 import threading
-import termios
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from folder_files import FolderFiles  # noqa: E402
-from terminal import Terminal  # noqa: E402
-from waiting import DEADLINE, process_state  # noqa: E402
+from ptyharness import FOREGROUND
+from ptyharness.environment import child_environment
+from ptyharness.folder_files import FolderFiles
+from ptyharness.terminal import Terminal, reads_keys_one_by_one_unechoed
+from ptyharness.waiting import DEADLINE, process_state
 
 BIN_DIR = None
-FOREGROUND = os.path.join(os.path.dirname(os.path.abspath(__file__)), "foreground.py")
 
 PROMPT = "Listázandó fájl (Proba):"
 TITLE = "Szövegfájl -> lapozott szövegfájl"
@@ -105,11 +104,10 @@ class Handover(FolderFiles, unittest.TestCase):
         """Runs command as the terminal's foreground job under a shell that
         shows the user's screen, records the terminal's settings before and
         after, and then stays."""
-        script = ("printf '%%s\\n' %s; stty -g > before; %s/usr/bin/python3 %s %s; echo \"EXIT=$?\"; "
+        script = ("printf '%%s\\n' %s; stty -g > before; %s%s %s %s; echo \"EXIT=$?\"; "
                   "stty -g > after; echo DONE; exec sleep 600"
-                  % (" ".join("'%s'" % line for line in USER_LINES), prefix, FOREGROUND, command))
-        self.term = Terminal(["/bin/sh", "-c", script], self.dir, cols, rows,
-                             {"PATH": "/usr/bin:/bin"})
+                  % (" ".join("'%s'" % line for line in USER_LINES), prefix, sys.executable, FOREGROUND, command))
+        self.term = Terminal(["/bin/sh", "-c", script], self.dir, cols, rows)
         return self.term
 
     def wait(self, predicate, what):
@@ -136,14 +134,6 @@ class Handover(FolderFiles, unittest.TestCase):
         try:
             return subprocess.run(["stty", "-g"], stdin=fd, capture_output=True, text=True,
                                   timeout=DEADLINE, check=True).stdout.strip()
-        finally:
-            os.close(fd)
-
-    def is_raw(self):
-        pts = os.readlink("/proc/%d/fd/0" % self.term.child.pid)
-        fd = os.open(pts, os.O_RDWR | os.O_NOCTTY)
-        try:
-            return not termios.tcgetattr(fd)[3] & termios.ICANON
         finally:
             os.close(fd)
 
@@ -231,7 +221,8 @@ class Handover(FolderFiles, unittest.TestCase):
         self.assertEqual(t.screen.cursor.attrs.bg, "default")
         self.assertEqual(self.terminal_settings(), self.saved_settings())
         os.kill(signalled, signal.SIGCONT)
-        self.wait(lambda: t.screen.alternate and self.is_raw() and redrawn(), "drawn again in raw mode")
+        self.wait(lambda: t.screen.alternate and reads_keys_one_by_one_unechoed(t.settings()) and redrawn(),
+                  "drawn again in raw mode")
 
     def test_a_job_stop_gives_the_terminal_back_and_continue_draws_again(self):
         for sig in (signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU):
@@ -273,7 +264,7 @@ class Handover(FolderFiles, unittest.TestCase):
 
     def test_morvelin_alone_suspends_on_ctrl_z(self):
         subprocess.run([os.path.join(self.dir, "topage")], input=b"\n\n\n\n", cwd=self.dir,
-                       capture_output=True, timeout=DEADLINE, check=True)
+                       capture_output=True, timeout=DEADLINE, check=True, env=child_environment())
         for how in ("Ctrl+Z", "kill"):
             with self.subTest(how=how):
                 t = self.start("./Morvelin Proba.page")
@@ -457,7 +448,7 @@ class Handover(FolderFiles, unittest.TestCase):
             self.close()
         with self.subTest(way="Morvelin alone"):
             subprocess.run([os.path.join(self.dir, "topage")], input=b"\n\n\n\n", cwd=self.dir,
-                           capture_output=True, timeout=DEADLINE, check=True)
+                           capture_output=True, timeout=DEADLINE, check=True, env=child_environment())
             self.start("./Morvelin Proba.page")
             self.wait_text("1/3. lap")
             self.assertTrue(self.term.screen.alternate)
@@ -481,8 +472,7 @@ class Handover(FolderFiles, unittest.TestCase):
         t.send(b"ab")
         self.wait(lambda: t.row(2).rstrip() == PROMPT + "ab", "typed text")
         for cols, rows in ((40, 10), (80, 25)):
-            t.child.setwinsize(rows, cols)
-            t.screen.resize(rows, cols)
+            t.resize(cols, rows)
             self.wait(lambda: t.row(1)[23:min(56, cols)] == TITLE[:min(56, cols) - 23]
                       and t.row(2).rstrip() == (PROMPT + "ab")[:cols], "drawn again at %dx%d" % (cols, rows))
         t.send(b"c")
@@ -495,8 +485,7 @@ class Handover(FolderFiles, unittest.TestCase):
         self.wait_text(CONVERTED)
         t.send(b"ab")
         self.wait_text("1/3. lap")
-        t.child.setwinsize(30, 100)
-        t.screen.resize(30, 100)
+        t.resize(100, 30)
         self.wait(lambda: t.row(30).startswith("1/"), "the lister's status line on row 30")
         t.send(b"q")
         # The notice's row may arrive before the rest of the frame: wait for the whole screen's colours.

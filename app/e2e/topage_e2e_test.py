@@ -15,10 +15,10 @@ import tempfile
 import termios
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from folder_files import FolderFiles  # noqa: E402
-from terminal import Terminal  # noqa: E402
-from waiting import DEADLINE, wait_until  # noqa: E402
+from ptyharness.environment import child_environment, tools_path
+from ptyharness.folder_files import FolderFiles
+from ptyharness.terminal import Terminal
+from ptyharness.waiting import DEADLINE, wait_until
 
 BIN_DIR = None
 
@@ -60,7 +60,7 @@ class Road(FolderFiles, unittest.TestCase):
         self.program = os.path.join(self.dir, "topage")
         shutil.copy(os.path.join(BIN_DIR, "topage"), self.program)
         self.log = os.path.join(self.dir, "lister.log")
-        self.env = {"LISTER_LOG": self.log, "PATH": "/usr/bin:/bin"}
+        self.env = {"LISTER_LOG": self.log}
         self.term = None
 
     def tearDown(self):
@@ -278,7 +278,7 @@ class Road(FolderFiles, unittest.TestCase):
         absolute = lambda name: os.path.join(self.dir, "absolute", name)  # noqa: E731
         cases = (  # PATH, the lister that runs (None: none)
             (":.:rel::" + ":".join(["/no/such/folder", absolute("not-runnable"), absolute("folder-named-lister"),
-                                     absolute("found"), absolute("later"), "/usr/bin:/bin"]), found),
+                                     absolute("found"), absolute("later"), tools_path()]), found),
             (":.:rel:bin:", None),
         )
         for path, lister in cases:
@@ -445,7 +445,7 @@ class Pipes(FolderFiles, unittest.TestCase):
         """Runs topage on stdin; prefix is a shell command line that starts it."""
         argv = ["/bin/sh", "-c", prefix + '"$0"', self.program] if prefix else [self.program]
         return subprocess.run(argv, input=stdin, cwd=self.dir, capture_output=True,
-                              timeout=DEADLINE, env=dict(os.environ, PATH="/usr/bin:/bin", **(env or {})))
+                              timeout=DEADLINE, env=child_environment(**(env or {})))
 
     def test_a_page_behind_a_link_replaces_the_link_not_its_target(self):
         self.put("victim.txt", b"precious\n")
@@ -562,7 +562,7 @@ class Pipes(FolderFiles, unittest.TestCase):
         result = subprocess.run(["setpriv", "--reuid=%d" % nobody, "--regid=%d" % nobody, "--clear-groups",
                                  os.path.join(BIN_DIR, "topage")],
                                 input=b"src\n\n\n\n", cwd=folder, capture_output=True, timeout=DEADLINE,
-                                env=dict(os.environ, PATH="/usr/bin:/bin"))
+                                env=child_environment())
         self.assertEqual(result.returncode, 0, result.stdout[-300:])
         self.assertEqual(self.read("locked/src.page"), b"new text\r\n")
         self.assertEqual(sorted(os.listdir(folder)), ["src", "src.page"])

@@ -16,12 +16,14 @@ import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from folder_files import FolderFiles  # noqa: E402
-from waiting import DEADLINE, controlling_terminal, is_raw, wait_until, waits_for_input  # noqa: E402
+from ptyharness.environment import child_environment
+from ptyharness.folder_files import FolderFiles
+from ptyharness.terminal import reads_keys_one_by_one_unechoed
+from ptyharness.waiting import DEADLINE, controlling_terminal, wait_until, waits_for_input
 
 WIN_BIN_DIR = None
 LINUX_BIN_DIR = None
@@ -129,7 +131,7 @@ class TmuxProgram:
         except OSError:
             return False
         try:
-            return is_raw(fd)
+            return reads_keys_one_by_one_unechoed(termios.tcgetattr(fd))
         finally:
             os.close(fd)
 
@@ -251,7 +253,7 @@ class WineRoad(FolderFiles, unittest.TestCase):
             with open(os.path.join(folder, "src.txt"), "wb") as f:
                 f.write(source)
             result = subprocess.run([os.path.join(folder, "topage")], input=b"src.txt\n\n\n\n", cwd=folder,
-                                    capture_output=True, timeout=DEADLINE, env=dict(os.environ, PATH="/usr/bin:/bin"))
+                                    capture_output=True, timeout=DEADLINE, env=child_environment())
             self.assertEqual(result.returncode, 0, result.stderr)
             with open(os.path.join(folder, "src.txt.page"), "rb") as f:
                 return f.read()

@@ -5,9 +5,7 @@ Every wait ends as soon as its condition holds, or fails after DEADLINE seconds
 The process probes read Linux's /proc and tell a program's state from outside:
 asleep waiting for input, and how many bytes it has read so far.
 """
-import os
 import platform
-import termios
 import time
 
 # How long one condition may take to hold before the test fails.
@@ -89,12 +87,6 @@ def bytes_read(pid):
         if line.startswith("rchar:"):
             return int(line.split()[1])
     raise AssertionError("no rchar in /proc/%d/io" % pid)
-
-
-def is_raw(fd):
-    """True when the terminal of fd reads keys one by one without echo."""
-    lflag = termios.tcgetattr(fd)[3]
-    return not (lflag & (termios.ICANON | termios.ECHO))
 
 
 def describe_process(pid):

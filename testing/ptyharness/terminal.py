@@ -5,17 +5,42 @@ program's end, or the program asleep in its key wait on a raw terminal.
 """
 import copy
 import os
+import termios
 
 import pexpect
 import pyte
 
-from waiting import DEADLINE, POLL, bytes_read, describe_process, is_raw, wait_until, waits_for_input
+from .environment import child_environment
+from .waiting import DEADLINE, POLL, bytes_read, describe_process, wait_until, waits_for_input
 
 # What sync() writes into the terminal from the program's side; taken out of the output.
 SYNC_MARK = b"<terminal.py: all output up to here>"
 
 
 ALTERNATE_SCREEN = 1049
+
+
+def reads_keys_one_by_one_unechoed(settings):
+    """True when the terminal settings (as termios.tcgetattr gives them) hand
+    each key to the program as it is typed, without echoing it."""
+    return not settings[3] & (termios.ICANON | termios.ECHO)
+
+
+def passes_flow_control_keys(settings):
+    """True when the terminal settings let Ctrl+S and Ctrl+Q through to the
+    program instead of stopping and starting the output (no IXON)."""
+    return not settings[0] & termios.IXON
+
+
+def new_terminal_settings():
+    """Returns the settings a new pseudo-terminal has, as a program started
+    in a Terminal finds them."""
+    master, slave = os.openpty()
+    try:
+        return termios.tcgetattr(slave)
+    finally:
+        os.close(slave)
+        os.close(master)
 
 
 class AltScreen(pyte.Screen):
@@ -52,9 +77,12 @@ class AltScreen(pyte.Screen):
 
 
 class Terminal:
-    """One program in a pseudo-terminal of the given size, with a pyte screen."""
+    """One program in a pseudo-terminal of the given size, with a pyte screen.
+    The program's environment is child_environment() with env set over it.
+    The screen answers the program's questions (where the cursor is) as a
+    terminal does, unless answers is False."""
 
-    def __init__(self, argv, cwd, cols=80, rows=25, env=None):
+    def __init__(self, argv, cwd, cols=80, rows=25, env=None, answers=True):
         self.cols, self.rows = cols, rows
         self.screen = AltScreen(cols, rows)
         self.stream = pyte.ByteStream(self.screen)
@@ -64,12 +92,10 @@ class Terminal:
         self.slave = None  # the program's side of the terminal, opened by sync()
         self.held = None  # output held back until the sync mark comes through
         self.answers_read_at = 0  # the program's bytes_read once it has read every answer
-        environment = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
-        environment.update(env or {})
-        self.child = pexpect.spawn(argv[0], argv[1:], cwd=cwd, env=environment,
+        self.child = pexpect.spawn(argv[0], argv[1:], cwd=cwd, env=child_environment(**(env or {})),
                                    dimensions=(rows, cols))
-        # Answer the program's queries (the cursor position) as a terminal does.
-        self.screen.write_process_input = self.answer
+        if answers:
+            self.screen.write_process_input = self.answer
 
     def answer(self, text):
         """Sends the answer to a query of the program, noting when it will have been read."""
@@ -122,6 +148,16 @@ class Terminal:
         """Returns the pyte character at column x, row y (1-based)."""
         return self.screen.buffer[y - 1][x - 1]
 
+    def settings(self):
+        """Returns the terminal's settings (termios.tcgetattr), also after the program's end."""
+        return termios.tcgetattr(self.child.child_fd)
+
+    def resize(self, cols, rows):
+        """Gives the terminal and its screen a new size, as a user's window resized does."""
+        self.cols, self.rows = cols, rows
+        self.screen.resize(rows, cols)
+        self.child.setwinsize(rows, cols)
+
     def report(self):
         """Returns the screen, the program's state and the last bytes it wrote."""
         state = describe_process(self.child.pid) if not self.ended else "terminal ended"
@@ -132,17 +168,18 @@ class Terminal:
         seconds, or once the terminal has ended without it."""
         return wait_until(predicate, what, self.report, self.pump, deadline)
 
-    def wait_text(self, text, deadline=DEADLINE):
-        """Waits until text is somewhere on the screen."""
-        self.wait_for(lambda: any(text in self.row(y) for y in range(1, self.rows + 1)),
-                      repr(text), deadline)
+    def wait_text(self, text, deadline=DEADLINE, row=None):
+        """Waits until text is somewhere on the screen, or on row (1-based) when given."""
+        rows = range(1, self.rows + 1) if row is None else (row,)
+        self.wait_for(lambda: any(text in self.row(y) for y in rows),
+                      repr(text) + ("" if row is None else " on row %d" % row), deadline)
 
     def asleep_reading(self):
         """Returns the program's bytes_read when it sleeps waiting for input on its
         raw terminal, else None."""
         pid = self.child.pid
         try:
-            if self.child.isalive() and waits_for_input(pid) and is_raw(self.child.child_fd):
+            if self.child.isalive() and waits_for_input(pid) and reads_keys_one_by_one_unechoed(self.settings()):
                 return bytes_read(pid)
         except OSError:
             pass
@@ -197,7 +234,6 @@ class Terminal:
             except AssertionError:
                 self.child.terminate(force=True)
                 raise
-            self.child.close()
             self.status = (self.child.exitstatus if self.child.signalstatus is None
                            else -self.child.signalstatus)
         return self.status
@@ -212,3 +248,4 @@ class Terminal:
             self.slave = None
         if self.child.isalive():
             self.child.terminate(force=True)
+        self.child.close()
