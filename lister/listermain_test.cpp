@@ -10,11 +10,10 @@
 #include "console/console.h"
 #include "console/console_memory.h"
 #include "textbasics/testing/child.h"
+#include "textbasics/testing/out_of_memory.h"
 
 TEST(ListerOutOfMemory, SaysSoOnStandardErrorAndEndsWith2) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's allocator reports a huge request itself";
-#endif
+  if (!kHugeRequestReachesNewHandler) GTEST_SKIP() << "the sanitizer's allocator reports a huge request itself";
   struct Row {
     const char* locale;
     std::string line;
@@ -30,8 +29,7 @@ TEST(ListerOutOfMemory, SaysSoOnStandardErrorAndEndsWith2) {
       SetUpMemoryConsole(TMemoryConsoleSetup{});
       StartConsole();
       std::set_new_handler(StopListerOutOfMemory);
-      std::string s;
-      s.reserve(static_cast<std::size_t>(1) << 62);
+      AskForMoreMemoryThanAnyMachineHas();
     });
     EXPECT_EQ(result.ExitCode, 2) << r.locale;
     EXPECT_EQ(result.Output, r.line) << r.locale;

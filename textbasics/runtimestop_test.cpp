@@ -9,6 +9,7 @@
 #include <string>
 
 #include "textbasics/testing/child.h"
+#include "textbasics/testing/out_of_memory.h"
 #include "textbasics/textfile.h"
 
 namespace {
@@ -150,13 +151,10 @@ TEST(RunTimeStop, LocationMapsBackToTheFailedOperation) {
 }
 
 TEST(RunTimeStop, OutOfMemoryStopsWith203) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's allocator reports a huge request itself";
-#endif
+  if (!kHugeRequestReachesNewHandler) GTEST_SKIP() << "the sanitizer's allocator reports a huge request itself";
   const ChildResult r = RunInChild([] {
     std::set_new_handler(StopOnOutOfMemory);
-    std::string s;
-    s.reserve(static_cast<std::size_t>(1) << 62);
+    AskForMoreMemoryThanAnyMachineHas();
   });
   EXPECT_EQ(r.ExitCode, kErrOutOfMemory);
   EXPECT_EQ(r.Output.rfind("Runtime error 203 at $", 0), 0u) << r.Output;

@@ -14,6 +14,7 @@
 
 #include "textbasics/runtimestop.h"
 #include "textbasics/testing/child_win32.h"
+#include "textbasics/testing/out_of_memory.h"
 #include "textbasics/textfile.h"
 
 namespace {
@@ -57,8 +58,7 @@ const std::map<std::string, void (*)()> childActions = {
      }},
     {"out-of-memory", [] {
        std::set_new_handler(StopOnOutOfMemory);
-       std::string s;
-       s.reserve(static_cast<std::size_t>(1) << 62);
+       AskForMoreMemoryThanAnyMachineHas();
      }},
 };
 
