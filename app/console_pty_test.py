@@ -66,6 +66,17 @@ class ConsoleOnATerminal(unittest.TestCase):
         t.wait_text(PROMPT, row=2)
         return t
 
+    def end_with_answer(self, typed, answer):
+        """Types the rest of the answer and Enter, waits for the demo's echo of
+        the answer, then ends the demo with a key: exit code 0, the terminal as
+        it was."""
+        t = self.term
+        t.send(typed + b"\r")
+        t.wait_text("<%s>" % answer, row=3)
+        t.send(b" ")
+        self.assertEqual(t.wait_exit(), 0)
+        self.assert_restored()
+
     def assert_restored(self):
         self.assertEqual(self.term.settings(), self.before)
         self.assertFalse(self.term.screen.cursor.hidden)
@@ -101,11 +112,7 @@ class ConsoleOnATerminal(unittest.TestCase):
                         inside = x < 80 and y < 25
                         self.assertEqual(t.screen.buffer[y][x].bg, "white" if inside else "default",
                                          "cell %d,%d" % (x + 1, y + 1))
-                t.send(b"\r")
-                t.wait_text("<>", row=3)
-                t.send(b" ")
-                self.assertEqual(t.wait_exit(), 0)
-                self.assert_restored()
+                self.end_with_answer(b"", "")
 
     def test_a_resize_is_seen_during_a_key_wait(self):
         t = self.start("size")
@@ -140,19 +147,11 @@ class ConsoleOnATerminal(unittest.TestCase):
                    t.report, t.pump, max(0.0, resized + RESIZE_REDRAWN_WITHIN - time.monotonic()))
         self.assertEqual(t.row(1)[:80], " " * 23 + TITLE + " " * 24)
         self.assertEqual(t.cell(81, 1).bg, "default")
-        t.send(b"\r")
-        t.wait_text("<a>", row=3)
-        t.send(b" ")
-        self.assertEqual(t.wait_exit(), 0)
-        self.assert_restored()
+        self.end_with_answer(b"", "a")
 
     def test_a_terminal_that_does_not_report_its_cursor(self):
-        t = self.start_at_prompt(answers=False)
-        t.send(b"ab\r")
-        t.wait_text("<ab>", row=3)
-        t.send(b" ")
-        self.assertEqual(t.wait_exit(), 0)
-        self.assert_restored()
+        self.start_at_prompt(answers=False)
+        self.end_with_answer(b"ab", "ab")
 
     def test_stop_signals_restore_the_terminal(self):
         for sig, keys in ((signal.SIGINT, b"\x03"), (signal.SIGTERM, None), (signal.SIGHUP, None)):
@@ -182,11 +181,7 @@ class ConsoleOnATerminal(unittest.TestCase):
                    and (t.screen.cursor.x, t.screen.cursor.y) == (len(PROMPT) + 2, 1),
                    "the screen drawn again, the cursor after the answer")
         self.assertTrue(keys_reach_the_program_as_typed(t.settings()))
-        t.send(b"c\r")
-        t.wait_text("<abc>", row=3)
-        t.send(b" ")
-        self.assertEqual(t.wait_exit(), 0)
-        self.assert_restored()
+        self.end_with_answer(b"c", "abc")
 
     def test_an_ending_signal_runs_the_end_clean_ups_before_the_restore(self):
         t = self.start("ending")
