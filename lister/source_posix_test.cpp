@@ -23,6 +23,16 @@ std::string MakeFifo(const char* name) {
   return path;
 }
 
+// OpenIndexOnFifo opens index, lines to a page, on a new FIFO named name,
+// then opens the FIFO for writing; returns the writing end, or -1 when either
+// did not open (the index's failure is reported).
+int OpenIndexOnFifo(const char* name, std::int32_t lines, TPageIndex& index) {
+  const std::string path = MakeFifo(name);
+  const IoError opened = OpenPageIndex(index, path, lines);
+  EXPECT_EQ(opened, 0);
+  return opened == 0 ? open(path.c_str(), O_WRONLY | O_NONBLOCK) : -1;
+}
+
 // ReadAt returns what ReadSourceAt gives at offset, as text ("" unless Data).
 TSourceRead ReadAt(TSource& s, std::uint64_t offset, std::string& text) {
   unsigned char buffer[64];
@@ -75,10 +85,8 @@ TEST(Source, TerminalsAndFoldersAreRefused) {
 }
 
 TEST(Source, PagesOfAStreamComeAsItsBytesDo) {
-  const std::string path = MakeFifo("fifo-pages");
   TPageIndex index;
-  ASSERT_EQ(OpenPageIndex(index, path, 2), 0);
-  const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  const int writer = OpenIndexOnFifo("fifo-pages", 2, index);
   ASSERT_GE(writer, 0);
   Send(writer, "a1\na2\f");
   EXPECT_FALSE(FindPage(index, 2));
@@ -118,10 +126,8 @@ TEST(Source, TheIndexOfAStreamTellsHowMuchOfItHasCome) {
 }
 
 TEST(Source, StreamIsPagedByLinesUntilAFormFeedLineCutsItAgain) {
-  const std::string path = MakeFifo("fifo-recut");
   TPageIndex index;
-  ASSERT_EQ(OpenPageIndex(index, path, 2), 0);
-  const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  const int writer = OpenIndexOnFifo("fifo-recut", 2, index);
   ASSERT_GE(writer, 0);
   Send(writer, "a\nb\nc\nd\ne\n");
   ASSERT_TRUE(FindPage(index, 3)) << "what has come is paged before the probe is done";
@@ -147,10 +153,8 @@ TEST(Source, StreamIsPagedByLinesUntilAFormFeedLineCutsItAgain) {
 TEST(Source, ASearchOnAStreamWaitsForTheBytesStillToCome) {
   // Fewer bytes than the pattern have come past the scan's place: while the
   // writer is open that is no end, and the match that arrives later is found.
-  const std::string path = MakeFifo("fifo-search");
   TPageIndex index;
-  ASSERT_EQ(OpenPageIndex(index, path, 24), 0);
-  const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  const int writer = OpenIndexOnFifo("fifo-search", 24, index);
   ASSERT_GE(writer, 0);
   Send(writer, "one two thr");
   std::uint64_t at = 0;
