@@ -9,6 +9,7 @@ target_compile_definitions(app_cmdline PUBLIC TOPAGE_VERSION="${PROJECT_VERSION}
 
 add_executable(topage main_${TOPAGE_PLATFORM}.cpp)
 target_link_libraries(topage PRIVATE app_cmdline app console ${TOPAGE_CONSOLE_BACKEND})
+target_link_options(topage PRIVATE ${TOPAGE_PROGRAM_LINK_OPTIONS})
 set_target_properties(topage PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOPAGE_BIN_DIR})
 if(WIN32)
   # The main thread reserves 32,000,000 bytes of stack.

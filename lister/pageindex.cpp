@@ -517,6 +517,15 @@ std::string ReadInputStart(TPageIndex& index, std::size_t count) {
   return sample;
 }
 
+std::string_view InputStart(TPageIndex& index, std::size_t count, std::string& storage) {
+  const TSourceWindow& w = index.Source;
+  if (w.Start == 0 && static_cast<std::size_t>(w.Length) >= count) {
+    return {reinterpret_cast<const char*>(w.Bytes.data()), count};
+  }
+  storage = ReadInputStart(index, count);
+  return storage;
+}
+
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t pos = 0;

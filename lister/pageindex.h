@@ -22,8 +22,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "lister/blockscan.h"
@@ -39,10 +41,22 @@ inline constexpr std::uint64_t kCheckpointBytes = 1 << 20;
 // Page numbers count from 1.
 using TPageNumber = std::int64_t;
 
+// TUnsetBytes hands out bytes that are not set to anything first: the window
+// is only ever filled by reads, and setting its fresh memory before the first
+// read would cost as much again as that read.
+struct TUnsetBytes : std::allocator<unsigned char> {
+  template <class U>
+  struct rebind {
+    using other = std::conditional_t<std::is_same_v<U, unsigned char>, TUnsetBytes, std::allocator<U>>;
+  };
+  void construct(unsigned char* /*p*/) noexcept {}
+  void construct(unsigned char* p, unsigned char value) noexcept { *p = value; }
+};
+
 // TSourceWindow is an open input and the part of it last read.
 struct TSourceWindow {
   TSource Input;
-  std::vector<unsigned char> Bytes;  // the window, kWindowBytes long once used
+  std::vector<unsigned char, TUnsetBytes> Bytes;  // the window, kWindowBytes long once used
   std::uint64_t Start = 0;           // offset of Bytes[0]
   int Length = 0;                    // bytes of the window that hold data
   IoError Error = 0;                 // the first read failure, kept
@@ -175,6 +189,12 @@ TSourceChange InputChange(const TPageIndex& index, std::string_view name);
 // ReadInputStart returns the input's first bytes, up to count, as far as they
 // have come, without moving the window.
 std::string ReadInputStart(TPageIndex& index, std::size_t count);
+
+// InputStart returns what ReadInputStart does, as a view: of the window when
+// it holds all count bytes (as it does just after the index is opened on an
+// input that long), else of storage, which they are read into. A view of the
+// window lasts until the index reads again.
+std::string_view InputStart(TPageIndex& index, std::size_t count, std::string& storage);
 
 // SplitLines returns the lines of text, without their line ends; a last line
 // with no line end counts, an empty text has no lines.

@@ -460,7 +460,8 @@ void ChangeFile(TViewer& v, std::int32_t step) {
 // GuessFileEncoding guesses from the input's first kEncodingProbeBytes, as
 // far as they have come (a character cut off at the sample's end counts).
 TEncoding GuessFileEncoding(TPageIndex& index) {
-  const std::string sample = ReadInputStart(index, kEncodingProbeBytes);
+  std::string read;
+  const std::string_view sample = InputStart(index, kEncodingProbeBytes, read);
   return GuessEncoding(sample, sample.size() == kEncodingProbeBytes);
 }
 
@@ -470,7 +471,8 @@ TEncoding GuessFileEncoding(TPageIndex& index) {
 bool AsksIfBinary(TViewer& v, std::int32_t k) {
   if (!v.AskIfBinary || IsStream(v.Index)) return false;
   if (std::find(v.Agreed.begin(), v.Agreed.end(), k) != v.Agreed.end()) return false;
-  return LooksBinary(ReadInputStart(v.Index, kBinaryProbeBytes));
+  std::string read;
+  return LooksBinary(InputStart(v.Index, kBinaryProbeBytes, read));
 }
 
 }  // namespace

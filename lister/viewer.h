@@ -13,7 +13,9 @@
 #include "lister/pageindex.h"
 #include "lister/viewkeys.h"
 
-inline constexpr std::size_t kEncodingProbeBytes = 1 << 18;
+// The encoding is guessed from the input's first kEncodingProbeBytes: as
+// many as the first window holds, so the guess reads nothing of its own.
+inline constexpr std::size_t kEncodingProbeBytes = kWindowBytes;
 
 // The commands that walk the input, and so may take long or wait for a
 // stream's bytes, are carried out a slice at a time as jobs, between which
