@@ -7,6 +7,17 @@
 
 namespace {
 
+// What Known says of a cell.
+constexpr std::uint8_t kNotKnown = 0;
+constexpr std::uint8_t kKnown = 1;
+constexpr std::uint8_t kErased = 2;  // blank in the terminal's own colours, as an erase leaves it
+
+// LooksErased returns true when cell shows as an erased cell does: a blank
+// in the terminal's own colours.
+bool LooksErased(const TCell& cell) {
+  return cell.Char == ' ' && cell.Glyph == 0 && cell.Style == kTerminalColours;
+}
+
 // AppendNumber appends n in decimal.
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
@@ -43,12 +54,12 @@ void ResizeFrame(TTermFrame& frame, int columns, int rows) {
   frame.Columns = columns;
   frame.Rows = rows;
   frame.Shown.assign(static_cast<size_t>(columns) * rows, TCell{});
-  frame.Known.assign(static_cast<size_t>(columns) * rows, 0);
+  frame.Known.assign(static_cast<size_t>(columns) * rows, kNotKnown);
   ForgetFrame(frame);
 }
 
 void ForgetFrame(TTermFrame& frame) {
-  std::fill(frame.Known.begin(), frame.Known.end(), 0);
+  std::fill(frame.Known.begin(), frame.Known.end(), kNotKnown);
   frame.CursorCol = 0;
   frame.CursorRow = 0;
   frame.Attr = -1;
@@ -58,7 +69,7 @@ void EraseFrame(TTermFrame& frame, TCell blank) {
   ForgetFrame(frame);
   frame.Out += "\x1b[0m\x1b[2J";
   std::fill(frame.Shown.begin(), frame.Shown.end(), blank);
-  std::fill(frame.Known.begin(), frame.Known.end(), 1);
+  std::fill(frame.Known.begin(), frame.Known.end(), kErased);
 }
 
 void FrameCells(TTermFrame& frame, int col, int row, const TCell* cells, int count) {
@@ -68,10 +79,13 @@ void FrameCells(TTermFrame& frame, int col, int row, const TCell* cells, int cou
     if (c < 1) continue;
     if (c > frame.Columns) break;
     const size_t at = static_cast<size_t>(row - 1) * frame.Columns + (c - 1);
-    if (frame.Known[at] && frame.Shown[at] == cells[i]) continue;
+    if (frame.Known[at] != kNotKnown &&
+        (frame.Shown[at] == cells[i] || (frame.Known[at] == kErased && LooksErased(cells[i])))) {
+      continue;
+    }
     SendCell(frame, c, row, cells[i]);
     frame.Shown[at] = cells[i];
-    frame.Known[at] = 1;
+    frame.Known[at] = kKnown;
   }
 }
 

@@ -17,7 +17,7 @@ struct TTermFrame {
   int Columns = 0;
   int Rows = 0;
   std::vector<TCell> Shown;
-  std::vector<std::uint8_t> Known;  // per cell: 1 when Shown holds what the terminal shows
+  std::vector<std::uint8_t> Known;  // per cell: whether Shown holds what the terminal shows
   int CursorCol = 0;                // the terminal's cursor; 0 when not known
   int CursorRow = 0;
   int Attr = -1;                    // the colours in force; -1 when not known
@@ -33,7 +33,8 @@ void ForgetFrame(TTermFrame& frame);
 
 // EraseFrame erases the terminal's screen in its default colours and takes
 // every cell to show blank: a blank cell in blank's attribute (the one the
-// console gives to new text) is then not sent again.
+// console gives to new text) is then not sent again, nor is one in the
+// terminal's own colours (kTerminalColours).
 void EraseFrame(TTermFrame& frame, TCell blank);
 
 // FrameCells sends count cells from (col, row) rightwards, those that differ

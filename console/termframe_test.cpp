@@ -118,6 +118,36 @@ TEST(TermFrame, AnErasedScreenTakesBlanksOfTheStartColoursAsShown) {
   EXPECT_EQ(Send(frame, 1, 1, "  ", 0x70), "\x1b[1;1H\x1b[0;30;47m  ");
 }
 
+TEST(TermFrame, AnErasedScreenTakesBlanksOfTheTerminalsOwnColoursAsShown) {
+  TTermFrame frame;
+  ResizeFrame(frame, 5, 2);
+  EraseFrame(frame, TCell{32, 0x07});
+  frame.Out.clear();
+  const auto styled = [](std::string_view text, TTextStyle style) {
+    std::vector<TCell> cells;
+    for (unsigned char b : text) cells.push_back(TCell{b, 0x07, 0, style});
+    return cells;
+  };
+  const auto send = [&frame](const std::vector<TCell>& cells, int row) {
+    frame.Out.clear();
+    FrameCells(frame, 1, row, cells.data(), static_cast<int>(cells.size()));
+    return frame.Out;
+  };
+  const TTextStyle red{true, {TColourKind::Indexed, 1}, {}, 0};
+  const TTextStyle underlined{true, {}, {}, kLookUnderline};
+  // A page's blank rows go out as nothing at all; its text, and blanks of
+  // any other look, do.
+  EXPECT_EQ(send(styled("     ", kTerminalColours), 1), "");
+  EXPECT_EQ(send(styled(" a ", kTerminalColours), 2), "\x1b[2;2H\x1b[0ma");
+  EXPECT_EQ(send(styled("  ", red), 1), "\x1b[1;1H\x1b[0;31m  ");
+  EXPECT_EQ(send(styled("  ", underlined), 2), "\x1b[2;1H\x1b[0;4m  ");
+  // Once something else is shown there, a blank is sent to cover it.
+  EXPECT_EQ(send(styled("     ", kTerminalColours), 1), "\x1b[1;1H\x1b[0m  ");
+  // A screen forgotten is painted again, blanks and all.
+  ForgetFrame(frame);
+  EXPECT_EQ(send(styled("   ", kTerminalColours), 2), "\x1b[2;1H\x1b[0m   ");
+}
+
 TEST(TermFrame, AfterTheLastColumnTheCursorIsPlacedAgain) {
   TTermFrame frame;
   ResizeFrame(frame, 3, 2);

@@ -2,6 +2,8 @@
 #include "lister/encoding.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "textbasics/codepage.h"
 
@@ -20,6 +22,19 @@ std::size_t CutCharacterStart(std::string_view s) {
     return length > back ? s.size() - back : s.size();
   }
   return s.size();
+}
+
+// NextHighByte returns the position of the first byte above 127 at or after
+// i, or s.size() when there is none; it passes eight bytes of ASCII at a time.
+std::size_t NextHighByte(std::string_view s, std::size_t i) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  for (; i + sizeof(std::uint64_t) <= s.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, s.data() + i, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
 }
 
 }  // namespace
@@ -41,16 +56,14 @@ bool IsUtf8(std::string_view s) {
 }
 
 // GuessEncoding leaves out a cut last character, then counts the characters
-// above 127 and the bytes that start none.
+// above 127 and the bytes that start none. It stops once the bytes left, at
+// one character above 127 for every two of them, could not make it UTF-8.
 TEncoding GuessEncoding(std::string_view sample, bool cut) {
   if (cut) sample = sample.substr(0, CutCharacterStart(sample));
   std::size_t good = 0;
   std::size_t bad = 0;
-  for (std::size_t i = 0; i < sample.size();) {
-    if (static_cast<unsigned char>(sample[i]) < 0x80) {
-      ++i;
-      continue;
-    }
+  for (std::size_t i = NextHighByte(sample, 0); i < sample.size(); i = NextHighByte(sample, i)) {
+    if (bad * kGoodPerBadByte > good + (sample.size() - i) / 2) return TEncoding::Cp852;
     const TDecoded d = DecodeUtf8At(sample, i);
     if (d.Length == 0) ++bad;
     else ++good;

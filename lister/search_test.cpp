@@ -209,4 +209,41 @@ TEST(Encoding, ValidUtf8WithHighBytesIsUtf8EverythingElseIs852) {
   for (const Case& c : cases) EXPECT_EQ(GuessEncoding(c.Sample, c.Cut), c.Want) << c.Sample;
 }
 
+// The guess passes ASCII eight bytes at a time and stops early once UTF-8 is
+// out of reach: each case is one byte or one character from the other
+// answer, and the runs of ASCII between the characters put them at every
+// place of an eight-byte word, and at the sample's end.
+TEST(Encoding, EveryHighByteCountsWhereverItStands) {
+  const std::string good = "\xC3\xA1";  // a UTF-8 character
+  const std::string bad = "\xE1";        // a byte that starts none
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Characters;
+    TEncoding Want;
+  };
+  const auto times = [](int n, const std::string& s) { return std::vector<std::string>(static_cast<std::size_t>(n), s); };
+  const auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<Case> cases = {
+      {"8 good, then 1 bad", join(times(8, good), {bad}), TEncoding::Utf8},
+      {"7 good, then 1 bad", join(times(7, good), {bad}), TEncoding::Cp852},
+      {"1 bad, then 8 good", join({bad}, times(8, good)), TEncoding::Utf8},
+      {"1 bad, then 7 good", join({bad}, times(7, good)), TEncoding::Cp852},
+      {"3 bad, then 24 good", join(times(3, bad), times(24, good)), TEncoding::Utf8},
+      {"3 bad, then 23 good", join(times(3, bad), times(23, good)), TEncoding::Cp852},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t run = 0; run <= 17; ++run) {
+      // With no ASCII between them, the bytes left after the bad ones are
+      // just enough for the good characters: the early stop's very edge.
+      std::string sample;
+      for (const std::string& character : c.Characters) sample += character + std::string(run, 'a');
+      EXPECT_EQ(GuessEncoding(sample, false), c.Want) << c.Name << ", runs of " << run;
+      EXPECT_EQ(GuessEncoding(std::string(run, 'a') + sample, false), c.Want) << c.Name << ", led by " << run;
+    }
+  }
+}
+
 }  // namespace
