@@ -18,6 +18,10 @@ bool LooksErased(const TCell& cell) {
   return cell.Char == ' ' && cell.Glyph == 0 && cell.Style == kTerminalColours;
 }
 
+// The most cells a row's run of unchanged ones may hold and still be sent
+// again rather than passed by a cursor move, which takes 6 to 8 bytes.
+constexpr int kMaxResentCells = 4;
+
 // AppendNumber appends n in decimal.
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
@@ -32,12 +36,17 @@ void MoveTo(TTermFrame& frame, int col, int row) {
   frame.CursorRow = row;
 }
 
+// InColoursInForce returns true when cell shows in the colours the terminal
+// has in force. A cell in its own style is told by its style alone, any other
+// by its attribute.
+bool InColoursInForce(const TTermFrame& frame, const TCell& cell) {
+  return frame.Attr >= 0 && frame.Style == cell.Style && (cell.Style.Own || frame.Attr == cell.Attr);
+}
+
 // SendCell appends one cell at (col, row), with a move and colours as needed.
 void SendCell(TTermFrame& frame, int col, int row, TCell cell) {
   if (frame.CursorCol != col || frame.CursorRow != row) MoveTo(frame, col, row);
-  // A cell in its own style is told by its style alone, any other by its attribute.
-  const bool same = frame.Attr >= 0 && frame.Style == cell.Style && (cell.Style.Own || frame.Attr == cell.Attr);
-  if (!same) {
+  if (!InColoursInForce(frame, cell)) {
     frame.Out += cell.Style.Own ? StyleSgr(cell.Style) : AttributeSgr(cell.Attr);
     frame.Attr = cell.Attr;
     frame.Style = cell.Style;
@@ -74,18 +83,29 @@ void EraseFrame(TTermFrame& frame, TCell blank) {
 
 void FrameCells(TTermFrame& frame, int col, int row, const TCell* cells, int count) {
   if (row < 1 || row > frame.Rows) return;
+  const auto cellAt = [&frame, row](int c) { return static_cast<size_t>(row - 1) * frame.Columns + (c - 1); };
+  const auto send = [&](int c, const TCell& cell) {
+    SendCell(frame, c, row, cell);
+    frame.Shown[cellAt(c)] = cell;
+    frame.Known[cellAt(c)] = kKnown;
+  };
   for (int i = 0; i < count; ++i) {
     const int c = col + i;
     if (c < 1) continue;
     if (c > frame.Columns) break;
-    const size_t at = static_cast<size_t>(row - 1) * frame.Columns + (c - 1);
+    const size_t at = cellAt(c);
     if (frame.Known[at] != kNotKnown &&
         (frame.Shown[at] == cells[i] || (frame.Known[at] == kErased && LooksErased(cells[i])))) {
       continue;
     }
-    SendCell(frame, c, row, cells[i]);
-    frame.Shown[at] = cells[i];
-    frame.Known[at] = kKnown;
+    // A few unchanged cells just passed, as between two words, cost less sent
+    // again in the colours in force than a move past them.
+    const int gap = c - frame.CursorCol;
+    if (frame.CursorRow == row && frame.CursorCol >= std::max(col, 1) && gap > 0 && gap <= kMaxResentCells &&
+        std::all_of(cells + i - gap, cells + i, [&frame](const TCell& g) { return InColoursInForce(frame, g); })) {
+      for (int g = gap; g > 0; --g) send(c - g, cells[i - g]);
+    }
+    send(c, cells[i]);
   }
 }
 

@@ -148,6 +148,30 @@ TEST(TermFrame, AnErasedScreenTakesBlanksOfTheTerminalsOwnColoursAsShown) {
   EXPECT_EQ(send(styled("   ", kTerminalColours), 2), "\x1b[2;1H\x1b[0m   ");
 }
 
+TEST(TermFrame, AFewUnchangedCellsAreSentAgainWhereAMoveWouldCostMore) {
+  TTermFrame frame;
+  ResizeFrame(frame, 20, 1);
+  const auto send = [&frame](std::string_view text, std::uint8_t attr, int col = 1) {
+    const std::vector<TCell> cells = Cells(text, attr);
+    frame.Out.clear();
+    FrameCells(frame, col, 1, cells.data(), static_cast<int>(cells.size()));
+    return frame.Out;
+  };
+  EXPECT_EQ(send("ab cd    ef     gh", 0x07), "\x1b[1;1H\x1b[0;37;40mab cd    ef     gh");
+  // Gaps of up to four unchanged cells are sent again, longer ones moved past.
+  EXPECT_EQ(send("Xb cX    XX     Xh", 0x07), "\x1b[1;1HXb cX    XX\x1b[1;17HX");
+  // Only in the colours in force: a cell of other colours is moved past.
+  EXPECT_EQ(send("Y", 0x70, 3), "\x1b[1;3H\x1b[0;30;47mY");
+  std::vector<TCell> mixed = Cells("ZbYZ", 0x07);
+  mixed[2].Attr = 0x70;
+  frame.Out.clear();
+  FrameCells(frame, 1, 1, mixed.data(), static_cast<int>(mixed.size()));
+  EXPECT_EQ(frame.Out, "\x1b[1;1H\x1b[0;37;40mZ\x1b[1;4HZ");
+  // What lies before the cells given is never sent again.
+  EXPECT_EQ(send("Q", 0x07, 5), "Q");  // the cursor stood there
+  EXPECT_EQ(send("Q", 0x07, 7), "\x1b[1;7HQ");
+}
+
 TEST(TermFrame, AfterTheLastColumnTheCursorIsPlacedAgain) {
   TTermFrame frame;
   ResizeFrame(frame, 3, 2);
