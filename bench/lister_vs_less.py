@@ -20,7 +20,8 @@ warmed the same way before each program's turn.
   as strace sees them (the rest is the terminal's), and "processor" the
   processor time it had used when the screen showed (its count of the pages
   has begun by then);
-- End: from the End key (less: G) to the last page on screen;
+- End: from the End key (less: G), pressed as soon as the first page shows
+  (Morvelin's count of the pages has only begun), to the last page on screen;
 - count: from the first page to the page count on the status line (Morvelin
   counts the pages while no key comes; = shows the count);
 - go to page: the number of the last page typed, then g, to that page on screen;
@@ -333,7 +334,9 @@ def walk_rows(table, args, title, path, pages, wc):
         runs = [morvelin_run(args, path, pages, b"\x1b[F", at_end) for _ in range(args.repeat)]
         mine, m = min(runs, key=lambda run: run[0])
         theirs = less_run(path, b"G", r"^LESS END") if args.less else None
-        table.add(name + " (peak %.0f MB)" % m.peak, mine, theirs, wc, "wc -l", "<= 8x wc -l, <= 1 s")
+        # Form-feed lines only are the most pages a file of this size can hold.
+        goal = "<= 8x wc -l, <= 1 s" if "form-feed" in title else "< 0.1 s"
+        table.add(name + " (peak %.0f MB)" % m.peak, mine, theirs, wc, "wc -l", goal)
     name = "count (=), " + title
     if table.want(name):
         def count():
