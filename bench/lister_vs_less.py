@@ -20,8 +20,11 @@ warmed the same way before each program's turn.
   as strace sees them (the rest is the terminal's), and "processor" the
   processor time it had used when the screen showed (its count of the pages
   has begun by then);
-- End: from the End key (less: G), pressed as soon as the first page shows
-  (Morvelin's count of the pages has only begun), to the last page on screen;
+- End: from the End key (less: G), pressed as soon as the first page shows,
+  to the last page on screen. Morvelin's count of the pages begins with its
+  first page, some milliseconds before the terminal shows it: End, count and
+  go to page time only runs whose count was still going on by then, and
+  show "-" when none was;
 - count: from the first page to the page count on the status line (Morvelin
   counts the pages while no key comes; = shows the count);
 - go to page: the number of the last page typed, then g, to that page on screen;
@@ -155,6 +158,13 @@ class Program:
         self.own = cpu_seconds(self.term.child.pid)
         return took
 
+    def still_counting(self):
+        """True when the pages were still being counted as the first page
+        showed: the output already written is read first, since the count may
+        have ended in it."""
+        self.term.sync()
+        return re.search(COUNTING, self.bottom()) is not None
+
     def timed(self, keys, pattern):
         began = time.perf_counter()
         self.term.send(keys)
@@ -225,6 +235,7 @@ class Table:
                 cell(mine / theirs if theirs and mine else None, "%.2f"), goal))
 
 
+COUNTING = r"^1/\?\. lap"  # the first page shown while the pages are still being counted
 FRAME_MARK = ". lap"  # the status line's place ("1/17. lap") comes with the first whole screen
 
 
@@ -256,8 +267,10 @@ def own_first_page(binary, path, pages):
 
 def best(args, action):
     """The least of args.repeat runs of action (the times of a shared machine
-    only ever come out longer than they are)."""
-    return min(action() for _ in range(args.repeat))
+    only ever come out longer than they are); None when no run could be
+    timed (action returned None each time)."""
+    times = [t for t in (action() for _ in range(args.repeat)) if t is not None]
+    return min(times) if times else None
 
 
 def tool_best(args, argv):
@@ -270,12 +283,17 @@ def search_keys(text, backward):
     return ((b"?" if backward else b"/") + text.encode(), re.escape(text)), b"\r"
 
 
-def morvelin_run(args, path, pages, keys, done, before=()):
+def morvelin_run(args, path, pages, keys, done, before=(), counting=False):
     """Starts Morvelin on path, presses each of before's keys and waits for
-    what they show, then times keys to the bottom row that matches done."""
+    what they show, then times keys to the bottom row that matches done.
+    With counting, a run whose count of the pages had ended by the time the
+    first page showed times nothing: its time is None."""
     m = morvelin(args.morvelin, path, pages)
     warm(path)
     m.start()
+    if counting and not m.still_counting():
+        m.stop()
+        return None, m
     for step in before:
         m.timed(*step)
     took = m.timed(keys, done)
@@ -283,8 +301,8 @@ def morvelin_run(args, path, pages, keys, done, before=()):
     return took, m
 
 
-def morvelin_best(args, path, pages, keys, done, before=()):
-    return best(args, lambda: morvelin_run(args, path, pages, keys, done, before)[0])
+def morvelin_best(args, path, pages, keys, done, before=(), counting=False):
+    return best(args, lambda: morvelin_run(args, path, pages, keys, done, before, counting)[0])
 
 
 def less_run(path, keys, done, before=()):
@@ -331,8 +349,9 @@ def walk_rows(table, args, title, path, pages, wc):
     at_end = r"^%d/%d\. lap" % (pages, pages)
     name = "End, " + title
     if table.want(name):
-        runs = [morvelin_run(args, path, pages, b"\x1b[F", at_end) for _ in range(args.repeat)]
-        mine, m = min(runs, key=lambda run: run[0])
+        runs = [morvelin_run(args, path, pages, b"\x1b[F", at_end, counting=True) for _ in range(args.repeat)]
+        timed = [run for run in runs if run[0] is not None] or runs
+        mine, m = min(timed, key=lambda run: run[0] or 0)
         theirs = less_run(path, b"G", r"^LESS END") if args.less else None
         # Form-feed lines only are the most pages a file of this size can hold.
         goal = "<= 8x wc -l, <= 1 s" if "form-feed" in title else "< 0.1 s"
@@ -343,6 +362,9 @@ def walk_rows(table, args, title, path, pages, wc):
             m = morvelin(args.morvelin, path, pages)
             warm(path)
             m.start()
+            if not m.still_counting():
+                m.stop()
+                return None
             began = time.perf_counter()
             m.wait(at_end.replace(r"^%d/" % pages, r"^1/"))
             took = time.perf_counter() - began
@@ -351,7 +373,7 @@ def walk_rows(table, args, title, path, pages, wc):
         table.add(name, best(args, count), None, wc, "wc -l", "<= End")
     name = "go to page by number, " + title
     if table.want(name):
-        table.add(name, morvelin_best(args, path, pages, b"%dg" % pages, at_end), None, wc, "wc -l", "<= End")
+        table.add(name, morvelin_best(args, path, pages, b"%dg" % pages, at_end, counting=True), None, wc, "wc -l", "<= End")
     name = "stop End with q, " + title
     if table.want(name):
         m = morvelin(args.morvelin, path, pages)
@@ -398,12 +420,16 @@ def one_line_rows(table, args, mb, page_path, page_pages, path, pages):
         for _ in range(args.repeat):
             for which in (True, False):
                 p, n = (path, pages) if which else (page_path, page_pages)
-                took = morvelin_run(args, p, n, keys, r"^%d/%d\. lap" % (n, n) if done == "at end" else done, before)[0]
+                at_end = done == "at end"
+                took = morvelin_run(args, p, n, keys, r"^%d/%d\. lap" % (n, n) if at_end else done, before, counting=at_end)[0]
+                if took is None:
+                    continue
                 if which:
                     mine = min(mine, took)
                 else:
                     theirs = min(theirs, took)
-        table.add(name, mine, None, theirs, "the same on the .page", "<= 2x .page")
+        table.add(name, None if mine == float("inf") else mine, None, None if theirs == float("inf") else theirs,
+                  "the same on the .page", "<= 2x .page")
 
 
 def main():
