@@ -502,27 +502,22 @@ TSourceChange InputChange(const TPageIndex& index, std::string_view name) {
   return SourceChange(index.Source.Input, name, index.Source.Reached);
 }
 
-std::string ReadInputStart(TPageIndex& index, std::size_t count) {
-  std::string sample(count, '\0');
-  std::size_t held = 0;
-  while (held < sample.size()) {
-    int got = 0;
-    IoError e = 0;
-    const int ask = static_cast<int>(std::min<std::size_t>(sample.size() - held, kWindowBytes));
-    auto* buffer = reinterpret_cast<unsigned char*>(sample.data() + held);
-    if (ReadSourceAt(index.Source.Input, held, buffer, ask, got, e) != TSourceRead::Data || got == 0) break;
-    held += static_cast<std::size_t>(got);
-  }
-  sample.resize(held);
-  return sample;
-}
-
 std::string_view InputStart(TPageIndex& index, std::size_t count, std::string& storage) {
   const TSourceWindow& w = index.Source;
   if (w.Start == 0 && static_cast<std::size_t>(w.Length) >= count) {
     return {reinterpret_cast<const char*>(w.Bytes.data()), count};
   }
-  storage = ReadInputStart(index, count);
+  storage.assign(count, '\0');
+  std::size_t held = 0;
+  while (held < storage.size()) {
+    int got = 0;
+    IoError e = 0;
+    const int ask = static_cast<int>(std::min<std::size_t>(storage.size() - held, kWindowBytes));
+    auto* buffer = reinterpret_cast<unsigned char*>(storage.data() + held);
+    if (ReadSourceAt(index.Source.Input, held, buffer, ask, got, e) != TSourceRead::Data || got == 0) break;
+    held += static_cast<std::size_t>(got);
+  }
+  storage.resize(held);
   return storage;
 }
 

@@ -186,13 +186,10 @@ IoError TakeSpoolFailure(TPageIndex& index);
 // bytes the index has read.
 TSourceChange InputChange(const TPageIndex& index, std::string_view name);
 
-// ReadInputStart returns the input's first bytes, up to count, as far as they
-// have come, without moving the window.
-std::string ReadInputStart(TPageIndex& index, std::size_t count);
-
-// InputStart returns what ReadInputStart does, as a view: of the window when
-// it holds all count bytes (as it does just after the index is opened on an
-// input that long), else of storage, which they are read into. A view of the
+// InputStart returns the input's first bytes, up to count, as far as they
+// have come, without moving the window: a view of the window when it holds
+// all count of them (as it does just after the index is opened on an input
+// that long), else of storage, which they are read into. A view of the
 // window lasts until the index reads again.
 std::string_view InputStart(TPageIndex& index, std::size_t count, std::string& storage);
 

@@ -115,7 +115,8 @@ TEST(Source, TheIndexOfAStreamTellsHowMuchOfItHasCome) {
   const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
   ASSERT_GE(writer, 0);
   Send(writer, "a1\na2\n");
-  EXPECT_EQ(ReadInputStart(index, 100), "a1\na2\n") << "as far as the bytes have come";
+  std::string read;
+  EXPECT_EQ(InputStart(index, 100, read), "a1\na2\n") << "as far as the bytes have come";
   EXPECT_EQ(KeptBytes(index), 6u);
   Send(writer, "a3\n");
   FindPages(index, UINT64_MAX);
