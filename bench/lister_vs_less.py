@@ -265,12 +265,17 @@ def own_first_page(binary, path, pages):
     return None if began is None or shown is None else shown - began
 
 
+def least(times):
+    """The least of times that are not None (the times of a shared machine
+    only ever come out longer than they are); None when there is none."""
+    timed = [t for t in times if t is not None]
+    return min(timed) if timed else None
+
+
 def best(args, action):
-    """The least of args.repeat runs of action (the times of a shared machine
-    only ever come out longer than they are); None when no run could be
-    timed (action returned None each time)."""
-    times = [t for t in (action() for _ in range(args.repeat)) if t is not None]
-    return min(times) if times else None
+    """The least of args.repeat runs of action; a run that could not be timed
+    returns None."""
+    return least(action() for _ in range(args.repeat))
 
 
 def tool_best(args, argv):
@@ -350,8 +355,8 @@ def walk_rows(table, args, title, path, pages, wc):
     name = "End, " + title
     if table.want(name):
         runs = [morvelin_run(args, path, pages, b"\x1b[F", at_end, counting=True) for _ in range(args.repeat)]
-        timed = [run for run in runs if run[0] is not None] or runs
-        mine, m = min(timed, key=lambda run: run[0] or 0)
+        mine = least(took for took, _ in runs)
+        m = next(m for took, m in runs if took == mine)
         theirs = less_run(path, b"G", r"^LESS END") if args.less else None
         # Form-feed lines only are the most pages a file of this size can hold.
         goal = "<= 8x wc -l, <= 1 s" if "form-feed" in title else "< 0.1 s"
@@ -416,20 +421,14 @@ def one_line_rows(table, args, mb, page_path, page_pages, path, pages):
         name += title
         if not table.want(name):
             continue
-        mine = theirs = float("inf")
+        times = {True: [], False: []}
         for _ in range(args.repeat):
             for which in (True, False):
                 p, n = (path, pages) if which else (page_path, page_pages)
                 at_end = done == "at end"
-                took = morvelin_run(args, p, n, keys, r"^%d/%d\. lap" % (n, n) if at_end else done, before, counting=at_end)[0]
-                if took is None:
-                    continue
-                if which:
-                    mine = min(mine, took)
-                else:
-                    theirs = min(theirs, took)
-        table.add(name, None if mine == float("inf") else mine, None, None if theirs == float("inf") else theirs,
-                  "the same on the .page", "<= 2x .page")
+                times[which].append(morvelin_run(args, p, n, keys, r"^%d/%d\. lap" % (n, n) if at_end else done, before,
+                                                 counting=at_end)[0])
+        table.add(name, least(times[True]), None, least(times[False]), "the same on the .page", "<= 2x .page")
 
 
 def main():
