@@ -15,7 +15,9 @@ the shell tool's on the same file (the anchor) and the ratios, which are what
 to read on a shared machine, where absolute times wander. The page cache is
 warmed the same way before each program's turn.
 
-- first page: from the start of the process to its first full screen; "own"
+- first page: from the program's start (its exec: the harness's fork before
+  it, some 13 ms of copying this Python process, is the same for both
+  programs and is left out) to its first full screen; "own"
   is Morvelin's own part of it, from its execve to its write of that screen
   as strace sees them (the rest is the terminal's), and "processor" the
   processor time it had used when the screen showed (its count of the pages
@@ -35,6 +37,10 @@ warmed the same way before each program's turn.
 - peak memory: the process's peak resident size at its end;
 - each of Morvelin's rows is the least of --repeat runs.
 
+Python's garbage collector runs only between two runs, never by itself: its
+pauses (0.1 to 1.2 s on a 2-core machine, at the same starts in every run of
+the bench) fell into the times taken, of both programs alike.
+
 less runs with -f (no question about a "binary" file of code page 852
 bytes) and -i (small letters match any case, as Morvelin's do).
 
@@ -43,6 +49,7 @@ walk to the end. A file of one line (no line end) is held to the .page file
 of the same size instead.
 """
 import argparse
+import gc
 import os
 import random
 import re
@@ -106,9 +113,12 @@ def write_file(path, block, size):
 
 
 def warm(path):
+    """Reads path through, so that the page cache holds it, then collects
+    Python's garbage, so that no collection falls into the time taken next."""
     with open(path, "rb") as f:
         while f.read(1 << 24):
             pass
+    gc.collect()
 
 
 def cpu_seconds(pid):
@@ -150,8 +160,10 @@ class Program:
         self.term.wait_for(lambda: re.search(pattern, self.bottom()) is not None, what=pattern, deadline=DEADLINE)
 
     def start(self):
-        began = time.perf_counter()
+        """Starts the program; returns the time from its exec (the spawn
+        returns once it has happened) to its first full screen."""
         self.term = Terminal(self.argv, cwd=self.folder)
+        began = time.perf_counter()
         self.term.child.delaybeforesend = None  # keys and the answer to a cursor query go at once
         self.wait(self.ready)
         took = time.perf_counter() - began
@@ -439,6 +451,7 @@ def main():
     parser.add_argument("--rows", default="")
     parser.add_argument("--repeat", type=int, default=3)
     args = parser.parse_args()
+    gc.disable()  # warm() collects
     args.morvelin = os.path.abspath(args.morvelin)
     if not os.path.exists(args.morvelin):
         sys.exit(__doc__)
