@@ -15,6 +15,9 @@ struct TDecoded {
   std::size_t Length;
 };
 
+// kMaxUtf8Length is the length of the longest UTF-8 character.
+inline constexpr std::size_t kMaxUtf8Length = 4;
+
 // DecodeUtf8At reads the character at position i of s (strict: no overlong
 // forms, no surrogates, nothing above U+10FFFF).
 TDecoded DecodeUtf8At(std::string_view s, std::size_t i);
@@ -32,6 +35,23 @@ inline constexpr std::size_t kGoodPerBadByte = 8;
 // the sample is the start of a longer text, and a character cut off at its
 // end counts as valid.
 TEncoding GuessEncoding(std::string_view sample, bool cut);
+
+// TEncodingGuess is GuessEncoding over a sample given in parts, one after
+// the other, so that no part needs to be held with the others.
+struct TEncodingGuess {
+  std::size_t Good = 0;  // characters above 127
+  std::size_t Bad = 0;   // bytes that start no valid character
+  bool Settled = false;  // the bytes still to come cannot make it UTF-8
+  char Held[kMaxUtf8Length - 1] = {};  // the start of a character that the last part cut off
+  std::size_t HeldLength = 0;
+};
+
+// AddToGuess counts the sample's next part; at most left bytes of the sample
+// come after it.
+void AddToGuess(TEncodingGuess& guess, std::string_view part, std::size_t left);
+
+// EndGuess returns what GuessEncoding returns for the whole sample given.
+TEncoding EndGuess(const TEncodingGuess& guess, bool cut);
 
 // EncodingName returns "852" or "UTF-8".
 std::string_view EncodingName(TEncoding e);

@@ -1,5 +1,6 @@
 #include "lister/search.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,61 @@ TEST(Encoding, EveryHighByteCountsWhereverItStands) {
       EXPECT_EQ(GuessEncoding(std::string(run, 'a') + sample, false), c.Want) << c.Name << ", led by " << run;
     }
   }
+}
+
+// The guess of a sample given in parts is the guess of the whole sample: the
+// parts cut it everywhere, inside characters of two to four bytes too, and
+// inside bytes that start none or stand in a broken character.
+TEST(Encoding, AGuessInPartsIsTheGuessOfTheWholeSample) {
+  const std::vector<std::string> pieces = {
+      "a", "text ", "\r\n",
+      "\xC3\xA1", "\xC5\x91", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",  // characters
+      "\xE1", "\xA0", "\x82", "\xF0\x9F", "\xE2\x82",                  // bytes that start none
+      "\xC0\x80", "\xED\xA0\x80", "\xF5\x80\x80\x80",                // overlong, surrogate, too high
+  };
+  std::mt19937 random(22);
+  const auto guessInParts = [](const std::string& sample, auto nextPart) {
+    TEncodingGuess guess;
+    for (std::size_t at = 0; at < sample.size();) {
+      const std::size_t n = std::min(nextPart(), sample.size() - at);
+      AddToGuess(guess, std::string_view(sample).substr(at, n), sample.size() - at - n);
+      at += n;
+    }
+    return guess;
+  };
+  // The parts count what the whole counts, stop where it stops and, unless
+  // stopped, hold back the same cut character at the end.
+  const auto same = [](const TEncodingGuess& a, const TEncodingGuess& b) {
+    return a.Good == b.Good && a.Bad == b.Bad && a.Settled == b.Settled &&
+           (a.Settled || std::string_view(a.Held, a.HeldLength) == std::string_view(b.Held, b.HeldLength));
+  };
+  std::size_t seen[2] = {};
+  for (int round = 0; round < 400; ++round) {
+    std::string sample;
+    const int count = 1 + static_cast<int>(random() % 40);
+    // Mostly characters, with a share of bad bytes that puts the samples on
+    // either side of the line.
+    for (int i = 0; i < count; ++i) {
+      const std::size_t k = random() % 8 < 6 ? random() % 7 : 7 + random() % (pieces.size() - 7);
+      sample += pieces[k];
+    }
+    TEncodingGuess whole;
+    AddToGuess(whole, sample, 0);
+    for (const bool cut : {false, true}) {
+      EXPECT_EQ(EndGuess(whole, cut), GuessEncoding(sample, cut)) << sample;
+      ++seen[GuessEncoding(sample, cut) == TEncoding::Utf8];
+    }
+    for (std::size_t size = 1; size <= 9; ++size) {
+      const TEncodingGuess parts = guessInParts(sample, [&] { return size; });
+      EXPECT_TRUE(same(parts, whole)) << "parts of " << size << ": " << sample;
+      for (const bool cut : {false, true}) EXPECT_EQ(EndGuess(parts, cut), EndGuess(whole, cut)) << sample;
+    }
+    std::mt19937 cuts(static_cast<unsigned>(round));
+    EXPECT_TRUE(same(guessInParts(sample, [&] { return static_cast<std::size_t>(cuts() % 6); }), whole))
+        << "parts of 0 to 5 bytes: " << sample;
+  }
+  EXPECT_GT(seen[0], 50u) << "too few samples guessed as code page 852";
+  EXPECT_GT(seen[1], 50u) << "too few samples guessed as UTF-8";
 }
 
 }  // namespace
