@@ -16,15 +16,15 @@ struct TLineEnd {
   TLineEndKind Kind;
 };
 
-// ReadWindowAt reads the window at offset; returns the bytes it holds (0 at
-// the end of the data, after a read failure, which is kept, or where a
-// stream's bytes have not come, which sets Waiting).
-int ReadWindowAt(TSourceWindow& w, std::uint64_t offset) {
+// ReadWindowAt reads the window at offset, at most size bytes; returns the
+// bytes it holds (0 at the end of the data, after a read failure, which is
+// kept, or where a stream's bytes have not come, which sets Waiting).
+int ReadWindowAt(TSourceWindow& w, std::uint64_t offset, int size = kWindowBytes) {
   if (w.Error != 0) return 0;
   if (w.Bytes.empty()) w.Bytes.resize(kWindowBytes);
   int got = 0;
   IoError e = 0;
-  const TSourceRead r = ReadSourceAt(w.Input, offset, w.Bytes.data(), kWindowBytes, got, e);
+  const TSourceRead r = ReadSourceAt(w.Input, offset, w.Bytes.data(), size, got, e);
   if (r == TSourceRead::Failed) w.Error = e;
   if (r == TSourceRead::Waiting) w.Waiting = true;
   w.Start = offset;
@@ -212,8 +212,9 @@ constexpr TPageNumber kPagesOneByOne = 16;
 // first that ends room bytes or more from the last page's start, whose
 // closing form-feed lines the window holds from there on (their ends and the
 // bytes after them), as StepPage would one by one; a window that holds less
-// than kFreshWindowBytes from there is read again there first. Returns true
-// when it added a page.
+// than kFreshWindowBytes from there is read again there first, unless the
+// walk goes to one of the next kPagesOneByOne pages. Returns true when it
+// added a page.
 //
 // The pages between two checkpoints are only counted; the page that makes
 // the next checkpoint, or passes room, is added alone, as are the pages of a
@@ -223,7 +224,7 @@ bool StepFormFeedPages(TPageIndex& index, std::uint64_t& walked, TPageNumber upT
   TSourceWindow& w = index.Source;
   const std::uint64_t start = index.LastStart;
   int held = Available(w, start);
-  if (held < kFreshWindowBytes) held = ReadWindowAt(w, start);
+  if (held < kFreshWindowBytes && upTo - index.Found > kPagesOneByOne) held = ReadWindowAt(w, start);
   if (held == 0) return false;
   const unsigned char* bytes = BytesAt(w, start);
   const auto n = static_cast<std::size_t>(held);
@@ -307,6 +308,7 @@ void OpenPageIndexOn(TPageIndex& index, TSource&& s, std::int32_t linesPerPage) 
   index.Probed = false;
   index.ProbeAt = 0;
   ForgetPages(index);
+  if (!IsStream(index)) ReadWindowAt(index.Source, 0, kFirstReadBytes);
   Probe(index);
 }
 
@@ -502,10 +504,10 @@ TSourceChange InputChange(const TPageIndex& index, std::string_view name) {
   return SourceChange(index.Source.Input, name, index.Source.Reached);
 }
 
-std::string_view InputStart(TPageIndex& index, std::size_t count, std::string& storage) {
+std::string_view InputBytes(TPageIndex& index, std::uint64_t offset, std::size_t count, std::string& storage) {
   const TSourceWindow& w = index.Source;
-  if (w.Start == 0 && static_cast<std::size_t>(w.Length) >= count) {
-    return {reinterpret_cast<const char*>(w.Bytes.data()), count};
+  if (offset >= w.Start && offset - w.Start + count <= static_cast<std::uint64_t>(w.Length)) {
+    return {reinterpret_cast<const char*>(BytesAt(w, offset)), count};
   }
   storage.assign(count, '\0');
   std::size_t held = 0;
@@ -514,7 +516,7 @@ std::string_view InputStart(TPageIndex& index, std::size_t count, std::string& s
     IoError e = 0;
     const int ask = static_cast<int>(std::min<std::size_t>(storage.size() - held, kWindowBytes));
     auto* buffer = reinterpret_cast<unsigned char*>(storage.data() + held);
-    if (ReadSourceAt(index.Source.Input, held, buffer, ask, got, e) != TSourceRead::Data || got == 0) break;
+    if (ReadSourceAt(index.Source.Input, offset + held, buffer, ask, got, e) != TSourceRead::Data || got == 0) break;
     held += static_cast<std::size_t>(got);
   }
   storage.resize(held);

@@ -32,6 +32,10 @@
 #include "lister/source.h"
 
 inline constexpr int kWindowBytes = 1 << 18;
+// The first read of a file asks for kFirstReadBytes only: the first touch
+// of the window's fresh memory costs more than the read, and a first page
+// seldom needs more.
+inline constexpr int kFirstReadBytes = 1 << 14;
 inline constexpr std::uint64_t kMaxPageBytes = 1 << 20;
 inline constexpr std::uint64_t kFormFeedProbeBytes = 1 << 20;
 inline constexpr std::uint64_t kNotSearched = UINT64_MAX;
@@ -186,12 +190,11 @@ IoError TakeSpoolFailure(TPageIndex& index);
 // bytes the index has read.
 TSourceChange InputChange(const TPageIndex& index, std::string_view name);
 
-// InputStart returns the input's first bytes, up to count, as far as they
-// have come, without moving the window: a view of the window when it holds
-// all count of them (as it does just after the index is opened on an input
-// that long), else of storage, which they are read into. A view of the
-// window lasts until the index reads again.
-std::string_view InputStart(TPageIndex& index, std::size_t count, std::string& storage);
+// InputBytes returns the input's bytes from offset on, up to count, as far
+// as they have come, without moving the window: a view of the window when it
+// holds all count of them, else of storage, which they are read into. A view
+// of the window lasts until the index reads again.
+std::string_view InputBytes(TPageIndex& index, std::uint64_t offset, std::size_t count, std::string& storage);
 
 // SplitLines returns the lines of text, without their line ends; a last line
 // with no line end counts, an empty text has no lines.

@@ -365,36 +365,44 @@ TEST(PageIndex, FindBytesFindsEveryMatchBothWaysAcrossTheReadWindows) {
   ClosePageIndex(index);
 }
 
-TEST(PageIndex, InputStartIsReadAcrossTheReadWindowsAndLeavesTheWindowAlone) {
+TEST(PageIndex, InputBytesAreReadAcrossTheReadWindowsAndLeaveTheWindowAlone) {
   std::string bytes;
   for (int i = 0; bytes.size() < 2 * kWindowBytes + 1000; ++i) bytes += "line " + std::to_string(i) + "\n";
   // Opened on a file whose first page a form-feed line closes, the window
-  // still holds the start (a file with none is probed further): it is not
-  // read again.
-  const std::string paged = "one\n\f\n" + bytes;
+  // holds the file's first read: what it holds is not read again, and
+  // finding the first pages reads no more.
+  const std::string paged = "one\n\f\ntwo\n\f\n" + bytes;
   TPageIndex pagedIndex;
   ASSERT_EQ(OpenPageIndex(pagedIndex, WriteTestFile("start.page", paged), 5), 0);
+  ASSERT_EQ(ReadPageText(pagedIndex, 1), "one\n");
+  ASSERT_EQ(ReadPageText(pagedIndex, 2), "two\n");
+  EXPECT_EQ(pagedIndex.Source.Length, kFirstReadBytes) << "the first pages were read with more";
   std::string read;
-  EXPECT_EQ(InputStart(pagedIndex, 100, read), paged.substr(0, 100));
+  EXPECT_EQ(InputBytes(pagedIndex, 0, 100, read), paged.substr(0, 100));
+  EXPECT_EQ(InputBytes(pagedIndex, kFirstReadBytes - 100, 100, read), paged.substr(kFirstReadBytes - 100, 100));
   EXPECT_TRUE(read.empty()) << "read again although the window held it";
+  EXPECT_EQ(InputBytes(pagedIndex, kFirstReadBytes - 100, 101, read), paged.substr(kFirstReadBytes - 100, 101));
+  EXPECT_EQ(read.size(), 101u) << "a part of the bytes asked for lay past the window";
   ClosePageIndex(pagedIndex);
   TPageIndex index;
   ASSERT_EQ(OpenPageIndex(index, WriteTestFile("start.txt", bytes), 5), 0);
   const std::string page2 = ReadPageText(index, 2);
   // Compared as sizes and then whole: a diff of two half-megabyte texts would take minutes.
   const std::size_t count = 2 * kWindowBytes + 10;
-  const std::string start(InputStart(index, count, read));
+  const std::string start(InputBytes(index, 0, count, read));
   EXPECT_EQ(start.size(), count);
   EXPECT_TRUE(start == bytes.substr(0, count));
-  const std::string whole(InputStart(index, bytes.size() + 5, read));
+  const std::string whole(InputBytes(index, 0, bytes.size() + 5, read));
   EXPECT_EQ(whole.size(), bytes.size()) << "a file shorter than asked for comes whole";
   EXPECT_TRUE(whole == bytes);
-  EXPECT_EQ(InputStart(index, 0, read), "");
+  EXPECT_EQ(InputBytes(index, 0, 0, read), "");
+  EXPECT_EQ(InputBytes(index, bytes.size() - 3, 10, read), bytes.substr(bytes.size() - 3));
+  EXPECT_EQ(InputBytes(index, bytes.size() + 3, 10, read), "");
   // With the window moved on, the start is read beside it.
   const TPageNumber farPage = PageHolding(index, kWindowBytes + kWindowBytes / 2);
   const std::string far = ReadPageText(index, farPage);
   ASSERT_FALSE(far.empty());
-  EXPECT_EQ(InputStart(index, 100, read), bytes.substr(0, 100));
+  EXPECT_EQ(InputBytes(index, 0, 100, read), bytes.substr(0, 100));
   EXPECT_EQ(ReadPageText(index, farPage), far);
   EXPECT_EQ(ReadPageText(index, 2), page2);
   EXPECT_FALSE(IsStream(index));

@@ -116,7 +116,8 @@ TEST(Source, TheIndexOfAStreamTellsHowMuchOfItHasCome) {
   ASSERT_GE(writer, 0);
   Send(writer, "a1\na2\n");
   std::string read;
-  EXPECT_EQ(InputStart(index, 100, read), "a1\na2\n") << "as far as the bytes have come";
+  EXPECT_EQ(InputBytes(index, 0, 100, read), "a1\na2\n") << "as far as the bytes have come";
+  EXPECT_EQ(InputBytes(index, 4, 100, read), "2\n");
   EXPECT_EQ(KeptBytes(index), 6u);
   Send(writer, "a3\n");
   FindPages(index, UINT64_MAX);

@@ -459,10 +459,21 @@ void ChangeFile(TViewer& v, std::int32_t step) {
 
 // GuessFileEncoding guesses from the input's first kEncodingProbeBytes, as
 // far as they have come (a character cut off at the sample's end counts).
+// It reads them in parts of kFirstReadBytes, the first of which the window
+// holds when the file has just been opened: the window's fresh memory is
+// not all touched before the first page shows.
 TEncoding GuessFileEncoding(TPageIndex& index) {
+  TEncodingGuess guess;
   std::string read;
-  const std::string_view sample = InputStart(index, kEncodingProbeBytes, read);
-  return GuessEncoding(sample, sample.size() == kEncodingProbeBytes);
+  std::size_t at = 0;
+  while (at < kEncodingProbeBytes && !guess.Settled) {
+    const std::size_t ask = std::min<std::size_t>(kFirstReadBytes, kEncodingProbeBytes - at);
+    const std::string_view part = InputBytes(index, at, ask, read);
+    at += part.size();
+    AddToGuess(guess, part, kEncodingProbeBytes - at);
+    if (part.size() < ask) break;
+  }
+  return EndGuess(guess, at == kEncodingProbeBytes);
 }
 
 // AsksIfBinary returns true when file k, just opened, is to be asked about:
@@ -472,7 +483,7 @@ bool AsksIfBinary(TViewer& v, std::int32_t k) {
   if (!v.AskIfBinary || IsStream(v.Index)) return false;
   if (std::find(v.Agreed.begin(), v.Agreed.end(), k) != v.Agreed.end()) return false;
   std::string read;
-  return LooksBinary(InputStart(v.Index, kBinaryProbeBytes, read));
+  return LooksBinary(InputBytes(v.Index, 0, kBinaryProbeBytes, read));
 }
 
 }  // namespace

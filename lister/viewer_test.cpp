@@ -693,4 +693,43 @@ TEST(Viewer, Utf8FileIsShownAsUtf8AndEToggles) {
   CloseViewer(old);
 }
 
+// The guess reads the file's first kEncodingProbeBytes in parts, the first of
+// which is the window's first read: characters across the parts' edges, a
+// character cut off at the sample's end and high bytes far into the sample
+// count as in one piece.
+TEST(Viewer, TheEncodingIsGuessedFromTheWholeSampleReadInParts) {
+  const std::string good = "\xC3\xA1";       // a UTF-8 character
+  const std::string euro = "\xE2\x82\xAC";  // one of three bytes
+  struct Case {
+    const char* Name;
+    std::size_t At;         // where the characters begin
+    std::string Characters;
+    TEncoding Want;
+  };
+  std::string sevenGood;
+  for (int i = 0; i < 7; ++i) sevenGood += good;
+  // A stray byte at 100, in the first part, and eight characters from just
+  // before a later part's end on.
+  const std::string strayThenEight = "\xE1" + std::string(3 * kFirstReadBytes - 10 - 101, 'z') + sevenGood + good;
+  const std::vector<Case> cases = {
+      {"one character across the first part's end", kFirstReadBytes - 1, good, TEncoding::Utf8},
+      {"a three-byte one across it", kFirstReadBytes - 2, euro, TEncoding::Utf8},
+      {"one across a later part's end", 5 * kFirstReadBytes - 1, good, TEncoding::Utf8},
+      {"one far into the sample", kEncodingProbeBytes - 100, good, TEncoding::Utf8},
+      {"seven, and one cut off by the sample's end", kEncodingProbeBytes - 14 - 1, sevenGood + euro, TEncoding::Utf8},
+      {"one past the sample", kEncodingProbeBytes, good, TEncoding::Cp852},
+      {"a stray byte, and enough characters for it in a later part", 100, strayThenEight, TEncoding::Utf8},
+      {"code page 852 far into it", kEncodingProbeBytes - 100, "\xA0rv\xA1z", TEncoding::Cp852},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "p1\r\n\f\r\n";
+    for (int line = 0; bytes.size() < c.At; ++line) bytes += "line " + std::to_string(line) + "\r\n";
+    bytes.resize(c.At, 'x');
+    bytes += c.Characters + std::string(kEncodingProbeBytes, 'y');
+    TViewer v = Viewer({{"late.page", bytes}});
+    EXPECT_EQ(v.Encoding, c.Want) << c.Name;
+    CloseViewer(v);
+  }
+}
+
 }  // namespace
