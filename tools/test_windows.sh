@@ -74,4 +74,15 @@ fi
 
 # A build may have run Wine: the tests start on a server and prefix of their own.
 fresh_wine
-timeout 1800 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+if ! timeout 1800 ctest --test-dir "$build" --output-on-failure -j "$jobs"; then
+  # Wine is quiet in the run (WINEDEBUG=-all): a program it could not start
+  # ends with no word. Its server's log, and the failed tests run again one
+  # by one with Wine's errors and its loading of programs shown, tell more.
+  # The run fails whatever they show.
+  echo "test_windows.sh: the Wine server's log:" >&2
+  cat "$wine_dir/wineserver.log" >&2
+  echo "test_windows.sh: the failed tests again, with Wine's messages:" >&2
+  WINEDEBUG=err+all,+loaddll,+process timeout 900 \
+    ctest --test-dir "$build" --rerun-failed --output-on-failure -j 1 || true
+  exit 1
+fi
