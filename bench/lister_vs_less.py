@@ -17,11 +17,13 @@ warmed the same way before each program's turn.
 
 - first page: from the program's start (its exec: the harness's fork before
   it, some 13 ms of copying this Python process, is the same for both
-  programs and is left out) to its first full screen; "own"
-  is Morvelin's own part of it, from its execve to its write of that screen
-  as strace sees them (the rest is the terminal's), and "processor" the
-  processor time it had used when the screen showed (its count of the pages
-  has begun by then);
+  programs and is left out) to its first full screen, the median of
+  FIRST_PAGE_STARTS starts of each program, taken in turn (a start takes a
+  few milliseconds, and the least of a few is luck on a shared machine);
+  "own" is Morvelin's own part of it, from its execve to its write of that
+  screen as strace sees them (the rest is the terminal's), and "processor"
+  the processor time it had used when the screen showed (its count of the
+  pages has begun by then);
 - End: from the End key (less: G), pressed as soon as the first page shows,
   to the last page on screen. Morvelin's count of the pages begins with its
   first page, some milliseconds before the terminal shows it: End, count and
@@ -35,7 +37,7 @@ warmed the same way before each program's turn.
 - stop: q pressed 0.2 s into a walk, to the message that it was stopped;
 - idle CPU: processor time used over IDLE_SECONDS once the count has ended;
 - peak memory: the process's peak resident size at its end;
-- each of Morvelin's rows is the least of --repeat runs.
+- each of Morvelin's other rows is the least of --repeat runs.
 
 Python's garbage collector runs only between two runs, never by itself: its
 pauses (0.1 to 1.2 s on a 2-core machine, at the same starts in every run of
@@ -54,6 +56,7 @@ import os
 import random
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -64,6 +67,7 @@ from ptyharness.terminal import Terminal
 
 DEADLINE = 900  # seconds for any one step of a 1 GB file
 IDLE_SECONDS = 5
+FIRST_PAGE_STARTS = 20  # starts of each program for its first page
 STOP_AFTER = 0.2  # seconds into a walk before q is pressed
 LESS_PROMPT = "LESS ?eEND:MORE."  # "LESS END" at the end of the file, "LESS MORE" before it
 BLOCK_PAGES = 3000  # pages of prose made before the block repeats
@@ -334,31 +338,32 @@ def less_run(path, keys, done, before=()):
 
 
 def first_page_rows(table, args, title, path, pages):
-    """First page, idle CPU and memory of each program on path."""
+    """First page of each program on path, and Morvelin's idle CPU and memory."""
     if not table.want("first page, " + title):
         return
-    runs = []
-    for _ in range(args.repeat):
-        m = morvelin(args.morvelin, path, pages)
+
+    def start(program):
         warm(path)
-        runs.append((m.start(), m))
-        m.wait(r"^1/%d\. lap" % pages)  # the idle count has ended
-        m.idle = m.idle_cpu_percent()
-        m.stop()
-    mine, m = min(runs, key=lambda run: run[0])
-    theirs = None
-    if args.less:
-        def less_start():
-            p = less(path)
-            warm(path)
-            took = p.start()
-            p.stop()
-            return took
-        theirs = best(args, less_start)
+        took = program.start()
+        program.stop()
+        return took
+
+    mine, theirs = [], []
+    for _ in range(FIRST_PAGE_STARTS):
+        mine.append(start(morvelin(args.morvelin, path, pages)))
+        if args.less:
+            theirs.append(start(less(path)))
+    m = morvelin(args.morvelin, path, pages)
+    warm(path)
+    m.start()
+    m.wait(r"^1/%d\. lap" % pages)  # the idle count has ended
+    m.idle = m.idle_cpu_percent()
+    m.stop()
     own = best(args, lambda: own_first_page(args.morvelin, path, pages)) if shutil.which("strace") else None
     table.add("first page, %s (own: %s ms, processor %.1f ms; idle CPU %.2f %%; peak %.0f MB)" % (
         title, "-" if own is None else "%.1f" % (own * 1000), m.own * 1000, m.idle, m.peak),
-        mine, theirs, goal="<= less, own < 0.020 s, idle < 0.1 %, < 16 MB")
+        statistics.median(mine), statistics.median(theirs) if theirs else None,
+        goal="<= less, own < 0.020 s, idle < 0.1 %, < 16 MB")
 
 
 def walk_rows(table, args, title, path, pages, wc):
