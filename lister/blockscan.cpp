@@ -21,6 +21,7 @@ using TByteSet = std::array<bool, kByteValues>;
 // ends and UTF-8's lead bytes of accented Latin letters less, the rest little.
 constexpr int kBlank = 150, kLineEnd = 25, kLatinLead = 60, kRare = 5;
 constexpr std::string_view kLettersByUse = "etaoinshrdlcumwfgypbvkjxqz";
+constexpr std::size_t kNeighbourBytes = 2;
 
 // Commonness returns the estimate for byte b.
 int Commonness(unsigned char b) {
@@ -143,7 +144,14 @@ TByteFinder MakeByteFinder(std::string_view pattern, TByteFold fold) {
   std::stable_sort(places.begin(), places.end(),
                    [](const TFilterPlace& a, const TFilterPlace& b) { return PlaceCommonness(a) < PlaceCommonness(b); });
   const TFilterPlace& rarest = places[0];
-  const TFilterPlace& next = places.size() > 1 ? places[1] : places[0];
+  // The second place is the rarest of those more than kNeighbourBytes from
+  // the first, where there is one: neighbouring letters go together in words
+  // far more often than their commonness says ("zö" of "xilofonzörej" in
+  // every "zöld"), and a letter of UTF-8 may take two bytes.
+  const auto apart = std::find_if(places.begin() + 1, places.end(), [&](const TFilterPlace& p) {
+    return p.Offset > rarest.Offset + kNeighbourBytes || p.Offset + kNeighbourBytes < rarest.Offset;
+  });
+  const TFilterPlace& next = apart != places.end() ? *apart : places.size() > 1 ? places[1] : places[0];
   finder.Filtered = true;
   finder.Filter.First = rarest.Offset <= next.Offset ? rarest : next;
   finder.Filter.Second = rarest.Offset <= next.Offset ? next : rarest;

@@ -156,6 +156,18 @@ TEST(BlockScan, FilterTakesRareBytesInEveryFormThatFoldsToThem) {
   EXPECT_EQ(e.Filter.Second.Count, 1);
   EXPECT_LT(e.Filter.First.Offset, e.Filter.Second.Offset);
   EXPECT_EQ(e.Filter.First.Bytes[0], static_cast<unsigned char>(exact.Bytes[e.Filter.First.Offset]));
+  // The two places stand apart where the pattern lets them: in small letters
+  // "z" and "ö" are the rarest, and stand together in many a word ("zöld").
+  for (const TEncoding encoding : {TEncoding::Cp852, TEncoding::Utf8}) {
+    const TPattern p = MakePattern(Cp852("xilofonzörej"), encoding, false);
+    const TByteFinder f = MakeByteFinder(p.Bytes, p.Fold);
+    ASSERT_TRUE(f.Filtered);
+    EXPECT_GT(f.Filter.Second.Offset, f.Filter.First.Offset + 2) << (encoding == TEncoding::Utf8 ? "UTF-8" : "852");
+  }
+  const TPattern together = MakePattern(Cp852("zö"), TEncoding::Cp852, false);
+  const TByteFinder t = MakeByteFinder(together.Bytes, together.Fold);
+  ASSERT_TRUE(t.Filtered);
+  EXPECT_EQ(t.Filter.Second.Offset, t.Filter.First.Offset + 1) << "a short pattern has no places apart: it takes both";
   const TPattern small = MakePattern(Cp852("ő"), TEncoding::Utf8, false);
   const TByteFinder s = MakeByteFinder(small.Bytes, small.Fold);
   ASSERT_TRUE(s.Filtered);
