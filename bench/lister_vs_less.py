@@ -107,13 +107,17 @@ def prose_block(encoding, paged):
 
 
 def write_file(path, block, size):
-    """Writes block over and over until the file holds size bytes."""
+    """Writes block over and over until the file holds size bytes, and waits
+    until the disk has it: the system's writing back of a gigabyte just
+    written went on during the first rows timed."""
     chunk = block * max(1, (1 << 22) // len(block))
     with open(path, "wb") as f:
         left = size
         while left > 0:
             f.write(chunk[:left])
             left -= len(chunk)
+        f.flush()
+        os.fsync(f.fileno())
 
 
 def warm(path):
