@@ -35,26 +35,6 @@ std::size_t NextHighByte(std::string_view s, std::size_t i) {
   return i;
 }
 
-}  // namespace
-
-// DecodeUtf8At leaves the reading to the code page's UTF-8 decoder.
-TDecoded DecodeUtf8At(std::string_view s, std::size_t i) {
-  char32_t cp = 0;
-  const std::size_t length = DecodeUtf8(s.substr(i), cp);
-  return {length == 0 ? 0 : cp, length};
-}
-
-bool IsUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const TDecoded d = DecodeUtf8At(s, i);
-    if (d.Length == 0) return false;
-    i += d.Length;
-  }
-  return true;
-}
-
-namespace {
-
 // CountCharacters counts the characters above 127 of text and the bytes
 // that start none. It stops once the bytes left, text's and the left that
 // come after it, at one character above 127 for every two of them, could not
@@ -73,6 +53,22 @@ void CountCharacters(TEncodingGuess& guess, std::string_view text, std::size_t l
 }
 
 }  // namespace
+
+// DecodeUtf8At leaves the reading to the code page's UTF-8 decoder.
+TDecoded DecodeUtf8At(std::string_view s, std::size_t i) {
+  char32_t cp = 0;
+  const std::size_t length = DecodeUtf8(s.substr(i), cp);
+  return {length == 0 ? 0 : cp, length};
+}
+
+bool IsUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const TDecoded d = DecodeUtf8At(s, i);
+    if (d.Length == 0) return false;
+    i += d.Length;
+  }
+  return true;
+}
 
 // AddToGuess holds back a character cut off at the part's end, and reads it
 // with the bytes of the next part it needs.

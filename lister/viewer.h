@@ -13,8 +13,8 @@
 #include "lister/pageindex.h"
 #include "lister/viewkeys.h"
 
-// The encoding is guessed from the input's first kEncodingProbeBytes: as
-// many as the first window holds, so the guess reads nothing of its own.
+// The encoding is guessed from the input's first kEncodingProbeBytes, as many
+// as a window holds, read in parts into a buffer of the guess's own.
 inline constexpr std::size_t kEncodingProbeBytes = kWindowBytes;
 
 // The commands that walk the input, and so may take long or wait for a
