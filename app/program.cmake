@@ -27,6 +27,8 @@ topage_test(topage_cmdline_test cmdline_test.cpp LIBS app_cmdline console_memory
 if(NOT WIN32)
   topage_python_test(topage_e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e/topage_e2e_test.py ${TOPAGE_BIN_DIR} TIMEOUT 300)
   topage_python_test(handover_e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e/handover_e2e_test.py ${TOPAGE_BIN_DIR} TIMEOUT 900)
+  topage_python_test(pagefile_e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e/pagefile_e2e_test.py ${TOPAGE_BIN_DIR}
+                     TIMEOUT 600)
   topage_python_test(topage_cmdline_e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e/cmdline_e2e_test.py ${TOPAGE_BIN_DIR}
                      TIMEOUT 300)
 endif()

@@ -38,9 +38,12 @@ IoError SysOpenForReading(const std::string& name, SysHandle& handle);
 // A link named name is replaced by the new file, never written through.
 // On POSIX a regular file that has other links, whose folder does not let
 // this process put a new file in its place, or whose owner and group this
-// process may not give a new file, is written in place instead, emptied
-// first: its links, owner and group stay, and an interruption leaves it
-// incomplete.
+// process may not give a new file, is written in place instead: its links,
+// owner and group stay. The new file is written whole to a private file
+// without a name first (in name's folder, or where that takes no new file,
+// the temporary folder); SysFinishWriting then keeps a durable copy of the
+// old file as name + kCopySuffix (textfile_sys.h) where the folder and the
+// file allow, writes the old file over and removes the copy.
 IoError SysCreateForWriting(const std::string& name, SysHandle source, SysHandle& handle);
 
 // SysCreateForWriting without a source: a new file gets the usual mode.

@@ -1,16 +1,19 @@
 // Text files on POSIX: descriptors opened
 // with O_CLOEXEC, errno turned into I/O error numbers, the sharing rule kept by
 // the process itself, and a written file made without a name (O_TMPFILE) and
-// linked into place, or put in place by rename(2), or written in place.
+// linked into place, or put in place by rename(2), or written in place from a
+// whole private copy, with a copy of the old file kept beside it meanwhile.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -48,7 +51,8 @@ constexpr mode_t kPrivateMode = 0600;
 constexpr char kOwnDescriptors[] = "/proc/self/fd/";
 
 // How a written file reaches its name: linked when it is whole (it has no
-// name before), renamed from its temporary name, or written in place.
+// name before), renamed from its temporary name, or copied over the old file
+// in place once it is whole.
 enum class TPlacement : std::uint8_t { Unnamed, Temporary, InPlace };
 
 // TPendingFile is a file open for writing whose new file is not in place yet.
@@ -67,6 +71,12 @@ struct TPendingFile {
   uid_t Owner = 0;
   gid_t Group = 0;
   mode_t Mode = 0;             // the final permission bits
+  gid_t SourceGroup = 0;       // a first file's source: its group and its
+  mode_t SourceMode = 0;       // permission bits, when HasSource
+  bool HasSource = false;
+  int Page = -1;               // in place: the old file, open for writing over it
+  bool PageReadable = false;   // in place: Page reads too, so a copy can be kept
+  bool CopyBeside = false;     // in place: the new file stands in the old one's folder
 };
 std::array<TPendingFile, kMaxPendingFiles> pending;
 
@@ -212,6 +222,16 @@ mode_t NewFileMode(SysHandle source) {
   return mode;
 }
 
+// GroupMode returns mode with its group bits narrowed, for a new file of the
+// group gid whose source p gave: a group other than the source's has only the
+// rights the source gives everyone else (a setgid folder's group).
+mode_t GroupMode(const TPendingFile& p, gid_t gid, mode_t mode) {
+  constexpr mode_t kGroupBits = 0070;
+  constexpr int kGroupShift = 3;
+  if (!p.HasSource || gid == p.SourceGroup) return mode;
+  return (mode & ~kGroupBits) | (mode & ((p.SourceMode & S_IRWXO) << kGroupShift));
+}
+
 // FreePendingSlot returns a slot not in use, or nullptr.
 TPendingFile* FreePendingSlot() {
   for (TPendingFile& p : pending) {
@@ -284,9 +304,15 @@ IoError CreateTemporary(const std::string& target, int& fd, std::string& tempora
 }
 
 // OpenInPlace opens the regular file target, which lstat gave as info, for
-// writing over it, and empties it; never a file that took its name meanwhile.
-IoError OpenInPlace(const std::string& target, const struct stat& info, int& fd) {
-  fd = OpenRetrying(target, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
+// writing over it later, and for reading where it may; never a file that took
+// its name meanwhile.
+IoError OpenInPlace(const std::string& target, const struct stat& info, int& fd, bool& readable) {
+  readable = true;
+  fd = OpenRetrying(target, O_RDWR | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0 && errno == EACCES) {
+    readable = false;
+    fd = OpenRetrying(target, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
+  }
   if (fd < 0) return SysErrnoNumber(errno, target);
   struct stat now{};
   const int flags = fcntl(fd, F_GETFL);
@@ -295,12 +321,63 @@ IoError OpenInPlace(const std::string& target, const struct stat& info, int& fd)
     close(fd);
     return kErrAccessDenied;
   }
-  if (ftruncate(fd, 0) != 0) {
-    const int e = errno;
-    close(fd);
-    return SysErrnoNumber(e, target);
-  }
   return 0;
+}
+
+// IsFolderRefusal returns true when e says a folder takes no new file.
+bool IsFolderRefusal(int e) { return e == EACCES || e == EPERM || e == EROFS; }
+
+// The temporary folder when TMPDIR names none, or one that takes no file.
+constexpr char kSystemTemporaryFolder[] = "/tmp/";
+
+// TemporaryFolder returns the folder that TMPDIR names, with a final slash,
+// when it names an absolute one; else "".
+std::string TemporaryFolder() {
+  const char* dir = std::getenv("TMPDIR");
+  if (dir == nullptr || dir[0] != '/') return {};
+  std::string folder = dir;
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// CreateScratch makes a private file without a name, open for reading and
+// writing, in the folder of target; returns its descriptor, or -1 with errno.
+// Where the file system cannot make one without a name, it is made under a
+// temporary name that is removed at once.
+int CreateScratch(const std::string& target) {
+  const std::string folder = FolderOf(target);
+  int fd = OpenRetrying(folder.empty() ? "." : folder, O_TMPFILE | O_RDWR, kPrivateMode);
+  if (fd >= 0 || IsFolderRefusal(errno)) return fd;
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    const std::string temporary = TemporaryPath(target);
+    fd = OpenRetrying(temporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kPrivateMode);
+    if (fd >= 0) {
+      unlink(temporary.c_str());
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+// MakeInPlace opens the old file target and makes the private file that the
+// new one is written to first: in target's folder, or, in a folder that takes
+// no new file, in TMPDIR, or where that takes none either, in /tmp.
+IoError MakeInPlace(const std::string& target, const TTarget& t, TPendingFile& slot, int& fd) {
+  if (const IoError error = OpenInPlace(target, t.Info, slot.Page, slot.PageReadable); error != 0) return error;
+  slot.CopyBeside = true;
+  fd = CreateScratch(target);
+  const std::string fileName = target.substr(FolderOf(target).size());
+  for (const std::string& folder : {TemporaryFolder(), std::string(kSystemTemporaryFolder)}) {
+    if (fd >= 0 || !IsFolderRefusal(errno) || folder.empty()) continue;
+    slot.CopyBeside = false;
+    fd = CreateScratch(folder + fileName);
+  }
+  if (fd >= 0) return 0;
+  const IoError error = SysErrnoNumber(errno, target);
+  close(slot.Page);
+  slot.Page = -1;
+  return error;
 }
 
 // MakeFile makes the file to write for target and records how it reaches
@@ -313,7 +390,7 @@ IoError MakeFile(const std::string& target, const TTarget& t, TPendingFile& slot
                                      !MayGiveOwnerAndGroup(t.Info));
   if (inPlace) {
     slot.Placement = TPlacement::InPlace;
-    return OpenInPlace(target, t.Info, fd);
+    return MakeInPlace(target, t, slot, fd);
   }
   fd = CreateUnnamed(target);
   if (fd >= 0) {
@@ -332,7 +409,108 @@ IoError MakeFile(const std::string& target, const TTarget& t, TPendingFile& slot
 // file's owner and group; returns the error number.
 IoError GiveOwnerAndMode(const TPendingFile& p) {
   if (p.KeepOwner && fchown(p.Descriptor, p.Owner, p.Group) != 0) return SysErrnoNumber(errno, p.Target);
-  return fchmod(p.Descriptor, p.Mode) == 0 ? 0 : SysErrnoNumber(errno, p.Target);
+  struct stat info{};
+  if (fstat(p.Descriptor, &info) != 0) return SysErrnoNumber(errno, p.Target);
+  const mode_t mode = p.KeepOwner ? p.Mode : GroupMode(p, info.st_gid, p.Mode);
+  return fchmod(p.Descriptor, mode) == 0 ? 0 : SysErrnoNumber(errno, p.Target);
+}
+
+// CopyBytes copies size bytes from the start of from over the start of to;
+// returns the error number.
+IoError CopyBytes(int from, int to, off_t size) {
+  constexpr std::size_t kChunk = 1 << 16;
+  std::vector<char> chunk(kChunk);
+  off_t at = 0;
+  while (at < size) {
+    const auto want = static_cast<std::size_t>(std::min<off_t>(size - at, static_cast<off_t>(kChunk)));
+    const ssize_t got = pread(from, chunk.data(), want, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got == 0 ? kErrReadFailed : SysErrnoNumber(errno, "");
+    for (ssize_t put = 0; put < got;) {
+      const ssize_t n = pwrite(to, chunk.data() + put, static_cast<std::size_t>(got - put), at + put);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return kErrWriteFailed;
+      put += n;
+    }
+    at += got;
+  }
+  return 0;
+}
+
+// SizeOf returns the size of the open file fd, or -1.
+off_t SizeOf(int fd) {
+  struct stat info{};
+  return fstat(fd, &info) == 0 ? info.st_size : -1;
+}
+
+// SyncFolder makes the names in the folder of name durable; a file system
+// that cannot sync a folder has nothing to make durable.
+void SyncFolder(const std::string& name) {
+  const std::string folder = FolderOf(name);
+  const int fd = OpenRetrying(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  (void)fsync(fd);
+  close(fd);
+}
+
+// KeepCopy makes copy a whole, durable copy of the old file p.Page, with no
+// more rights than it; whatever stood at that name, but a folder, goes first,
+// so that the copy is never written through a link; returns the error number
+// (and no copy is left on failure).
+IoError KeepCopy(const TPendingFile& p, const std::string& copy) {
+  struct stat there{};
+  if (lstat(copy.c_str(), &there) == 0 && !S_ISDIR(there.st_mode) && unlink(copy.c_str()) != 0) {
+    return SysErrnoNumber(errno, copy);
+  }
+  struct stat page{};
+  if (fstat(p.Page, &page) != 0) return SysErrnoNumber(errno, p.Target);
+  const int fd = OpenRetrying(copy, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, kPrivateMode & page.st_mode);
+  if (fd < 0) return SysErrnoNumber(errno, copy);
+  IoError error = CopyBytes(p.Page, fd, page.st_size);
+  // Given the old file's owner and group where this process may, the copy
+  // may have its permissions too.
+  if (error == 0 && fchown(fd, page.st_uid, page.st_gid) == 0) (void)fchmod(fd, page.st_mode & kPermissionBits);
+  if (error == 0 && fsync(fd) != 0) error = SysErrnoNumber(errno, copy);
+  if (close(fd) != 0 && error == 0 && errno != EINTR) error = kErrWriteFailed;
+  if (error != 0) {
+    unlink(copy.c_str());
+    return error;
+  }
+  SyncFolder(copy);
+  return 0;
+}
+
+// OverwriteWith writes the size bytes of from over the file to and cuts it
+// there; returns the error number.
+IoError OverwriteWith(int from, int to, off_t size) {
+  if (const IoError error = CopyBytes(from, to, size); error != 0) return error;
+  if (ftruncate(to, size) != 0) return SysErrnoNumber(errno, "");
+  return fsync(to) == 0 ? 0 : kErrWriteFailed;
+}
+
+// FinishInPlace writes the whole new file p.Descriptor over the old one,
+// keeping a copy of the old one beside it meanwhile where it can; returns the
+// error number. On failure the old file is as it was (but for a failure to
+// put it back, when its copy stays).
+IoError FinishInPlace(const TPendingFile& p) {
+  const off_t size = SizeOf(p.Descriptor);
+  if (size < 0) return SysErrnoNumber(errno, p.Target);
+  const std::string copy = p.Target + kCopySuffix;
+  const bool keepCopy = p.CopyBeside && p.PageReadable;
+  if (keepCopy) {
+    if (const IoError error = KeepCopy(p, copy); error != 0) return error;
+  }
+  const IoError error = OverwriteWith(p.Descriptor, p.Page, size);
+  if (error != 0 && keepCopy) {
+    // The old file comes back from its copy; where it cannot, the copy stays.
+    const int old = OpenRetrying(copy, O_RDONLY | O_NOFOLLOW);
+    const off_t oldSize = old >= 0 ? SizeOf(old) : -1;
+    if (oldSize >= 0 && OverwriteWith(old, p.Page, oldSize) == 0) unlink(copy.c_str());
+    if (old >= 0) close(old);
+    return error;
+  }
+  if (keepCopy) unlink(copy.c_str());
+  return error;
 }
 
 // LinkUnnamed gives the whole unnamed file its name: the target's own when
@@ -362,6 +540,8 @@ IoError LinkUnnamed(TPendingFile& p) {
 // frees the slot.
 void ForgetPending(TPendingFile& p, bool removeFile) {
   if (removeFile && p.Temporary[0] != '\0') unlink(p.Temporary);
+  if (p.Page >= 0) close(p.Page);
+  p.Page = -1;
   p.InUse = 0;
   p.Descriptor = -1;
   RestoreFileSizeSignal();
@@ -404,6 +584,10 @@ IoError SysCreateForWriting(const std::string& target, SysHandle source, SysHand
     slot->Owner = t.Info.st_uid;
     slot->Group = t.Info.st_gid;
     slot->Mode = t.Regular ? (t.Info.st_mode & kPermissionBits) : NewFileMode(source);
+    struct stat sourceInfo{};
+    slot->HasSource = source != kNoSysHandle && fstat(static_cast<int>(source), &sourceInfo) == 0;
+    slot->SourceGroup = sourceInfo.st_gid;
+    slot->SourceMode = sourceInfo.st_mode & kPermissionBits;
     slot->InUse = 1;
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -424,12 +608,16 @@ IoError SysFinishWriting(SysHandle handle) {
   sigset_t all, before;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &before);
-  if (p.Placement != TPlacement::InPlace) error = GiveOwnerAndMode(p);
+  if (p.Placement == TPlacement::InPlace) {
+    error = FinishInPlace(p);
+  } else {
+    error = GiveOwnerAndMode(p);
+  }
   // A failed close may be a write the system could not finish (NFS, a full
   // quota); a copy of the descriptor is closed first, so that the file is
   // known to be whole before it gets a name.
-  const int copy = dup(p.Descriptor);
-  if (error == 0 && (copy < 0 || (close(copy) != 0 && errno != EINTR))) error = kErrWriteFailed;
+  const int copy = p.Placement == TPlacement::InPlace ? -1 : dup(p.Descriptor);
+  if (error == 0 && p.Placement != TPlacement::InPlace && (copy < 0 || (close(copy) != 0 && errno != EINTR))) error = kErrWriteFailed;
   if (error == 0 && p.Placement == TPlacement::Unnamed) error = LinkUnnamed(p);
   if (close(p.Descriptor) != 0 && error == 0 && errno != EINTR) error = kErrWriteFailed;
   if (error == 0 && p.Placement == TPlacement::Temporary && rename(p.Temporary, p.Target.c_str()) != 0) {

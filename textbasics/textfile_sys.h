@@ -17,6 +17,12 @@ inline constexpr int kTemporaryRandom = 5;
 inline constexpr int kTemporaryAttempts = 100;  // names tried before giving up
 inline constexpr std::size_t kMaxNameInFolder = 255;
 
+// A file written in place (one with other links, or one that no new file may
+// replace) is written whole to a private file first; then a copy of the old
+// file is kept beside it under its name and this suffix while it is written
+// over, and removed once the new one is whole.
+inline constexpr char kCopySuffix[] = "~";
+
 // TemporaryFileName returns the temporary name (without a folder) for the
 // file named fileName (without a folder). A cut never splits a UTF-8 character.
 std::string TemporaryFileName(std::string_view fileName, std::uint64_t seed);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -381,6 +382,116 @@ TEST_F(TextFileTest, APageThatCannotBeReplacedIsWrittenInPlace) {
   });
   EXPECT_EQ(r.ExitCode, kErrAccessDenied);
   chmod(Path("locked").c_str(), 0755);
+}
+
+// A page of a group its owner has only as a supplementary group is one a
+// new file may take the place of: it is replaced whole, not written in place.
+TEST_F(TextFileTest, ASupplementaryGroupOfTheOwnerLetsThePageBeReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "the user and its groups are set up by root";
+  const uid_t user = 65534;
+  const gid_t own = 65534;
+  const gid_t extra = 65533;
+  chmod(dir_.c_str(), 0755);
+  fs::create_directory(Path("home"));
+  ASSERT_EQ(chown(Path("home").c_str(), user, own), 0);
+  const std::string page = Put("home/out.page", "old\r\n");
+  ASSERT_EQ(chown(page.c_str(), user, extra), 0);
+  chmod(page.c_str(), 0640);
+  struct stat before{};
+  ASSERT_EQ(stat(page.c_str(), &before), 0);
+  const ChildResult r = RunInChild([&] {
+    const gid_t groups[] = {extra};
+    if (setgroups(1, groups) != 0 || setgid(own) != 0 || setuid(user) != 0) _exit(90);
+    TextFile f;
+    CreateTextForWriting(f, page);
+    WriteTextLine(f, "new");
+    CloseTextFile(f);
+  });
+  EXPECT_EQ(r.ExitCode, 0) << r.Output;
+  struct stat after{};
+  ASSERT_EQ(stat(page.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "written in place";
+  EXPECT_EQ(after.st_uid, user);
+  EXPECT_EQ(after.st_gid, extra);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadFileBytes(page), "new\r\n");
+}
+
+// A setgid folder gives a new file its own group: that group gets no right
+// that the source denies it, so only what the source grants everyone, unless
+// it is the source's group too.
+TEST_F(TextFileTest, ASetgidFolderGroupGetsOnlyWhatTheSourceGrantsIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "the folder is given to another group by root";
+  const gid_t staff = 65534;
+  const mode_t oldMask = umask(002);
+  fs::create_directory(Path("shared"));
+  ASSERT_EQ(chown(Path("shared").c_str(), 0, staff), 0);
+  ASSERT_EQ(chmod(Path("shared").c_str(), 02775), 0);
+  struct Row { mode_t source; gid_t sourceGroup; mode_t want; };
+  const Row rows[] = {{0640, 0, 0600}, {0660, 0, 0600}, {0644, 0, 0644}, {0664, 0, 0644},
+                      {0606, 0, 0604}, {0640, staff, 0640}, {0664, staff, 0664}};
+  for (const Row& r : rows) {
+    const std::string source = Put("shared/src", "text\n");
+    ASSERT_EQ(chown(source.c_str(), 0, r.sourceGroup), 0);
+    ASSERT_EQ(chmod(source.c_str(), r.source), 0);
+    TextFile in, out;
+    ASSERT_TRUE(OpenTextForReading(in, source));
+    CreateTextForWriting(out, Path("shared/src.page"), &in);
+    CloseTextFile(in);
+    CloseTextFile(out);
+    struct stat info{};
+    ASSERT_EQ(stat(Path("shared/src.page").c_str(), &info), 0);
+    EXPECT_EQ(info.st_gid, staff);
+    EXPECT_EQ(info.st_mode & 07777, r.want) << std::oct << r.source << " of group " << std::dec << r.sourceGroup;
+    fs::remove(Path("shared/src.page"));
+  }
+  umask(oldMask);
+}
+
+// A file written in place gets the new text only once it is whole: a write
+// that fails (the file size limit, a full disk) leaves the old text, and so
+// does a copy that cannot be kept; a copy is made anew beside it, never
+// through what stood at its name, and goes once the new text is in place.
+TEST_F(TextFileTest, AFileWrittenInPlaceIsOldOrNewNeverHalf) {
+  const std::string page = Put("out.page", "old page\r\n");
+  fs::create_hard_link(page, Path("other"));
+  const ChildResult limited = RunInChild([&] {
+    const rlimit small{300, 300};
+    setrlimit(RLIMIT_FSIZE, &small);
+    TextFile f;
+    CreateTextForWriting(f, page);
+    for (int i = 0; i < 100; ++i) WriteTextLine(f, "a line of the new page");
+    CloseTextFile(f);
+  });
+  EXPECT_EQ(limited.ExitCode, kErrWriteFailed) << limited.Output;
+  EXPECT_EQ(ReadFileBytes(page), "old page\r\n");
+  EXPECT_EQ(Names(), (Lines{"other", "out.page"}));
+  // What stands at the copy's name is removed, not written through.
+  const std::string victim = Put("victim", "precious\n");
+  fs::create_symlink(victim, Path("out.page~"));
+  const ChildResult linked = RunInChild([&] {
+    TextFile f;
+    CreateTextForWriting(f, page);
+    WriteTextLine(f, "new");
+    CloseTextFile(f);
+  });
+  EXPECT_EQ(linked.ExitCode, 0) << linked.Output;
+  EXPECT_EQ(ReadFileBytes(page), "new\r\n");
+  EXPECT_EQ(ReadFileBytes(Path("other")), "new\r\n");
+  EXPECT_EQ(ReadFileBytes(victim), "precious\n");
+  EXPECT_EQ(Names(), (Lines{"other", "out.page", "victim"}));
+  // A folder there leaves no room for the copy: the old text stays.
+  fs::create_directory(Path("out.page~"));
+  const ChildResult blocked = RunInChild([&] {
+    TextFile f;
+    CreateTextForWriting(f, page);
+    WriteTextLine(f, "newer");
+    CloseTextFile(f);
+  });
+  EXPECT_NE(blocked.ExitCode, 0) << blocked.Output;
+  EXPECT_EQ(ReadFileBytes(page), "new\r\n");
+  EXPECT_EQ(Names(), (Lines{"other", "out.page", "out.page~", "victim"}));
+  EXPECT_TRUE(fs::is_empty(Path("out.page~")));
 }
 
 // Killed while it is written, the new file leaves nothing behind: it has no
