@@ -9,5 +9,6 @@
 
 int main() {
   std::set_new_handler(StopOnOutOfMemory);
+  ReserveStopMemory();
   return TopageMain(SystemArguments());
 }

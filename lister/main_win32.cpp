@@ -3,9 +3,11 @@
 #include <new>
 
 #include "lister/listermain.h"
+#include "textbasics/runtimestop.h"
 #include "textbasics/sysname_win32.h"
 
 int main() {
   std::set_new_handler(StopListerOutOfMemory);
+  ReserveStopMemory();
   return ListerMain(SystemArguments());
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "textbasics/runtimestop_sys.h"
 
@@ -112,7 +113,40 @@ void UnregisterStopCleanup(void (*cleanup)()) {
 
 void RunEndCleanups() { RunCleanups(true); }
 
-void StopOnOutOfMemory() { RunTimeStop(kErrOutOfMemory); }
+namespace {
+
+// Enough for the end's clean-ups and message; below the size that the C
+// library maps on its own, so that, given back, it serves small allocations.
+constexpr std::size_t kStopReserveBytes = 64 * 1024;
+void* stopReserve = nullptr;
+
+// The message of a stop with no memory left at all.
+constexpr std::string_view kBareOutOfMemoryLine = "Runtime error 203\r\n";
+
+}  // namespace
+
+void ReserveStopMemory() {
+  if (stopReserve == nullptr) stopReserve = std::malloc(kStopReserveBytes);
+}
+
+void ReleaseStopMemory() {
+  std::free(stopReserve);
+  stopReserve = nullptr;
+}
+
+// A second shortage, inside the stop itself, runs only the signal-safe
+// clean-ups and writes a message that needs no memory.
+void StopOnOutOfMemory() {
+  static bool stopping = false;
+  if (!stopping) {
+    stopping = true;
+    ReleaseStopMemory();
+    RunTimeStop(kErrOutOfMemory);
+  }
+  RunEndCleanups();
+  (void)SysWriteAll(SysStopOutput(), kBareOutOfMemoryLine);
+  std::_Exit(kErrOutOfMemory);
+}
 
 // RunTimeStop ends the program with n after its clean-ups and message.
 [[noreturn]] __attribute__((noinline)) void RunTimeStop(IoError n) {

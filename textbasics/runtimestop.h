@@ -14,6 +14,16 @@
 // the program with 203.
 [[noreturn]] void StopOnOutOfMemory();
 
+// ReserveStopMemory sets aside a little memory, which ReleaseStopMemory gives
+// back when the program has run out, so that the clean-ups and the message of
+// its end find what they need. A main that installs a new-handler calls it
+// once, right after.
+void ReserveStopMemory();
+
+// ReleaseStopMemory gives back the memory that ReserveStopMemory set aside,
+// if any is left.
+void ReleaseStopMemory();
+
 // The clean-ups: at most kMaxStopCleanups are kept at a time, and each
 // registration runs at most once, whichever end comes first.
 inline constexpr int kMaxStopCleanups = 8;
