@@ -2,19 +2,25 @@
 #include "lister/cmdline.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace {
 
-// StartPageOf reads "+N" into page; false when N is not 1 to 18 digits. +0
-// is the first page, as in less.
+// StartPageOf reads "+N" into page; false when N is not digits. +0 is the
+// first page, as in less; a number of more than kMaxStartPageDigits digits
+// (past any file's last page) is taken as the largest of that many.
 bool StartPageOf(const std::string& arg, std::int64_t& page) {
-  const std::string digits = arg.substr(1);
-  if (digits.empty() || digits.size() > kMaxStartPageDigits) return false;
-  std::int64_t n = 0;
-  for (char d : digits) {
-    if (d < '0' || d > '9') return false;
-    n = n * 10 + (d - '0');
+  std::string_view digits(arg);
+  digits.remove_prefix(1);
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char d) { return d >= '0' && d <= '9'; })) {
+    return false;
   }
+  digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+  static const std::string kLargest(kMaxStartPageDigits, '9');
+  if (digits.size() > kMaxStartPageDigits) digits = kLargest;
+  std::int64_t n = 0;
+  for (char d : digits) n = n * 10 + (d - '0');
   page = std::max<std::int64_t>(n, 1);
   return true;
 }

@@ -35,7 +35,10 @@ TEST(CommandLine, SortsOptionsFromNames) {
       {{"+0", "x"}, TCommandAction::List, {"x"}, 1, false, ""},
       {{"+000"}, TCommandAction::List, {}, 1, false, ""},
       {{"+3x"}, TCommandAction::Refuse, {}, 1, false, "+3x"},
-      {{"+1234567890123456789"}, TCommandAction::Refuse, {}, 1, false, "+1234567890123456789"},
+      {{"+1234567890123456789"}, TCommandAction::List, {}, 999999999999999999, false, ""},
+      {{"+99999999999999999999999"}, TCommandAction::List, {}, 999999999999999999, false, ""},
+      {{"+00000000000000000000007"}, TCommandAction::List, {}, 7, false, ""},
+      {{"+99999999999999999999999x"}, TCommandAction::Refuse, {}, 1, false, "+99999999999999999999999x"},
       {{"+123456789012345678"}, TCommandAction::List, {}, 123456789012345678, false, ""},
   };
   for (const Case& c : cases) {

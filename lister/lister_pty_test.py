@@ -163,8 +163,9 @@ class Lister(unittest.TestCase):
         t.send(b"=")
         t.wait_text("bájt 0/")
         status = t.row(25).rstrip()
-        self.assertTrue(status.startswith("1/3. lap  "), status)
-        self.assertIn("…", status, "the message is shortened, not cut silently")
+        self.assertTrue(status.startswith("1/3. lap  nagyon_"), status)
+        # The message says only what the line does not: no second place or name.
+        self.assertEqual((status.count("lap"), status.count("nagyon_")), (1, 1), status)
         t.send(b"q")
         self.assertEqual(t.wait_exit(), 0)
 
@@ -496,6 +497,32 @@ class Lister(unittest.TestCase):
         self.assertTrue(any("Morvelin: nincs.page: a fájl nem nyitható meg (nincs ilyen fájl)" in t.row(y)
                             for y in range(1, 26)), "the message is on the screen at the end:\n" + t.dump())
 
+    def test_under_any_memory_limit_it_runs_or_says_there_is_not_enough(self):
+        # From too little for the system's loader up to enough, on a pipe and
+        # on a terminal: it shows the page, or says so and ends with 2; never
+        # an abort.
+        said = "Morvelin: nincs elég memória"
+        loader = "error while loading shared libraries"
+        for limit in range(1500, 9001, 250):
+            with self.subTest(limit=limit):
+                argv = ["/bin/sh", "-c", 'ulimit -v %d; exec "$0" "$1"' % limit, MORVELIN, self.page]
+                r = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=DEADLINE,
+                                   env=child_environment(LC_ALL="C.UTF-8"))
+                err = r.stderr.decode("utf-8", "replace")
+                if loader not in err:
+                    self.assertIn(r.returncode, (0, 2), err)
+                    self.assertTrue(r.returncode == 0 or said in err, err)
+                t = Terminal(argv, cwd=self.dir, env={"LC_ALL": "C.UTF-8"})
+                self.addCleanup(t.close)
+                t.wait_for(lambda: t.ended or t.row(25).startswith("1/3. lap"), what="the page or the end")
+                if not t.ended:
+                    t.send(b"q")
+                code = t.wait_exit()
+                out = t.raw.decode("utf-8", "replace")
+                if loader not in out:
+                    self.assertIn(code, (0, 2), out[-300:])
+                    self.assertTrue(code == 0 or said in out, out[-300:])
+
     def test_messages_are_utf8_under_a_utf8_locale(self):
         for locale, expected in (({"LANG": "C.UTF-8"}, "nincs ilyen fájl".encode()),
                                  ({"LC_ALL": "C.UTF-8"}, "nincs ilyen fájl".encode()),
@@ -563,6 +590,7 @@ class Lister(unittest.TestCase):
         t.send(b"F")
         t.wait_text("A fájl rövidebb lett. Követés")
         self.assertTrue(t.row(25).startswith("1/1. lap"), t.row(25))
+        self.assertIn("naplo.log  852  ", t.row(25), "the encoding stays beside the message")
         with open(path, "ab") as f:
             f.write(lines("new", 200))
         t.wait_for(lambda: t.row(25).startswith("9/9. lap") and t.row(1).rstrip() == "new193",

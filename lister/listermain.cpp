@@ -1,10 +1,13 @@
 // The lister's run: the command line, the pipe copy, and the key loop on the console.
 #include "lister/listermain.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <initializer_list>
 #include <new>
+#include <string>
 
 #include "console/console.h"
 #include "lister/cmdline.h"
@@ -15,6 +18,7 @@
 #include "lister/stdstreams.h"
 #include "lister/texts.h"
 #include "lister/viewer.h"
+#include "textbasics/runtimestop.h"
 
 namespace {
 
@@ -29,6 +33,33 @@ constexpr std::size_t kMaxTypedAhead = 16;          // keys kept while a job run
 constexpr std::uint64_t kStreamAheadBytes = 1u << 24;  // a stream read ahead of the page on screen
 
 bool ErrorInUtf8() { return SysErrorIsTerminal() || SysTextIsUtf8(); }
+
+// The line said when memory runs out, made while there is memory: writing it
+// then needs none.
+std::string outOfMemoryLine;
+
+// NamesUtf8 returns true when value names the UTF-8 codeset ("UTF-8" or
+// "utf8", in any case), without memory of its own.
+bool NamesUtf8(const char* value) {
+  for (const char* at = value; *at != '\0'; ++at) {
+    const auto lower = [&](int i) { return std::tolower(static_cast<unsigned char>(at[i])); };
+    if (lower(0) == 'u' && lower(1) == 't' && lower(2) == 'f' && (lower(3) == '8' || (at[3] == '-' && at[4] == '8'))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// ErrorInUtf8WithoutMemory is ErrorInUtf8 as far as it can be told without
+// memory: from the locale's variables, the first of them that is set.
+bool ErrorInUtf8WithoutMemory() {
+  if (SysErrorIsTerminal()) return true;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') return NamesUtf8(value);
+  }
+  return false;
+}
 
 void SayError(const std::string& line) { SysWriteError(line); }
 
@@ -166,7 +197,8 @@ int ListOnTerminal(const std::vector<std::string>& names, const TCommandLine& li
     EndConsole();
   }
   SayFailures(v.Failures);
-  return opened && v.Failures.empty() && !v.ReadFailed ? 0 : 2;
+  // A run whose every file was refused at the binary question showed nothing.
+  return opened && v.AnyShown && v.Failures.empty() && !v.ReadFailed ? 0 : 2;
 }
 
 }  // namespace
@@ -233,6 +265,7 @@ void RunViewerLoop(TViewer& v) {
 }
 
 int ListerMain(const std::vector<std::string>& args) {
+  outOfMemoryLine = OutOfMemoryLine(ErrorInUtf8());
   const TCommandLine line = ParseCommandLine(args);
   switch (line.Action) {
     case TCommandAction::Help: SysWriteOutput(HelpText(SysOutputIsTerminal() || SysTextIsUtf8())); return 0;
@@ -252,9 +285,23 @@ int ListerMain(const std::vector<std::string>& args) {
   return ListOnTerminal(names, line);
 }
 
+// The reserve given back, the terminal is given back too; the line, made
+// beforehand, needs no memory. Should an allocation fail all the same, the
+// handler called again only says so and ends, where no handler would throw
+// (and, with no memory for the exception, abort).
 void StopListerOutOfMemory() {
-  std::set_new_handler(nullptr);
-  EndConsole();
-  SayError(OutOfMemoryLine(ErrorInUtf8()));
+  static int depth = 0;
+  ++depth;
+  if (depth == 1) {
+    ReleaseStopMemory();
+    EndConsole();
+  }
+  if (!outOfMemoryLine.empty()) {
+    SysWriteError(outOfMemoryLine);
+  } else if (depth == 1) {
+    SayError(OutOfMemoryLine(ErrorInUtf8()));
+  } else {  // no memory even for the line
+    SysWriteError(ErrorInUtf8WithoutMemory() ? kTextOutOfMemoryLineUtf8 : kTextOutOfMemoryLine852);
+  }
   std::_Exit(2);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "lister/sourcefile.h"
+#include "lister/texts.h"
 
 namespace {
 
@@ -38,6 +39,12 @@ TEST(Messages, SpoolFailureNamesTheFolderOrTheWriteAndTheCause) {
                            "Morvelin: (szabványos bemenet): az átmeneti fájl nem írható (hiba 101)\n"}}) {
     EXPECT_EQ(SpoolFailureLine("-", r.Error, r.Cause, r.Folder, true), r.Line);
   }
+}
+
+// The lines written when no memory is left to make one are the line made.
+TEST(Messages, TheOutOfMemoryLinesWrittenWithoutMemoryAreTheLineMade) {
+  EXPECT_EQ(OutOfMemoryLine(false), kTextOutOfMemoryLine852);
+  EXPECT_EQ(OutOfMemoryLine(true), kTextOutOfMemoryLineUtf8);
 }
 
 TEST(Messages, HelpNamesEveryOptionAndKey) {

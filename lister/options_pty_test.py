@@ -113,7 +113,7 @@ class Options(unittest.TestCase):
         t.wait_text('"notes.gz" bináris fájl lehet. Mutassam? (n, q: nem)')
         self.assertTrue(all(t.row(y).strip() == "" for y in range(1, 25)))
         t.send(b"n")
-        self.assertEqual(t.wait_exit(), 0)
+        self.assertEqual(t.wait_exit(), 2, "nothing was shown")
         t = self.start("notes.gz", "notes.page")
         t.wait_text("bináris fájl lehet")
         t.send(b" ")
@@ -122,6 +122,26 @@ class Options(unittest.TestCase):
         t.wait_text("árvíztűrő")
         t.send(b"q")
         self.assertEqual(t.wait_exit(), 0)
+
+    def test_refusing_goes_on_to_a_file_not_yet_refused_and_ends_when_none_is_left(self):
+        self.write("prog", b"\x7fELF\x02\x01\x01" + bytes(600))
+        self.write("notes.gz", gzip.compress(b"hello\n" * 100))
+        self.write("text", b"plain words\n")
+        asked = '"%s" bináris fájl lehet'
+        cases = (  # the files, then what shows and the key sent to it, then the exit code
+            (("prog", "notes.gz"), ((asked % "prog", b"n"), (asked % "notes.gz", b"n")), 2),
+            (("prog", "notes.gz", "text"), ((asked % "prog", b"q"), (asked % "notes.gz", b"n"),
+                                            ("plain words", b"q")), 0),
+            (("text", "prog", "notes.gz"), (("plain words", b":n"), (asked % "prog", b"n"),
+                                            ("plain words", b"q")), 0),
+        )
+        for names, steps, code in cases:
+            with self.subTest(names=names):
+                t = self.start(*names)
+                for text, key in steps:
+                    t.wait_text(text)
+                    t.send(key)
+                self.assertEqual(t.wait_exit(), code)
 
 
 if __name__ == "__main__":

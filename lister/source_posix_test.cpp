@@ -2,9 +2,11 @@
 #include "lister/source.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 #include <thread>
 
@@ -12,6 +14,7 @@
 
 #include "lister/pageindex.h"
 #include "lister/testfiles.h"
+#include "textbasics/textfile.h"
 
 namespace {
 
@@ -82,6 +85,50 @@ TEST(Source, TerminalsAndFoldersAreRefused) {
   }
   EXPECT_EQ(OpenSource(s, TestFilePath("missing/x")), kErrPathNotFound);
   EXPECT_FALSE(IsOpen(s));
+}
+
+// A name of the longest length taken is tried: a missing one is missing (2),
+// as the text files say; one byte longer is refused as too long (3).
+TEST(Source, ANameOfTheLongestLengthIsTriedOneLongerIsRefused) {
+  const std::string folder = TestFilePath("");
+  ASSERT_LT(folder.size() + 1, static_cast<std::size_t>(kMaxFileNameLength));
+  std::string name = folder + (folder.back() == '/' ? "" : "/");
+  name += std::string(static_cast<std::size_t>(kMaxFileNameLength) - name.size(), 'm');
+  ASSERT_EQ(name.size(), static_cast<std::size_t>(kMaxFileNameLength));
+  TSource s;
+  EXPECT_EQ(OpenSource(s, name), kErrFileNotFound);
+  EXPECT_EQ(OpenSource(s, name + "m"), kErrPathNotFound);
+  EXPECT_FALSE(IsOpen(s));
+}
+
+// A stream whose spool stopped taking its bytes has lost what came after:
+// read again (R, F), it stays at its end rather than read on past the gap.
+TEST(Source, AStreamWhoseSpoolFailedStaysEndedWhenReadAgain) {
+  const std::string path = MakeFifo("fifo-full");
+  TSource s;
+  ASSERT_EQ(OpenSource(s, path), 0);
+  const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  Send(writer, "kept\n");
+  std::string text;
+  ASSERT_EQ(ReadAt(s, 0, text), TSourceRead::Data);
+  // The spool may grow no more: the next bytes do not fit.
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  const rlimit full{5, before.rlim_max};
+  const auto oldAction = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  Send(writer, "lost\n");
+  const TSourceRead atFull = ReadAt(s, 5, text);
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, oldAction);
+  EXPECT_NE(atFull, TSourceRead::Data);
+  EXPECT_NE(s.SpoolError, 0);
+  ReopenEnd(s);
+  Send(writer, "after the gap\n");
+  EXPECT_EQ(ReadAt(s, 5, text), TSourceRead::End) << text;
+  close(writer);
+  CloseSource(s);
 }
 
 TEST(Source, PagesOfAStreamComeAsItsBytesDo) {

@@ -35,6 +35,10 @@ inline constexpr std::string_view kTextTooManyFiles = "t\xA3l sok nyitott f\xA0j
 inline constexpr std::string_view kTextNoAccess = "nincs hozz\xA0" "f\x82r\x82s";
 inline constexpr std::string_view kTextError = "hiba ";
 inline constexpr std::string_view kTextOutOfMemory = "nincs el\x82g mem\xA2ria";
+// The whole line of that message, in both forms, for when no memory is left
+// to make it (messages_test checks them against OutOfMemoryLine).
+inline constexpr std::string_view kTextOutOfMemoryLine852 = "Morvelin: nincs el\x82g mem\xA2ria\n";
+inline constexpr std::string_view kTextOutOfMemoryLineUtf8 = "Morvelin: nincs el\xC3\xA9g mem\xC3\xB3ria\n";
 inline constexpr std::string_view kTextCannotWrite = "a kimenet nem \xA1rhat\xA2";
 inline constexpr std::string_view kTextUsage = "Haszn\xA0lat: Morvelin [-i] [-R] [-S] [+N] [--] F\xB5JL... (s\xA3g\xA2: Morvelin --help)";
 inline constexpr std::string_view kTextStandardInput = "(szabv\xA0nyos bemenet)";
@@ -50,6 +54,8 @@ inline constexpr std::string_view kTextMegabytes = " MB";
 inline constexpr std::string_view kTextWaitingData = "V\xA0rakoz\xA0s az adatra... (q, Esc: megszak\xA1t\xA0s)";
 inline constexpr std::string_view kTextInterrupted = "Megszak\xA1tva.";
 inline constexpr std::string_view kTextFollowing = "K\x94vet\x82s... (b\xA0rmely billenty\xFB: v\x82ge)";
+// After a message of its own: the keys would push the encoding off the line.
+inline constexpr std::string_view kTextFollowingAfterMessage = "K\x94vet\x82s...";
 inline constexpr std::string_view kTextReloaded = "\xE9jraolvasva.";
 inline constexpr std::string_view kTextMoreMayCome = "Eddig ennyi j\x94tt, j\x94het m\x82g.";
 inline constexpr std::string_view kTextShrunk = "A f\xA0jl r\x94videbb lett.";

@@ -432,17 +432,14 @@ std::string PlaceOnPageText(const TViewer& v) {
   return text + std::string(kTextColumn) + std::to_string(v.Shift + 1);
 }
 
-// ShowPosition puts the place, the byte offset of the first row on screen
-// (and the file's size once known) and the file's name into the message; the
-// name comes last, as the part a short line may leave out.
+// ShowPosition puts the byte offset of the first row on screen, and the
+// file's size once known, into the message: the page, the rows and the name
+// stand beside it on the status line already.
 void ShowPosition(TViewer& v) {
   const std::vector<TRowSpan> rows = PageRows(v);
   const std::size_t within = static_cast<std::size_t>(v.Top) < rows.size() ? rows[static_cast<std::size_t>(v.Top)].Offset : 0;
-  const std::string shown = RowsText(v);
-  v.Message = PlaceText(v) + (shown.empty() ? "" : "  " + shown) + "  " + std::string(kTextBytes) +
-              std::to_string(PageStart(v.Index, v.Page) + within) + "/" +
-              (v.Index.Complete ? std::to_string(v.Index.End) : "?") + "  " +
-              NameForScreen(v.Names[static_cast<std::size_t>(v.FileNumber - 1)]);
+  v.Message = std::string(kTextBytes) + std::to_string(PageStart(v.Index, v.Page) + within) + "/" +
+              (v.Index.Complete ? std::to_string(v.Index.End) : "?");
 }
 
 // SwitchEncoding reads the file in the other encoding from now on.
@@ -514,6 +511,7 @@ IoError OpenListedFile(TViewer& v, std::int32_t k, bool atEnd) {
   v.BinaryQuestion = AsksIfBinary(v, k);
   v.QuestionAtEnd = v.BinaryQuestion && atEnd;
   v.ShownBefore = shownBefore;
+  v.AnyShown |= !v.BinaryQuestion;
   if (atEnd && !v.BinaryQuestion) StartJob(v, {TJobKind::LastPage, 0, false});
   return 0;
 }
@@ -698,19 +696,42 @@ void ScrollSideways(TViewer& v, std::int32_t step) {
   v.Shift = std::clamp(v.Shift + step * half, 0, std::max(v.Shift, furthest));
 }
 
+// IsRefused returns true when file k was refused at the binary question.
+bool IsRefused(const TViewer& v, std::int32_t k) {
+  return std::find(v.Refused.begin(), v.Refused.end(), k) != v.Refused.end();
+}
+
+// OpenNotRefused opens the first file after the open one, then from the
+// first, that was not refused and opens; returns false when there is none.
+// The question stays up meanwhile, so that a file asked about next keeps the
+// file shown before.
+bool OpenNotRefused(TViewer& v) {
+  const auto count = static_cast<std::int32_t>(v.Names.size());
+  for (std::int32_t step = 1; step < count; ++step) {
+    const std::int32_t k = (v.FileNumber - 1 + step) % count + 1;
+    if (!IsRefused(v, k) && OpenListedFile(v, k, false) == 0) return true;
+  }
+  return false;
+}
+
 // AnswerBinaryQuestion shows the file asked about, or for n or q goes back to
-// the file shown before it, else on to the next file that opens, else ends.
+// the file shown before it, else on to the next file not yet refused that
+// opens, else ends.
 void AnswerBinaryQuestion(TViewer& v, TKey key) {
-  v.BinaryQuestion = false;
   const bool refused = key.Code == 'n' || key.Code == 'N' || key.Code == 'q' || key.Code == 'Q';
   if (!refused) {
+    v.BinaryQuestion = false;
+    v.AnyShown = true;
     v.Agreed.push_back(v.FileNumber);
     if (v.QuestionAtEnd) StartJob(v, {TJobKind::LastPage, 0, false});
     return;
   }
+  v.Refused.push_back(v.FileNumber);
   const std::int32_t before = v.ShownBefore;
-  if (before >= 1 && before != v.FileNumber && OpenListedFile(v, before, false) == 0) return;
-  if (!OpenNeighbour(v, 1, false)) v.Quit = true;
+  if (before >= 1 && !IsRefused(v, before) && OpenListedFile(v, before, false) == 0) return;
+  if (OpenNotRefused(v)) return;
+  v.BinaryQuestion = false;
+  v.Quit = true;
 }
 
 }  // namespace
@@ -792,7 +813,8 @@ void StopJob(TViewer& v) {
 std::string JobMessage(const TViewer& v) {
   switch (v.Job.Kind) {
     case TJobKind::None: return {};
-    case TJobKind::Follow: return (v.Message.empty() ? std::string() : v.Message + " ") + std::string(kTextFollowing);
+    case TJobKind::Follow:
+      return v.Message.empty() ? std::string(kTextFollowing) : v.Message + " " + std::string(kTextFollowingAfterMessage);
     case TJobKind::Search:
       if (v.Job.ToEnd) break;
       return std::string(kTextSearching) + std::to_string(v.Job.At >> 20) + std::string(kTextMegabytes) +

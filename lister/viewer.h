@@ -87,6 +87,8 @@ struct TViewer {
   bool QuestionAtEnd = false;      // the file asked about opens at its last page when agreed to
   std::int32_t ShownBefore = 0;    // the file on screen before the one asked about (0: none)
   std::vector<std::int32_t> Agreed;  // the files shown although they may be binary
+  std::vector<std::int32_t> Refused;  // the files refused at that question
+  bool AnyShown = false;           // a file was shown (not only asked about) in the run
   bool ReadFailed = false;         // a file could not be read at some time in the run
 };
 

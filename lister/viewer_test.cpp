@@ -488,7 +488,7 @@ TEST(Viewer, ReloadDropsStalePagesAndFollowShowsNewOnes) {
   EXPECT_EQ(v.Job.Kind, TJobKind::Follow);
   EXPECT_EQ(v.Page, 4);
   EXPECT_EQ(Texts(v), std::vector<std::string>{"page 4"});
-  EXPECT_EQ(JobMessage(v), std::string(kTextShrunk) + " " + std::string(kTextFollowing));
+  EXPECT_EQ(JobMessage(v), std::string(kTextShrunk) + " " + std::string(kTextFollowingAfterMessage));
   StopJob(v);
   EXPECT_EQ(v.Message, kTextShrunk) << "following ends without a word of its own";
   CloseViewer(v);
@@ -654,7 +654,7 @@ TEST(Viewer, LessKeysMoveByPagesAndRows) {
   CloseViewer(v);
 }
 
-TEST(Viewer, EqualsSaysNamePlaceOffsetAndSize) {
+TEST(Viewer, EqualsSaysTheOffsetAndSizeTheStatusLineLacks) {
   std::string tall;
   for (int i = 1; i <= 10; ++i) tall += "row " + std::to_string(i) + "\r\n";  // 9 or 10 bytes a line
   TViewer v = Viewer({{"where.page", PageFile({"p1\r\n", tall})}}, 80, 5);
@@ -663,7 +663,7 @@ TEST(Viewer, EqualsSaysNamePlaceOffsetAndSize) {
   FindAllPages(v.Index);
   ApplyKey(v, Char('='));
   // Page 2 starts at byte 7 ("p1\r\n\f\r\n"); its second row at 7 + 7.
-  EXPECT_EQ(v.Message, "2/2. lap  sor 2-5/10  b\xA0jt 14/" + std::to_string(7 + 9 * 7 + 8) + "  " + v.Names[0]);
+  EXPECT_EQ(v.Message, "b\xA0jt 14/" + std::to_string(7 + 9 * 7 + 8));
   CloseViewer(v);
 }
 
