@@ -104,16 +104,21 @@ bool StillHolds() {
 // GiveBackSignalSafe gives the terminal its settings, colours, cursor and the
 // user's screen back, with async-signal-safe calls only. The flags stay.
 // From outside the foreground, SIGTTOU is held off so that the give-back is
-// not turned into a stop.
-void GiveBackSignalSafe() {
-  if (!gTaken || !StillHolds()) return;
+// not turned into a stop. A program that ends (ending) always leaves the
+// alternate screen with the cursor shown, whoever has the terminal by then
+// (a shell that took it back while the program was being ended draws on the
+// user's screen); the settings it puts back only while they are its own.
+void GiveBackSignalSafe(bool ending = false) {
+  if (!gTaken) return;
+  const bool holds = StillHolds();
+  if (!holds && !ending) return;
   sigset_t ttou;
   sigset_t old;
   sigemptyset(&ttou);
   sigaddset(&ttou, SIGTTOU);
   sigprocmask(SIG_BLOCK, &ttou, &old);
   if (gOutTty) WriteRaw(kRestoreSequence);
-  if (gInTty) SetModes(gSavedTermios);
+  if (gInTty && holds) SetModes(gSavedTermios);
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -155,7 +160,7 @@ void RaiseWithDefault(int sig) {
 // the status the signal gives.
 [[noreturn]] void EndBySignal(int sig) {
   RunEndCleanups();
-  GiveBackSignalSafe();
+  GiveBackSignalSafe(true);
   gTaken = 0;
   RaiseWithDefault(sig);
   _exit(128 + sig);  // not reached: the default action of every such signal ends the process
@@ -323,7 +328,7 @@ TTerminal& Term() {
 
 // OnExit restores the terminal when the program ends through exit().
 void OnExit() {
-  GiveBackSignalSafe();
+  GiveBackSignalSafe(true);
   gTaken = 0;
 }
 

@@ -7,6 +7,11 @@ namespace {
 // BackspaceAtEnd removes the last character when the position is at the end.
 void BackspaceAtEnd(TLineEdit& e, std::string& echo) {
   if (e.Line.empty() || e.Position != static_cast<int>(e.Line.size())) return;
+  if (e.Beyond > 0) {  // a character not shown goes, without an echo
+    --e.Beyond;
+    if (static_cast<int>(e.BeyondTexts.size()) > e.Beyond) e.BeyondTexts.pop_back();
+    return;
+  }
   e.Line.pop_back();
   e.Texts.pop_back();
   --e.Position;
@@ -43,8 +48,12 @@ void FinishLine(TLineEdit& e, std::string& echo) {
 
 // TypeChar puts code at the position, overwriting or appending.
 void TypeChar(TLineEdit& e, std::uint8_t code, std::string_view text, std::string& echo) {
-  if (e.Position >= kMaxEditedLine) return;
   std::string bytes = text.empty() ? SystemName(std::string(1, static_cast<char>(code))) : std::string(text);
+  if (e.Position >= kMaxEditedLine) {
+    if (static_cast<int>(e.BeyondTexts.size()) < kKeptBeyondLine) e.BeyondTexts.push_back(std::move(bytes));
+    if (e.Beyond < kMaxEditedLine) ++e.Beyond;
+    return;
+  }
   if (e.Position < static_cast<int>(e.Line.size())) {
     e.Line[e.Position] = static_cast<char>(code);
     e.Texts[static_cast<std::size_t>(e.Position)] = std::move(bytes);
@@ -97,6 +106,7 @@ std::string EditLineKey(TLineEdit& edit, std::uint8_t code, std::string_view tex
 std::string EditedText(const TLineEdit& edit) {
   std::string text;
   for (const std::string& bytes : edit.Texts) text += bytes;
+  for (const std::string& bytes : edit.BeyondTexts) text += bytes;
   if (edit.Done) text += "\r\n";
   return text;
 }

@@ -71,10 +71,29 @@ TEST(LineEditor, TableOfEdits) {
   }
 }
 
-TEST(LineEditor, The255thCharacterIsIgnored) {
+// Characters past the 254 shown are not shown, but the text never reads as
+// the shorter line shown: two or more of them make it longer than any file
+// name, one is kept whole, and erasing takes them first.
+TEST(LineEditor, CharactersPastTheLimitAreNotShownAndNeverCutTheText) {
   TEdited e = Edit({Text(std::string(255, 'x'))});
   EXPECT_EQ(e.Line, std::string(254, 'x'));
   EXPECT_EQ(e.Echo, std::string(254, 'x'));
+  struct Row { int typed; int erased; std::size_t wantText; };
+  const Row rows[] = {{254, 0, 254}, {255, 0, 255}, {257, 0, 256}, {400, 0, 256},
+                      {257, 1, 256}, {257, 2, 255}, {257, 3, 254}, {257, 4, 253}};
+  for (const Row& r : rows) {
+    TLineEdit edit;
+    for (int i = 0; i < r.typed; ++i) EditLineKey(edit, 'x');
+    std::string echo;
+    for (int i = 0; i < r.erased; ++i) echo += EditLineKey(edit, kKeyBackspace);
+    EXPECT_EQ(EditedText(edit).size(), r.wantText) << r.typed << " typed, " << r.erased << " erased";
+    EXPECT_EQ(echo.size(), r.typed - r.erased >= 254 ? 0u : 3u * static_cast<std::size_t>(254 - (r.typed - r.erased)))
+        << r.typed << " typed, " << r.erased << " erased";
+  }
+  TLineEdit edit;
+  for (int i = 0; i < 300; ++i) EditLineKey(edit, 'x');
+  EditLineKey(edit, kKeyEsc);
+  EXPECT_EQ(EditedText(edit), "");
   // Overwriting within the 254 still works, and Enter adds the line end.
   e = Edit({Text(std::string(254, 'x')), kLeft, Text("yz"), {13}});
   EXPECT_EQ(e.Line, std::string(253, 'x') + "y\r\n");

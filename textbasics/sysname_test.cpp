@@ -33,6 +33,7 @@ TEST_F(ShownNameInUtf8, EachCharacterIsOneByteAndWhatCannotShowIsThePlaceholder)
       {"\xE2\x82" "a", p + p + "a"},               // a character cut short: one per byte
       {"\xF0\x9F\x98\x80", p},                     // one character, one placeholder
       {"a\x07" "b\x08" "c\x09", "a" + p + "b" + p + "c\x09"},  // bell and backspace would not show
+      {"a\r" "b\n" "c", "a" + p + "b" + p + "c"},  // CR and LF would move the cursor
       {"\xE2\x96\xA0", p},                         // the black square itself
   };
   for (const Case& c : cases) EXPECT_EQ(ShownName(c.Name), c.Shown) << c.Name;

@@ -294,6 +294,33 @@ class Handover(FolderFiles, unittest.TestCase):
                 self.assertEqual(self.terminal_settings(), self.saved_settings())
                 self.close()
 
+    @unittest.skipUnless(os.path.exists("/bin/bash"), "needs bash")
+    def test_the_lister_leaves_its_screen_to_bash_when_topage_is_killed(self):
+        # An interactive bash takes the terminal back, with modes of its own,
+        # as soon as topage is killed, often before the hangup reaches the
+        # lister: the lister, ending, must leave its screen and show the
+        # cursor all the same (the modes are bash's by then, and stay).
+        for attempt in range(20):
+            with self.subTest(attempt=attempt):
+                self.term = t = Terminal(["/bin/bash", "--norc", "--noprofile", "-i"], self.dir, 80, 25,
+                                         env={"PS1": "$ "})
+                t.send(b"./topage; echo EXIT=$?\r")
+                self.wait(lambda: t.row(2).startswith(PROMPT), "the prompt")
+                topage = self.program_pid(t.child.pid, "topage")
+                t.send(b"\r")
+                self.wait_text(CONVERTED)
+                t.send(b"a")
+                self.wait_text(LISTER_NOTICE)
+                t.send(b"b")
+                self.wait_text("1/3. lap")
+                lister = self.program_pid(topage, "Morvelin")
+                os.kill(topage, signal.SIGKILL)
+                self.wait(lambda: b"EXIT=%d" % (128 + signal.SIGKILL) in t.raw, "bash's EXIT line")
+                self.wait(lambda: process_state(lister) in ("gone", "Z"), "the lister's end")
+                self.wait(lambda: not t.screen.alternate and not t.screen.cursor.hidden,
+                          "the user's screen with the cursor shown")
+                self.close()
+
     def test_a_lister_stopped_alone_stops_topage_and_fg_brings_its_screen_back(self):
         for sig in (signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU):
             with self.subTest(signal=sig.name):

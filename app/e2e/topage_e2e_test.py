@@ -492,6 +492,68 @@ class Pipes(FolderFiles, unittest.TestCase):
                 os.remove(os.path.join(self.dir, name))
                 os.remove(os.path.join(self.dir, cut))
 
+    def test_an_answer_longer_than_the_line_editor_holds_is_never_a_shorter_name(self):
+        # The first 254 bytes of the answer name a file that exists: it must
+        # not be the one converted.
+        folder = os.path.join("a" * 100, "b" * 146)
+        os.makedirs(os.path.join(self.dir, folder))
+        shown = os.path.join(folder, "report")
+        self.assertEqual(len(shown), 254)
+        self.put(shown, b"another file\n")
+        # Like any name that does not open (one of more than 255 bytes too),
+        # it is asked for again: here the input ends instead.
+        result = self.run_topage(shown.encode() + b"XYZ\n")
+        self.assertEqual(result.returncode, 1, result.stdout[-300:])
+        self.assertEqual(result.stdout.count(PROMPT.encode("utf-8")), 2, result.stdout[-300:])
+        self.assertNotIn("konverziója".encode(), result.stdout)
+        self.assertEqual(os.listdir(os.path.join(self.dir, folder)), ["report"])
+
+    def test_closed_standard_descriptors_are_the_null_device(self):
+        # No file the program opens takes a closed descriptor's number: with
+        # no input it meets the input's end, with no output it writes nowhere;
+        # it never reads its own output or waits on itself.
+        self.put("Proba", b"text\n")
+        ended = "A bemenet véget ért, nincs válasz.".encode("utf-8")
+        for redirect, answers, code in (("<&-", None, 1), ("<&- >&-", None, 1), ("<&- Proba", None, 0),
+                                        (">&-", b"Proba\n\n\n\n", 0)):
+            with self.subTest(redirect=redirect):
+                if os.path.exists(os.path.join(self.dir, "Proba.page")):
+                    os.remove(os.path.join(self.dir, "Proba.page"))
+                result = subprocess.run(["/bin/sh", "-c", '"$0" %s' % redirect, self.program], input=answers,
+                                        cwd=self.dir, capture_output=True, timeout=DEADLINE,
+                                        env=child_environment())
+                self.assertEqual(result.returncode, code, result.stdout[-300:] + result.stderr[-300:])
+                if code == 1:
+                    self.assertIn(ended, result.stdout + result.stderr)
+                else:
+                    self.assertEqual(self.read("Proba.page"), b"text\r\n")
+
+    def test_under_any_memory_limit_it_runs_or_stops_with_203(self):
+        # From too little for the system's loader up to enough: the run goes
+        # to its end, or stops with runtime error 203; never an abort.
+        self.put("Proba", SOURCE)
+        loader = b"error while loading shared libraries"
+        for limit in range(1500, 9001, 250):
+            with self.subTest(limit=limit):
+                result = self.run_topage(b"Proba\n\n\n\n", prefix="ulimit -v %d; exec " % limit)
+                if loader in result.stderr:
+                    continue
+                self.assertIn(result.returncode, (0, 203), result.stdout[-300:] + result.stderr[-300:])
+                if result.returncode == 203:
+                    self.assertIn(b"Runtime error 203", result.stdout)
+
+    def test_a_lister_that_cannot_be_run_is_named(self):
+        # A Morvelin beside topage whose interpreter is missing: its exec fails.
+        for program in ("topage",):
+            shutil.copy(os.path.join(BIN_DIR, program), os.path.join(self.dir, program))
+        self.put("Morvelin", b"#!/no/such/interpreter\n")
+        os.chmod(os.path.join(self.dir, "Morvelin"), 0o755)
+        self.put("Proba", b"text\n")
+        result = subprocess.run([os.path.join(self.dir, "topage"), "Proba"], input=b"\n\n\n", cwd=self.dir,
+                                capture_output=True, timeout=DEADLINE, env=child_environment())
+        self.assertEqual(result.returncode, 0, result.stdout[-300:])
+        self.assertIn(NOT_STARTED.encode("utf-8"), result.stdout)
+
     def test_a_name_piped_in_reaches_the_file_system_as_shown(self):
         # In a UTF-8 locale the answer is read as UTF-8 and shown as such; in
         # the C locale its bytes are the name's bytes.
