@@ -299,8 +299,11 @@ IoError WriteInPlace(TPendingFile& p) {
   return error;
 }
 
-// TakeOver gives the new file the replaced page's attributes, creation time
-// and access rights; returns false when it cannot have them all.
+// TakeOver gives the new file the replaced page's creation time and access
+// rights; returns false when it cannot have them all. ReplaceFileW would do
+// this and more, but Wine's, where the build is tested, fails on a relative
+// name, drops the hidden and system attributes, and leaves a stray file of
+// its own behind when the page is held open.
 bool TakeOver(const TPendingFile& p) {
   const HANDLE page = CreateFileW(p.Target.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
