@@ -353,7 +353,7 @@ IoError SysFinishWriting(SysHandle handle) {
   // new file cannot be given) is written in place; so is one that a rename
   // cannot replace.
   const bool replacing = p.TargetExisted && !p.InPlace;
-  bool inPlace = p.InPlace || (replacing && !TakeOver(p));
+  const bool inPlace = p.InPlace || (replacing && !TakeOver(p));
   if (inPlace) {
     const IoError error = WriteInPlace(p);
     ForgetPending(p);
