@@ -35,6 +35,13 @@ endif()
 
 if(WIN32)
   topage_test(startlister_win32_test startlister_win32_test.cpp LIBS app console console_memory)
+  # Starts the program itself, found from the test program's own folder.
+  topage_test(pipedanswers_win32_test pipedanswers_win32_test.cpp LIBS textbasics)
+  if(TARGET pipedanswers_win32_test)
+    file(RELATIVE_PATH topage_from_test ${CMAKE_CURRENT_BINARY_DIR} ${TOPAGE_BIN_DIR}/topage.exe)
+    target_compile_definitions(pipedanswers_win32_test PRIVATE TOPAGE_EXE_FROM_TEST="${topage_from_test}")
+    add_dependencies(pipedanswers_win32_test topage)
+  endif()
 endif()
 if(WIN32 AND CMAKE_CROSSCOMPILING)
   topage_python_test(topage_wine_e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e/topage_wine_e2e_test.py ${TOPAGE_BIN_DIR}

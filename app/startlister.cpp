@@ -22,9 +22,9 @@ std::string ListerCommandLine(std::string_view programName, std::string_view arg
   return line;
 }
 
-std::string ListerNotStartedText(std::string_view programFile) {
+std::string ListerNotStartedText(std::string_view name) {
   std::string text = "A lapozott list\xA0z\xA2 program nem ind\xA1that\xA2: ";
-  text.append(programFile);
+  text.append(name);
   return text;
 }
 
@@ -36,6 +36,6 @@ void StartLister(std::string_view argument) {
   const bool started = SysRunProgramAndWait(argument, exitCode);
   ReenterConsole();
   if (started && exitCode != ListerRefusedExit) return;
-  WriteConsoleText(0, ListerNotStartedText(SysListerFile));
+  WriteConsoleText(0, ListerNotStartedText(ListerName));
   WriteConsoleLineEnd();
 }

@@ -7,6 +7,9 @@
 // ListerProgramName is the lister's file name as the command line names it.
 inline constexpr std::string_view ListerProgramName = "Morvelin.exe";
 
+// ListerName is the lister's name as the user reads it, on every system.
+inline constexpr std::string_view ListerName = "Morvelin";
+
 // ListerEndOfOptions is the lister's mark after which every argument is a
 // name, so that a name starting with '-' or '+' is never read as an option.
 inline constexpr std::string_view ListerEndOfOptions = "--";
@@ -21,12 +24,12 @@ inline constexpr int ListerRefusedExit = 2;
 // holds a blank), and a zero byte.
 std::string ListerCommandLine(std::string_view programName, std::string_view argument);
 
-// ListerNotStartedText returns the line that says the lister programFile could
+// ListerNotStartedText returns the line that says the lister named name could
 // not be started (code page 852).
-std::string ListerNotStartedText(std::string_view programFile);
+std::string ListerNotStartedText(std::string_view name);
 
 // StartLister runs the lister on argument in this terminal and returns when it
 // has ended; the console's screen is then drawn again. When the lister cannot
 // be started, or ends with ListerRefusedExit, one line under the notice says
-// so, naming it. Any other exit code is not looked at.
+// so, naming it ListerName. Any other exit code is not looked at.
 void StartLister(std::string_view argument);

@@ -8,7 +8,9 @@
 // character through the one code page 852 table whatever the console's code
 // page. The
 // input mode and the code pages are left as they are found. When standard input or output is not a console it works
-// as a plain stream instead, as on POSIX.
+// as a plain stream instead, as on POSIX; a stream's bytes are read as UTF-8,
+// and a byte of no UTF-8 character in the console's input code page (with no
+// console, the OEM code page).
 #include <windows.h>
 
 #include <algorithm>
@@ -280,6 +282,29 @@ void ReadAvailableStream() {
   c.Queue.insert(c.Queue.end(), events.begin(), events.end());
 }
 
+// ReadOtherBytesIn has the stream input's decoder read UTF-8, and each byte
+// that is no part of a UTF-8 character in codePage, as one key.
+void ReadOtherBytesIn(TStreamKeyDecoder& decoder, UINT codePage) {
+  constexpr int kFirstHighByte = 0x80;
+  constexpr int kLastByte = 0xFF;
+  decoder.Utf8 = true;
+  decoder.ReadsOtherBytes = true;
+  for (int b = kFirstHighByte; b <= kLastByte; ++b) {
+    const char byte = static_cast<char>(b);
+    wchar_t wide = 0;
+    const bool one = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &byte, 1, &wide, 1) == 1;
+    const bool surrogate = wide >= 0xD800 && wide <= 0xDFFF;
+    decoder.OtherBytes[static_cast<std::size_t>(b - kFirstHighByte)] = one && !surrogate ? wide : 0;
+  }
+}
+
+// StreamCodePage returns the code page of a stream input's bytes that are not
+// UTF-8: the console's input code page, or with no console the OEM code page.
+UINT StreamCodePage() {
+  const UINT console = GetConsoleCP();
+  return console != 0 ? console : GetOEMCP();
+}
+
 // NextStreamEvent takes the next key decoded from a stream input.
 TKeyPoll NextStreamEvent(TKeyEvent& event) {
   TWin32Console& c = Con();
@@ -304,6 +329,7 @@ void BackendStart(bool /*ctrlZSuspends*/) {
   c.Out = GetStdHandle(STD_OUTPUT_HANDLE);
   c.UserScreen = c.Out;
   c.InConsole = IsConsoleInput(c.In);
+  if (!c.InConsole) ReadOtherBytesIn(c.StreamKeys, StreamCodePage());
   CONSOLE_SCREEN_BUFFER_INFO info{};
   c.OutConsole = GetConsoleScreenBufferInfo(c.Out, &info) != 0;
   gOutput = c.Out;

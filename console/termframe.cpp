@@ -202,6 +202,7 @@ std::uint8_t StyleAttribute(const TTextStyle& style, std::uint8_t defaults) {
     fg = bg;
     bg = swapped;
   }
+  if (style.Looks & kLookBold) fg |= kBasicColours;  // the console's intensity
   return static_cast<std::uint8_t>((bg << 4) | fg);
 }
 

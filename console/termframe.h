@@ -55,7 +55,8 @@ std::string StyleSgr(const TTextStyle& style);
 // StyleAttribute returns the PC attribute nearest to style for a console of
 // 16 colours, where defaults is the attribute of the console's own colours:
 // the indexed colours 0-15 as they are (background 8-15 as 0-7), any other
-// colour as the default's, reverse swapping the two.
+// colour as the default's, reverse swapping the two, bold as the
+// foreground's intensity.
 std::uint8_t StyleAttribute(const TTextStyle& style, std::uint8_t defaults);
 
 // PcToAnsiColour returns the ANSI number of PC colour c (0-7): the blue and red

@@ -266,6 +266,9 @@ TEST(TermColours, TextStylesOnA16ColourConsoleTakeTheNearestAttribute) {
       {{true, {}, indexed(14), 0}, 0x3E},                 // a bright background loses its brightness
       {{true, indexed(200), {TColourKind::Rgb, 1}, 0}, 0x1E},  // no 16-colour form: the console's own
       {{true, indexed(1), indexed(2), kLookReverse}, 0x42},
+      {{true, indexed(2), {}, kLookBold}, 0x1A},          // bold green is bright green
+      {{true, indexed(10), {}, kLookBold}, 0x1A},         // bright already
+      {{true, indexed(1), indexed(2), kLookBold | kLookReverse}, 0x4A},
   };
   for (const Case& c : cases) EXPECT_EQ(StyleAttribute(c.Style, 0x1E), c.Attr) << int(c.Attr);
 }

@@ -368,11 +368,33 @@ void PushStreamPlaceholder(TStreamKeyDecoder& decoder, std::string_view text, st
   out.push_back(e);
 }
 
-// PushStreamPending appends a placeholder key for each byte of a UTF-8
-// character that did not come whole.
+// PushStreamCharacter appends the key of the character cp, typed as text:
+// its code page 852 byte, or the placeholder that carries text.
+void PushStreamCharacter(TStreamKeyDecoder& decoder, char32_t cp, std::string_view text, std::vector<TKeyEvent>& out) {
+  const std::uint8_t c = Cp852ByteOf(cp);
+  if (c < 0x80) {
+    PushStreamPlaceholder(decoder, text, out);
+    return;
+  }
+  TKeyEvent e;
+  e.Char = c;
+  out.push_back(e);
+}
+
+// PushStreamPending appends a key for each byte of a UTF-8 character that did
+// not come whole: the character the byte stands for in OtherBytes, or a
+// placeholder that carries the byte.
 void PushStreamPending(TStreamKeyDecoder& decoder, std::vector<TKeyEvent>& out) {
   for (std::uint8_t i = 0; i < decoder.PendingSize; ++i) {
-    PushStreamPlaceholder(decoder, std::string_view(&decoder.Pending[i], 1), out);
+    const auto b = static_cast<std::uint8_t>(decoder.Pending[i]);
+    const char32_t cp = decoder.ReadsOtherBytes ? decoder.OtherBytes[b - 0x80] : 0;
+    if (cp < 0x80) {
+      PushStreamPlaceholder(decoder, std::string_view(&decoder.Pending[i], 1), out);
+      continue;
+    }
+    std::string text;
+    AppendUtf8(text, cp);
+    PushStreamCharacter(decoder, cp, text, out);
   }
   decoder.PendingSize = 0;
 }
@@ -400,14 +422,7 @@ bool FeedStreamUtf8(TStreamKeyDecoder& decoder, std::uint8_t b, std::vector<TKey
     PushStreamPending(decoder, out);
     return true;
   }
-  const std::uint8_t c = Cp852ByteOf(cp);
-  if (c < 0x80) {
-    PushStreamPlaceholder(decoder, character, out);
-  } else {
-    TKeyEvent e;
-    e.Char = c;
-    out.push_back(e);
-  }
+  PushStreamCharacter(decoder, cp, character, out);
   decoder.PendingSize = 0;
   return true;
 }

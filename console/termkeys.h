@@ -15,6 +15,7 @@
 // both type into the Alt number.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -76,10 +77,14 @@ int TermParserWaitMs(const TTermKeyParser& parser, std::int64_t nowMs);
 // key presses: each byte is one key, and LF, CR or CR LF is the Enter key.
 // With Utf8 set (text in a UTF-8 locale) a UTF-8 character is one key, its
 // code page 852 byte; one the code page lacks, and each byte of a malformed
-// one, is the key kPlaceholderByte with the bytes as its text.
+// one, is the key kPlaceholderByte with the bytes as its text. With
+// ReadsOtherBytes set too, a byte 128-255 of no UTF-8 character is the
+// character that OtherBytes gives it (a code page's), as if typed in UTF-8.
 struct TStreamKeyDecoder {
   bool AfterCr = false;  // the last byte was CR: an LF now belongs to it
   bool Utf8 = false;
+  bool ReadsOtherBytes = false;
+  std::array<char32_t, 128> OtherBytes{};  // for bytes 128-255; below 128: none
   char Pending[4] = {};  // the bytes of a UTF-8 character begun
   std::uint8_t PendingSize = 0;
   int Untypable = 0;     // characters that code page 852 lacks (or malformed bytes)

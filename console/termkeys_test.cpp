@@ -281,4 +281,23 @@ TEST(StreamKeys, ACharacterCutShortByTheEndOfTheInputIsKept) {
   EXPECT_EQ(TextsOf(events), std::vector<std::string>({"", "", "\xE2", "\x82"}));
 }
 
+TEST(StreamKeys, BytesOfNoUtf8CharacterAreReadInTheGivenCodePage) {
+  // Bytes 128-255 as code page 437 has them in part: 0xA0 is á, 0x80 Ç
+  // (code page 852 has both), 0xE0 α (it has not); 0x81 stands for nothing.
+  TStreamKeyDecoder decoder;
+  decoder.Utf8 = true;
+  decoder.ReadsOtherBytes = true;
+  decoder.OtherBytes[0xA0 - 0x80] = U'\u00E1';
+  decoder.OtherBytes[0x80 - 0x80] = U'\u00C7';
+  decoder.OtherBytes[0xE0 - 0x80] = U'\u03B1';
+  std::vector<TKeyEvent> events;
+  // á alone, ó in UTF-8, Ç, α, an unknown byte, the start of a character cut
+  // by 'x', and á again as the input ends.
+  const std::string input = "\xA0\xC3\xB3\x80\xE0\x81\xE0\x81x\xA0";
+  for (unsigned char b : input) FeedStreamByte(decoder, b, events);
+  FinishStream(decoder, events);
+  EXPECT_EQ(CodesOf(events), V({160, 162, 128, P, P, P, P, 'x', 160}));
+  EXPECT_EQ(TextsOf(events), std::vector<std::string>({"", "", "", "\xCE\xB1", "\x81", "\xCE\xB1", "\x81", "", ""}));
+}
+
 }  // namespace

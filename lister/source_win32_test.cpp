@@ -9,20 +9,18 @@
 #include <gtest/gtest.h>
 
 #include "lister/testfiles.h"
+#include "textbasics/testing/files.h"
+#include "textbasics/textfile.h"
 
 namespace {
 
-TEST(Source, DevicesAreRefused) {
-  for (const char* name : {"CON", "con", "NUL", "CONIN$", "COM1", "AUX"}) {
+TEST(Source, DevicesAreRefusedAsDevicesWithOrWithoutAConsole) {
+  // The tests may run with no console, where CON does not open at all.
+  for (const char* name : {"CON", "con", "NUL", "COM1", "AUX", "sub/../NUL"}) {
     TSource s;
-    const IoError e = OpenSource(s, name);
-    EXPECT_NE(e, 0) << name;
+    EXPECT_EQ(OpenSource(s, name), kErrorDevice) << name;
     EXPECT_FALSE(IsOpen(s)) << name;
   }
-  // CON opens only where the process has a console (the tests may have none);
-  // NUL opens everywhere, and is a device.
-  TSource s;
-  EXPECT_EQ(OpenSource(s, "NUL"), kErrorDevice);
 }
 
 TEST(Source, AUtf8NameOpensTheFileOfThoseLetters) {
@@ -38,6 +36,23 @@ TEST(Source, AUtf8NameOpensTheFileOfThoseLetters) {
   IoError e = 0;
   EXPECT_EQ(ReadSourceAt(s, 0, buffer, sizeof buffer, got, e), TSourceRead::Data);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(got)), "page one\r\n");
+  CloseSource(s);
+}
+
+TEST(Source, APageTheListerShowsIsWrittenAndTheListerReadsTheNewText) {
+  const std::string page = WriteTestFile("shown.page", "old page\r\n");
+  TSource s;
+  ASSERT_EQ(OpenSource(s, page), 0);
+  TextFile f;
+  CreateTextForWriting(f, page);
+  WriteTextLine(f, "new page, longer");
+  CloseTextFile(f);
+  EXPECT_EQ(ReadFileBytes(page), "new page, longer\r\n");
+  unsigned char buffer[32];
+  int got = 0;
+  IoError e = 0;
+  EXPECT_EQ(ReadSourceAt(s, 0, buffer, sizeof buffer, got, e), TSourceRead::Data);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(got)), "new page, longer\r\n");
   CloseSource(s);
 }
 

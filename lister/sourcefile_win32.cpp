@@ -38,8 +38,12 @@ IoError Classify(HANDLE h, TSourceKind& kind) {
 }  // namespace
 
 // Others may read and write meanwhile: a log may grow while it is shown.
+// A device is refused by its name before it is opened: CON opens only where
+// the process has a console.
 IoError SysOpenSource(const std::string& name, SysHandle& handle, TSourceKind& kind) {
-  const HANDLE h = CreateFileW(WideName(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  const std::wstring wide = WideName(name);
+  if (IsDeviceName(wide)) return kErrorDevice;
+  const HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return IoErrorOf(GetLastError());
   BY_HANDLE_FILE_INFORMATION info{};
@@ -199,16 +203,23 @@ IoError SysCreateSpool(SysHandle& handle, std::string& folder) {
   return e;
 }
 
+// A short write is followed by another, whose failure tells why (a full disk
+// first takes what still fits).
 IoError SysWriteAt(SysHandle handle, std::uint64_t offset, const unsigned char* buffer, int size, int& written) {
-  OVERLAPPED at{};
-  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
-  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-  DWORD n = 0;
-  const bool done = WriteFile(AsHandle(handle), buffer, static_cast<DWORD>(size), &n, &at) != 0;
-  const DWORD e = done ? ERROR_SUCCESS : GetLastError();
-  written = static_cast<int>(n);
-  if (done && n == static_cast<DWORD>(size)) return 0;
-  return SpoolErrorOf(e) == kErrorNoRoom ? kErrorNoRoom : kErrWriteFailed;
+  written = 0;
+  while (written < size) {
+    const std::uint64_t at = offset + static_cast<std::uint64_t>(written);
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+    place.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD n = 0;
+    if (!WriteFile(AsHandle(handle), buffer + written, static_cast<DWORD>(size - written), &n, &place)) {
+      return SpoolErrorOf(GetLastError()) == kErrorNoRoom ? kErrorNoRoom : kErrWriteFailed;
+    }
+    if (n == 0) return kErrWriteFailed;
+    written += static_cast<int>(n);
+  }
+  return 0;
 }
 
 namespace {

@@ -44,6 +44,13 @@ IoError SysOpenForReading(const std::string& name, SysHandle& handle);
 // the temporary folder); SysFinishWriting then keeps a durable copy of the
 // old file as name + kCopySuffix (textfile_sys.h) where the folder and the
 // file allow, writes the old file over and removes the copy.
+// On Windows a replaced file's attributes, access rights and creation time
+// pass to the new file. A file with other links, one whose access rights the
+// new file cannot be given, or one that the rename cannot replace (another
+// program holds it open), is written in place from the whole new file, while
+// a whole copy of it waits under name and "~" (made new, never one already
+// there); an interruption leaves the new file whole, or the old one whole under
+// name or under that copy's name.
 IoError SysCreateForWriting(const std::string& name, SysHandle source, SysHandle& handle);
 
 // SysCreateForWriting without a source: a new file gets the usual mode.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "textbasics/ioerror.h"
 
@@ -11,3 +12,7 @@
 // folder not empty and a name that exists become kErrAccessDenied; a full
 // disk kErrWriteFailed; others stay as they are.
 IoError SysErrorNumber(std::uint32_t systemError);
+
+// IsDeviceName returns true when the system takes name for a device, such as
+// NUL, CON or COM1, in any folder.
+bool IsDeviceName(const std::wstring& name);

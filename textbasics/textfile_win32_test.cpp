@@ -3,6 +3,7 @@
 // letters, the new file put in place whole, the standard handles and a closed
 // pipe as the end of the data.
 #include <windows.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -179,7 +180,16 @@ void ListWhileWriting(const std::string& dir) {
   ExitProcess(7);
 }
 
+// WriteNewPage writes a new out.page whole.
+void WriteNewPage(const std::string& dir) {
+  TextFile f;
+  CreateTextForWriting(f, dir + "\\out.page");
+  WriteTextLine(f, "new page");
+  CloseTextFile(f);
+}
+
 const std::map<std::string, void (*)(const std::string&)> childActions = {
+    {"write-new-page", WriteNewPage},
     {"create-over-read-only", CreateOverReadOnly},
     {"list-while-writing", ListWhileWriting},
     {"echo", EchoStandardStreams},
@@ -372,6 +382,151 @@ TEST_F(TextFileWin32Test, APageWithTheReadOnlyAttributeStopsWith5AndStays) {
   EXPECT_NE(GetFileAttributesA((dir_ + "\\ro.page").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_EQ(Names(), (std::vector<std::string>{"ro.page"}));
   SetFileAttributesA((dir_ + "\\ro.page").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// HeldText returns what the holder's handle reads from the file's start.
+std::string HeldText(HANDLE holder) {
+  const LARGE_INTEGER start{};
+  SetFilePointerEx(holder, start, nullptr, FILE_BEGIN);
+  char buffer[64] = {};
+  DWORD got = 0;
+  ReadFile(holder, buffer, sizeof buffer, &got, nullptr);
+  return std::string(buffer, got);
+}
+
+TEST_F(TextFileWin32Test, APageHeldOpenByAnotherProgramIsWrittenWhereItsSharingAllows) {
+  // The new page is written by a child; this process holds the old one.
+  SetEnvironmentVariableA(kChildDirVariable, dir_.c_str());
+  struct Row {
+    const char* sharing;
+    DWORD share;
+    int code;
+  };
+  const Row rows[] = {
+      {"read, write and delete", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0},
+      {"read and write", FILE_SHARE_READ | FILE_SHARE_WRITE, 0},
+      {"read only", FILE_SHARE_READ, kErrAccessDenied},
+      {"none", 0, kErrAccessDenied},
+  };
+  for (const Row& row : rows) {
+    const std::string path = Put("out.page", "old page\r\n");
+    const HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, row.share, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE) << row.sharing;
+    const ChildResult r = RunInChild("write-new-page");
+    EXPECT_EQ(r.ExitCode, row.code) << row.sharing << ": " << r.Output;
+    const std::string expected = row.code == 0 ? "new page\r\n" : "old page\r\n";
+    // A holder that shares deletion may keep the old file where the system
+    // lets a rename replace a file held open; any other reads the page.
+    if ((row.share & FILE_SHARE_DELETE) == 0) {
+      EXPECT_EQ(HeldText(holder), expected) << row.sharing;
+    }
+    CloseHandle(holder);
+    EXPECT_EQ(ReadFileBytes(path), expected) << row.sharing;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"out.page"})) << row.sharing;
+    DeleteFileA(path.c_str());
+  }
+}
+
+TEST_F(TextFileWin32Test, APageWithAnotherLinkIsWrittenInPlaceAndBothNamesShowIt) {
+  const std::string page = Put("out.page", "old page\r\n");
+  const std::string link = Path("link.page");
+  ASSERT_TRUE(CreateHardLinkA(link.c_str(), page.c_str(), nullptr));
+  TextFile f;
+  CreateTextForWriting(f, page);
+  WriteTextLine(f, "new page");
+  CloseTextFile(f);
+  EXPECT_EQ(ReadFileBytes(page), "new page\r\n");
+  EXPECT_EQ(ReadFileBytes(link), "new page\r\n");
+  const HANDLE h = CreateFileA(page.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  EXPECT_TRUE(GetFileInformationByHandle(h, &info));
+  EXPECT_EQ(info.nNumberOfLinks, 2u);
+  CloseHandle(h);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"link.page", "out.page"}));
+}
+
+TEST_F(TextFileWin32Test, AnInPlaceWriteNeverWritesOverAFileAtItsBackupName) {
+  // A page with another link, and a file already at the name of the copy
+  // that an in-place write keeps: neither is touched.
+  SetEnvironmentVariableA(kChildDirVariable, dir_.c_str());
+  const std::string page = Put("out.page", "old page\r\n");
+  const std::string link = Path("link.page");
+  ASSERT_TRUE(CreateHardLinkA(link.c_str(), page.c_str(), nullptr));
+  const std::string planted = Put("out.page~", "someone else's\r\n");
+  const ChildResult r = RunInChild("write-new-page");
+  EXPECT_EQ(r.ExitCode, kErrFileExists) << r.Output;
+  EXPECT_EQ(ReadFileBytes(page), "old page\r\n");
+  EXPECT_EQ(ReadFileBytes(planted), "someone else's\r\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"link.page", "out.page", "out.page~"}));
+}
+
+// FileIndex returns the file's index on its volume, 0 when it does not open.
+std::uint64_t FileIndex(const std::string& path) {
+  const HANDLE h = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  return known ? (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow : 0;
+}
+
+TEST_F(TextFileWin32Test, AReplacedPageIsANewFileWithTheOldOnesAttributes) {
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+  for (const DWORD attributes : {kept, DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM}}) {
+    const std::string page = Put("out.page", "old page\r\n");
+    ASSERT_TRUE(SetFileAttributesA(page.c_str(), attributes));
+    const std::uint64_t old = FileIndex(page);
+    TextFile f;
+    CreateTextForWriting(f, page);
+    WriteTextLine(f, "new page");
+    CloseTextFile(f);
+    EXPECT_EQ(ReadFileBytes(page), "new page\r\n") << attributes;
+    EXPECT_NE(FileIndex(page), old) << attributes << ": the page was written in place, not replaced";
+    // A page written anew is marked for the next backup, as any changed file.
+    const DWORD expected = (attributes & kept) | FILE_ATTRIBUTE_ARCHIVE;
+    EXPECT_EQ(GetFileAttributesA(page.c_str()) & kept, expected) << attributes;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"out.page"})) << attributes;
+    SetFileAttributesA(page.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(page.c_str());
+  }
+}
+
+// DaclText returns the file's access rights as text ("" when they cannot be read).
+std::string DaclText(const std::string& path) {
+  DWORD size = 0;
+  GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+  std::vector<unsigned char> descriptor(size);
+  LPSTR text = nullptr;
+  if (size == 0 || !GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size) ||
+      !ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor.data(), SDDL_REVISION_1,
+                                                            DACL_SECURITY_INFORMATION, &text, nullptr)) {
+    return "";
+  }
+  const std::string result = text;
+  LocalFree(text);
+  return result;
+}
+
+TEST_F(TextFileWin32Test, AReplacedPageKeepsItsAccessRights) {
+  // Everyone may change it, which a new file in the folder would not allow.
+  const std::string page = Put("out.page", "old page\r\n");
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;FA;;;WD)(A;;FA;;;SY)", SDDL_REVISION_1,
+                                                                   &descriptor, nullptr));
+  ASSERT_TRUE(SetFileSecurityA(page.c_str(), DACL_SECURITY_INFORMATION, descriptor));
+  LocalFree(descriptor);
+  const std::string rights = DaclText(page);
+  ASSERT_NE(rights, "");
+  const std::string fresh = Put("fresh", "");
+  ASSERT_NE(DaclText(fresh), rights) << "a new file would have them anyway";
+  DeleteFileA(fresh.c_str());
+  TextFile f;
+  CreateTextForWriting(f, page);
+  WriteTextLine(f, "new page");
+  CloseTextFile(f);
+  EXPECT_EQ(ReadFileBytes(page), "new page\r\n");
+  EXPECT_EQ(DaclText(page), rights);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"out.page"}));
 }
 
 TEST_F(TextFileWin32Test, ThePageBeingWrittenIsNamedAfterIt) {

@@ -263,7 +263,7 @@ class WineRoad(FolderFiles, unittest.TestCase):
     def test_whole_road_with_the_lister(self):
         self.put("src.txt", SOURCE)
         t = self.start()
-        t.wait_for(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
+        t.wait_ready(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
         self.assertEqual(t.row(1)[23:56], TITLE)
         self.assertEqual(t.row(1)[:23].strip(), "")
         t.type("src.txt")
@@ -284,7 +284,7 @@ class WineRoad(FolderFiles, unittest.TestCase):
     def test_failed_answers_repeat_the_prompt_then_an_arrow_satisfies_two_waits(self):
         self.put("Proba", b"one line\n")
         t = self.start()
-        t.wait_for(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
+        t.wait_ready(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
         t.type("missing.txt")
         t.key("Enter")
         t.wait_for(lambda: t.row(3).startswith(PROMPT), "prompt on row 3")
@@ -316,7 +316,7 @@ class WineRoad(FolderFiles, unittest.TestCase):
         self.put("src", b"text\n")
         os.mkdir(os.path.join(self.dir, "src.page"))
         t = self.start()
-        t.wait_for(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
+        t.wait_ready(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
         t.type("src")
         t.key("Enter")
         self.assertEqual(t.exit_code(), 5)
@@ -399,7 +399,7 @@ class WineRoad(FolderFiles, unittest.TestCase):
         os.remove(os.path.join(self.dir, "Morvelin.exe"))
         self.put("árvíz.txt", b"flood\n")
         t = self.start()
-        t.wait_for(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
+        t.wait_ready(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
         t.type("árvíz.txt")
         t.key("Enter")
         notice = '"árvíz.txt" fájl konverziója a lapozott "árvíz.txt.page" fájlba'
@@ -410,8 +410,45 @@ class WineRoad(FolderFiles, unittest.TestCase):
         self.assertEqual(self.read("árvíz.txt.page"), b"flood\r\n")
         t.type("x")
         t.wait_text("fájlhoz")
-        t.type("yz")
+        t.type("y")
+        # The lister is named as the manual names it, not by its file.
+        t.wait_for(lambda: t.row(2).rstrip() == "A lapozott listázó program nem indítható: Morvelin",
+                   "the line that the lister cannot be started")
+        t.type("z")
         self.assertEqual(t.exit_code(), 0)
+
+    def test_a_page_the_lister_shows_in_another_window_is_written(self):
+        # Morvelin.exe shows the old page in a console of its own; topage.exe
+        # converts again beside it.
+        viewer_dir = tempfile.mkdtemp(prefix="topage_wine_viewer.")
+        self.put("Proba", b"the new text\n")
+        self.put("Proba.page", b"the old text\r\n")
+        viewer = TmuxProgram(["wine", os.path.join(self.dir, "Morvelin.exe"), os.path.join(self.dir, "Proba.page")],
+                             viewer_dir)
+        try:
+            viewer.wait_text("the old text")
+            t = self.start()
+            t.wait_ready(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
+            t.key("Enter")
+            t.wait_text("konverzi")
+            self.assertIsNone(t.recorded_exit_code(), "\n".join(t.rows()))
+            t.type("x")
+            t.wait_text("fájlhoz")
+            self.assertEqual(self.read("Proba.page"), b"the new text\r\n")
+            self.assertEqual(self.temporaries(), [])
+            t.type("y")
+            t.wait_text("the new text")  # the lister of this run shows it
+            t.type("q")
+            t.wait_for(lambda: not any("the new text" in r for r in t.rows()), "the lister's end")
+            t.type("z")
+            self.assertEqual(t.exit_code(), 0)
+            viewer.type("R")  # the first lister reads its file again: the new text
+            viewer.wait_text("the new text")
+            viewer.type("q")
+            self.assertEqual(viewer.exit_code(), 0)
+        finally:
+            viewer.close()
+            shutil.rmtree(viewer_dir, ignore_errors=True)
 
     def test_a_lister_in_the_current_folder_is_never_run(self):
         # topage.exe runs from a folder of its own, without a lister; the one in
@@ -421,7 +458,7 @@ class WineRoad(FolderFiles, unittest.TestCase):
         self.put("Proba", b"one line\n")
         self.program = TmuxProgram(["wine", "bin/topage.exe"], self.dir)
         t = self.program
-        t.wait_for(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
+        t.wait_ready(lambda: t.row(2).startswith(PROMPT), "prompt on row 2")
         t.key("Enter")
         t.wait_text("konverzi")
         t.type("x")
