@@ -39,8 +39,8 @@ const HANDLE startOutput = GetStdHandle(STD_OUTPUT_HANDLE);
 constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";
 
 // The copy of the old page that an in-place write keeps beside it until the
-// page holds the new text: the page's name and this mark.
-constexpr std::wstring_view kBackupMark = L"~";
+// page holds the new text: the page's name and the POSIX copy's mark, widened.
+const std::wstring kBackupMark(kCopySuffix, kCopySuffix + sizeof kCopySuffix - 1);
 
 // The attributes that a replaced page passes on to the file that replaces it
 // (a new file is marked for the next backup, as any changed file).
@@ -269,7 +269,7 @@ IoError OpenSamePage(const TPendingFile& p, HANDLE& page) {
 IoError WriteInPlace(TPendingFile& p) {
   HANDLE page = INVALID_HANDLE_VALUE;
   if (const IoError error = OpenSamePage(p, page); error != 0) return error;
-  const std::wstring backupName = p.Target + std::wstring(kBackupMark);
+  const std::wstring backupName = p.Target + kBackupMark;
   HANDLE backup = INVALID_HANDLE_VALUE;
   backupName.copy(p.Backup, backupName.size());
   p.Backup[backupName.size()] = L'\0';
