@@ -37,6 +37,12 @@ TCell StyledCell(std::u32string_view cluster, const TTextStyle& style) {
   }
   for (int m = 0; m < kCellMarks && marks < cluster.size(); ++m, ++marks) cell.Marks[m] = cluster[marks];
   cell.Width = ClusterColumns(cluster) == 2 ? kWide : kNarrow;
+  // A character that a byte shows is kept as that byte, as the screen keeps
+  // it, so that a cell drawn either way is the same cell.
+  if (const int byte = ByteOfGlyph(cell.Glyph); byte >= 0) {
+    cell.Char = static_cast<std::uint8_t>(byte);
+    cell.Glyph = 0;
+  }
   return cell;
 }
 

@@ -35,7 +35,7 @@ TEST(Frame, WideAndCombiningCharactersTakeTheirTrueColumns) {
     TFrame frame;
     SetFrameSize(frame, 10, 1, TCell{});
     PutCells(frame, 1, 1, TextCells(c.Text, kTerminalColours));
-    EXPECT_EQ(FrameCell(frame, c.BarColumn, 1).Glyph, U'|') << c.Text;
+    EXPECT_EQ(FrameCell(frame, c.BarColumn, 1).Char, '|') << c.Text;
   }
 }
 
@@ -60,11 +60,14 @@ TEST(Frame, AWideCharacterCutAtTheEdgeIsLeftOut) {
   const std::vector<TCell> cells = TextCells("\xE4\xB8\xAD" "ab", kTerminalColours);
   PutCells(shifted, 1, 1, std::vector<TCell>(cells.begin() + 1, cells.end()));
   EXPECT_EQ(FrameCell(shifted, 1, 1).Width, kNarrow);
-  EXPECT_EQ(FrameCell(shifted, 2, 1).Glyph, U'a');
+  EXPECT_EQ(FrameCell(shifted, 2, 1).Char, 'a');
 }
 
 TEST(Frame, ControlsShowAsGlyphs) {
-  const std::vector<TCell> cells = TextCells("\x1b[2J", kTerminalColours);
-  ASSERT_EQ(cells.size(), 4U);
-  EXPECT_NE(cells[0].Glyph, 0x1BU);
+  TFrame frame;
+  SetFrameSize(frame, 10, 1, TCell{});
+  PutCells(frame, 1, 1, TextCells("\x1b[2J\x07", kTerminalColours));
+  const std::string out = Sent(frame);
+  EXPECT_NE(out.find("\xE2\x86\x90[2J\xE2\x80\xA2"), std::string::npos) << out;  // ←[2J•
+  EXPECT_EQ(out.find('\x07'), std::string::npos);
 }

@@ -70,6 +70,10 @@ bool TTerminalCore::NextEvent(int ms, TInputEvent& event) {
       event.Kind = TInputKind::Ended;
       return true;
     }
+    if (BackendTakeRepaint()) {
+      BackendForgetScreen();
+      Send(Shown_);
+    }
     const std::int64_t left = until - NowMs();
     if (left <= 0) return false;
     BackendWaitForInput(static_cast<int>(std::min<std::int64_t>(left, kSizeLookMs)));
@@ -78,6 +82,11 @@ bool TTerminalCore::NextEvent(int ms, TInputEvent& event) {
 
 void TTerminalCore::Present(const TFrame& frame) {
   if (BackendTakeRepaint()) BackendForgetScreen();
+  Shown_ = frame;
+  Send(frame);
+}
+
+void TTerminalCore::Send(const TFrame& frame) {
   for (int row = 1; row <= frame.Rows; ++row) {
     BackendShowCells(1, row, &frame.Cells[static_cast<std::size_t>(row - 1) * frame.Columns], frame.Columns);
   }

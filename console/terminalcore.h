@@ -48,12 +48,15 @@ class TTerminalCore {
 
   // Present shows frame, sending only the cells that differ from what the
   // terminal shows (the whole frame after a stop and continue), and the
-  // cursor, in one write.
+  // cursor, in one write. The frame is kept: a terminal that lost what it
+  // showed (a stop and continue) gets it again while the program waits.
   void Present(const TFrame& frame);
 
  private:
   bool SizeChanged();
+  void Send(const TFrame& frame);
 
+  TFrame Shown_;
   TClock Clock_;
   bool Started_ = false;
   int Columns_ = 80;

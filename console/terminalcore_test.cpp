@@ -58,8 +58,29 @@ TEST(TerminalCore, PresentShowsTheFrameWithItsCursor) {
   frame.CursorRow = 2;
   frame.CursorVisible = true;
   term.Present(frame);
-  EXPECT_EQ(MemoryCell(5, 2).Glyph, U'|');
+  EXPECT_EQ(MemoryCell(5, 2).Char, '|');
   EXPECT_EQ(MemoryCursorCol(), 3);
   EXPECT_TRUE(MemoryCursorVisible());
+  term.End();
+}
+
+TEST(TerminalCore, AScreenLostWhileWaitingIsDrawnAgain) {
+  TMemoryConsoleSetup setup;
+  setup.Columns = 10;
+  setup.Rows = 2;
+  setup.View = {1, 1, 10, 2};
+  setup.InputEndsWhenEmpty = false;
+  SetUpMemoryConsole(setup);
+  TTerminalCore term;
+  term.Start(true);
+  TFrame frame;
+  SetFrameSize(frame, 10, 2, TCell{32, term.StartAttribute()});
+  PutCells(frame, 1, 1, TextCells("kept", kTerminalColours));
+  term.Present(frame);
+  LoseMemoryScreen(TCell{'x', 0x07});  // a stop and continue: the terminal shows something else
+  TInputEvent e;
+  EXPECT_FALSE(term.NextEvent(10, e));
+  EXPECT_EQ(MemoryRowText(1), "kept      ");
+  EXPECT_EQ(MemoryRowText(2), std::string(10, ' '));
   term.End();
 }

@@ -1,10 +1,12 @@
 // Drawing the viewer: the page's rows, the matches marked, and the status
-// line, built as one frame on the console and sent with one flush.
+// line, rendered from the viewer's state into a frame of cells, which the
+// terminal core presents at once.
 #pragma once
 
 #include <cstdint>
 
 #include "console/cell.h"
+#include "console/frame.h"
 #include "lister/viewer.h"
 
 // The page's text, the help and the rows below the page's end are drawn in
@@ -14,7 +16,7 @@ inline constexpr TTextStyle kPageStyle = kTerminalColours;
 inline constexpr std::uint8_t kMatchAttribute = 0x1E;   // yellow on blue
 inline constexpr std::uint8_t kStatusAttribute = 0x70;  // black on light grey
 
-// DrawViewer draws the whole screen for v (every text row, blank below the
-// page's end, and the status line; or the help screen, or the binary
-// question) and presents it as one frame.
-void DrawViewer(const TViewer& v);
+// DrawViewer renders the whole screen for v into frame (every text row,
+// blank below the page's end, and the status line; or the help screen, or
+// the binary question), the cursor included; the frame takes v's size.
+void DrawViewer(const TViewer& v, TFrame& frame);

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console.h"
 #include "console/console_memory.h"
 #include "lister/drawview.h"
 #include "lister/listermain.h"
@@ -63,8 +62,8 @@ TEST_F(ListerOptions, PageTextAndTheRowsAfterItAreInTheTerminalsOwnColours) {
     EXPECT_EQ(MemoryCell(col, kRows).Attr, kStatusAttribute);
   }
   // The help screen too.
-  ApplyKey(v, {'h', 0});
-  DrawViewer(v);
+  ApplyKey(v, Char('h'));
+  Draw();
   ASSERT_TRUE(v.Help);
   for (int row = 1; row < kRows; ++row) Expect(row, 1, kColumns, kTerminalColours);
   EXPECT_EQ(MemoryCell(1, kRows).Attr, kStatusAttribute);
@@ -227,7 +226,7 @@ const std::string kGzipStart("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xcb\x48\x
 TEST_F(ListerOptions, AFileThatMayBeBinaryIsAskedAboutBeforeItShows) {
   constexpr int kWide = 80;
   Open({WriteTestFile("data.gz", kGzipStart)}, kWide);
-  DrawViewer(v);
+  Draw();
   EXPECT_TRUE(v.BinaryQuestion);
   const std::string status = Row(kRows);
   EXPECT_EQ(status.substr(0, 1), "\"");
@@ -236,8 +235,8 @@ TEST_F(ListerOptions, AFileThatMayBeBinaryIsAskedAboutBeforeItShows) {
   for (int row = 1; row < kRows; ++row) EXPECT_EQ(Row(row), std::string(kWide, ' ')) << row;
   EXPECT_TRUE(MemoryCursorVisible());
   // Any key but n and q shows it.
-  ApplyKey(v, {'x', 0});
-  DrawViewer(v);
+  ApplyKey(v, Char('x'));
+  Draw();
   EXPECT_FALSE(v.BinaryQuestion);
   EXPECT_FALSE(v.Quit);
   EXPECT_EQ(MemoryCell(1, 1).Char, 0x1f);
@@ -267,12 +266,12 @@ TEST_F(ListerOptions, NOrQRefusesTheFile) {
     const Case& c = cases[i];
     if (i > 0) {
       CloseViewer(v);
-      EndConsole();
+      term.End();
     }
     v = TViewer{};
     Open(c.Files);
-    for (const char k : c.Keys + c.Key) ApplyKey(v, {static_cast<std::uint8_t>(k), 0});
-    DrawViewer(v);
+    for (const char k : c.Keys + c.Key) ApplyKey(v, Char(k));
+    Draw();
     EXPECT_EQ(v.Quit, c.Quit) << i;
     EXPECT_FALSE(v.BinaryQuestion) << i;
     if (!c.Quit) {
@@ -291,7 +290,7 @@ TEST_F(ListerOptions, PagedAndCodePage852TextsAreNeverAskedAbout) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (i > 0) {
       CloseViewer(v);
-      EndConsole();
+      term.End();
     }
     v = TViewer{};
     Open({WriteTestFile("text" + std::to_string(i) + ".page", texts[i])});
@@ -302,18 +301,18 @@ TEST_F(ListerOptions, PagedAndCodePage852TextsAreNeverAskedAbout) {
 TEST_F(ListerOptions, AFileAgreedToIsNotAskedAboutAgain) {
   const std::string bin = WriteTestFile("again.bin", kGzipStart);
   Open({bin, WriteTestFile("after.txt", "after\n")});
-  for (const char k : std::string("y:n")) ApplyKey(v, {static_cast<std::uint8_t>(k), 0});
+  for (const char k : std::string("y:n")) ApplyKey(v, Char(k));
   ASSERT_EQ(v.FileNumber, 2);
-  ApplyKey(v, {':', 0});
-  ApplyKey(v, {'p', 0});
+  ApplyKey(v, Char(':'));
+  ApplyKey(v, Char('p'));
   EXPECT_EQ(v.FileNumber, 1);
   EXPECT_FALSE(v.BinaryQuestion);
   // Another file that may be binary is asked about all the same.
   v.Names.push_back(WriteTestFile("other.bin", kGzipStart));
-  ApplyKey(v, {':', 0});
-  ApplyKey(v, {'n', 0});
-  ApplyKey(v, {':', 0});
-  ApplyKey(v, {'n', 0});
+  ApplyKey(v, Char(':'));
+  ApplyKey(v, Char('n'));
+  ApplyKey(v, Char(':'));
+  ApplyKey(v, Char('n'));
   EXPECT_EQ(v.FileNumber, 3);
   EXPECT_TRUE(v.BinaryQuestion);
 }

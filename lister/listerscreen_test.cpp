@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console.h"
 #include "console/console_memory.h"
 #include "lister/drawview.h"
 #include "lister/listermain.h"
@@ -64,25 +63,30 @@ TEST_F(ListerScreen, KeysMoveThroughThePagesOnScreen) {
   EXPECT_EQ(Row(2), std::string(40, ' '));  // the rest of the screen is blank
 }
 
-TEST_F(ListerScreen, LeavesOnEscQAndF10) {
+TEST_F(ListerScreen, LeavesOnQAndF10ButNotOnEsc) {
   Open({ThreePages()});
   // Each leaving key ends the loop before the blank after it is read; the
   // next run reads that blank and shows page 2.
-  for (const std::string& key : {std::string("\x1b"), std::string("q")}) {
-    QueueKeyText(key + " ");
-    Run();
-    EXPECT_EQ(v.Page, 1) << int(key[0]);
-    Run();
-    EXPECT_EQ(v.Page, 2) << int(key[0]);
-    QueueKeyEvent(kHome);
-    Run();
-  }
+  QueueKeyText("q ");
+  Run();
+  EXPECT_EQ(v.Page, 1);
+  Run();
+  EXPECT_EQ(v.Page, 2);
+  QueueKeyEvent(kHome);
+  Run();
   QueueKeyEvent(kF10);
   QueueKeyText(" ");
   Run();
   EXPECT_EQ(v.Page, 1);
   Run();
   EXPECT_EQ(v.Page, 2);
+  // Esc begins a two-key command: Esc and a blank is the next page; Esc and
+  // a key of no such command (q, Esc) is nothing; the last blank turns a
+  // page again, in the same run.
+  QueueKeyEvent(kHome);
+  QueueKeyText("\x1b \x1bq\x1b\x1b ");
+  Run();
+  EXPECT_EQ(v.Page, 3);
 }
 
 TEST_F(ListerScreen, StatusLineColoursMatchesAndTheCursor) {
@@ -101,9 +105,9 @@ TEST_F(ListerScreen, StatusLineColoursMatchesAndTheCursor) {
   EXPECT_EQ(MemoryCell(6, 2).Char, 7);
   EXPECT_EQ(Row(2).substr(6, 6), " stays");
   // Typing a page number: the cursor follows it on the status line.
-  ApplyKey(v, {'1', 0});
-  ApplyKey(v, {'2', 0});
-  DrawViewer(v);
+  ApplyKey(v, Char('1'));
+  ApplyKey(v, Char('2'));
+  Draw();
   EXPECT_TRUE(Row(10).starts_with("Lap sz\xA0ma: 12"));
   EXPECT_TRUE(MemoryCursorVisible());
   EXPECT_EQ(MemoryCursorRow(), 10);

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console.h"
 #include "console/console_memory.h"
+#include "console/terminalcore.h"
+#include "lister/drawview.h"
 #include "lister/listermain.h"
+#include "lister/testkeys.h"
 #include "lister/viewer.h"
 
 // PairKey returns the press of a key of the cursor block, which comes as 0 and scan.
@@ -37,7 +39,7 @@ class MemoryViewerTest : public ::testing::Test {
     setup.Rows = rows;
     setup.View = {1, 1, columns, rows};
     SetUpMemoryConsole(setup);
-    StartConsole();
+    term.Start(true);
     v.Names = names;
     v.Columns = columns;
     v.Rows = rows;
@@ -45,13 +47,20 @@ class MemoryViewerTest : public ::testing::Test {
   }
   void TearDown() override {
     CloseViewer(v);
-    EndConsole();
+    term.End();
   }
   // Run runs the key loop on the queued keys; the end of the input leaves it.
   void Run() {
     v.Quit = false;
-    RunViewerLoop(v);
+    RunViewerLoop(term, v);
+  }
+  // Draw renders the viewer and presents the frame.
+  void Draw() {
+    TFrame frame;
+    DrawViewer(v, frame);
+    term.Present(frame);
   }
   std::string Row(int row) { return MemoryRowText(row); }
+  TTerminalCore term;
   TViewer v;
 };

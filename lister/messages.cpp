@@ -3,6 +3,7 @@
 
 #include "console/glyphs.h"
 #include "lister/encoding.h"
+#include "lister/helptext.h"
 #include "lister/source.h"
 #include "lister/texts.h"
 
@@ -66,8 +67,11 @@ std::string RefusedOptionLine(std::string_view arg, bool utf8) {
 
 std::string HelpText(bool utf8) {
   // The line ends stay line ends: only the text between them is turned into glyphs.
+  std::string text(kTextHelp);
+  for (const std::string& line : KeyLines()) text += line + "\n";
+  text += kTextHelpEnd;
   std::string out;
-  std::string_view rest = kTextHelp;
+  std::string_view rest = text;
   for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
     out += Fixed(rest.substr(0, end), utf8);
     out += '\n';

@@ -42,8 +42,9 @@ TEST(Messages, SpoolFailureNamesTheFolderOrTheWriteAndTheCause) {
 
 TEST(Messages, HelpNamesEveryOptionAndKey) {
   const std::string help = HelpText(true);
-  for (const char* item : {"-i ", "+N ", "-- ", "--help", "--version", "PgDn", "PgUp", "Ctrl+F", "Ctrl+B", "Home g <",
-                           "End G >", "/SZÖVEG", "?SZÖVEG", ":n", ":p", "=", " e ", " R ", " F ", "h H F1", "q Q Esc F10"}) {
+  for (const char* item : {"-i ", "+N ", "-- ", "--help", "--version", "PgDn", "PgUp", "Ctrl+F", "Ctrl+B", "Home  g  <",
+                           "End  G  >", " / ", " ? ", ":n", ":p", "=", " e ", " R ", " F ", "h  H  F1", "q  Q  F10",
+                           "Esc u", "Esc Szóköz"}) {
     EXPECT_NE(help.find(item), std::string::npos) << item;
   }
   EXPECT_EQ(HelpText(false).find("\xC3"), std::string::npos) << "code page 852 when asked";

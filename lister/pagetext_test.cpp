@@ -25,8 +25,9 @@ TEST(PageText, EachCharacterIsOneVisibleGlyphInBothEncodings) {
       {"\xC2\x9B" "2J", TEncoding::Utf8, U"\uFFFD" "2J"},                         // a C1 control
       {"\xA0\xC3", TEncoding::Utf8, U"<A0><C3>"},                                 // stray bytes: their values
       {"a\xE1" "b\xC3\xA1", TEncoding::Utf8, U"a<E1>b\u00E1"},                      // ... among characters
-      {"e\xCC\x81", TEncoding::Utf8, U"e\uFFFD"},                                 // a combining mark
-      {"\xE4\xB8\xAD\xF0\x9F\x98\x80", TEncoding::Utf8, U"\uFFFD\uFFFD"},         // wide: CJK, emoji
+      {"e\xCC\x81x", TEncoding::Utf8, U"ex"},                                     // a combining mark: with its letter
+      {"\xE4\xB8\xAD\xF0\x9F\x98\x80", TEncoding::Utf8,
+       std::u32string{0x4E2D, kWideRestGlyph, 0x1F600, kWideRestGlyph}},             // wide: CJK, emoji
       {"\xE2\x80\x8B\xE2\x80\xAE\xC2\xAD", TEncoding::Utf8, U"\uFFFD\uFFFD-"},    // zero width, bidi override, soft hyphen
   };
   for (const Case& c : cases) EXPECT_EQ(TextGlyphs(c.Text, c.Encoding), c.Want) << c.Text;
@@ -38,13 +39,28 @@ TEST(PageText, NamesAreReadAsUtf8WhenTheyAreValid) {
   EXPECT_EQ(NameGlyphs("a\nb"), U"a\u25D9b");
 }
 
-TEST(PageText, OneColumnKnowsTheRangesEnds) {
-  for (char32_t cp : {U'a', char32_t{0x2FF}, char32_t{0x370}, char32_t{0x10FF}, char32_t{0xD7A4}, char32_t{0x1FB00}}) {
-    EXPECT_TRUE(OneColumn(cp)) << std::hex << static_cast<unsigned>(cp);
-  }
-  for (char32_t cp : {char32_t{0x300}, char32_t{0x36F}, char32_t{0x1100}, char32_t{0xAC00}, char32_t{0xFEFF},
-                      char32_t{0x1F600}, char32_t{0xE0001}}) {
-    EXPECT_FALSE(OneColumn(cp)) << std::hex << static_cast<unsigned>(cp);
+TEST(PageText, ACharacterIsAClusterInItsTrueColumns) {
+  struct Case {
+    std::string Text;
+    std::size_t Length;   // bytes of the character at the start
+    std::size_t Columns;
+    std::u32string Marks;
+  };
+  const std::vector<Case> cases = {
+      {"e\xCC\x81z", 3, 1, U"\u0301"},                          // e and a combining acute
+      {"\xE4\xB8\xAD|", 3, 2, U""},                             // 中
+      {"\xF0\x9F\x98\x80|", 4, 2, U""},                         // 😀
+      {"\xE2\x9D\xA4\xEF\xB8\x8F|", 6, 2, U"\uFE0F"},           // ❤ made an emoji
+      {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9", 11, 2, U"\u200D\U0001F469"},  // a ZWJ sequence
+      {"\xF0\x9F\x87\xAD\xF0\x9F\x87\xBA\xF0\x9F\x87\xAD", 8, 2, U"\U0001F1FA"},   // a flag, then a third letter
+      {"\xCC\x81x", 2, 1, U"\u0301"},                           // a mark with nothing before it: on a blank
+      {"\xE2\x80\x8Bx", 3, 1, U""},                             // a zero-width space shows as U+FFFD
+  };
+  for (const Case& c : cases) {
+    const TShownCharacter shown = ShownCharacterAt(c.Text, 0, TEncoding::Utf8);
+    EXPECT_EQ(shown.Length, c.Length) << c.Text;
+    EXPECT_EQ(shown.Columns, c.Columns) << c.Text;
+    EXPECT_EQ(ShownMarks(c.Text, 0, shown), c.Marks) << c.Text;
   }
 }
 

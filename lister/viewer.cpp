@@ -17,30 +17,22 @@ namespace {
 TLayout LayoutOf(const TViewer& v) { return {v.RawColours, v.Chop}; }
 
 // TLaidOutPage is a page's text as last laid out, how, and its rows.
-struct TLaidOutPage {
-  std::string Text;
-  std::int32_t Columns = 0;
-  TEncoding Encoding = TEncoding::Cp852;
-  TLayout Layout;
-  std::vector<TRowSpan> Rows;
-};
-
-// PageRows returns the screen rows of the page on screen. The rows of the
-// page laid out last are kept: every drawing of the screen asks for them
-// more than once, and laying out a tall page (a megabyte of one line) costs
-// far more than telling that its text is the same.
-std::vector<TRowSpan> PageRows(const TViewer& v) {
-  static TLaidOutPage last;
+// PageRows returns the screen rows of the page on screen, laid out again
+// only when the page's text or its layout changed since.
+const std::vector<TRowSpan>& PageRows(const TViewer& v) {
+  TRowCache& cache = v.RowCache;
   const TLayout layout = LayoutOf(v);
-  if (last.Columns != v.Columns || last.Encoding != v.Encoding || last.Layout.RawColours != layout.RawColours ||
-      last.Layout.Chop != layout.Chop || last.Text != v.PageText) {
-    last.Rows = LayOutRows(v.PageText, v.Columns, v.Encoding, layout);
-    last.Text = v.PageText;
-    last.Columns = v.Columns;
-    last.Encoding = v.Encoding;
-    last.Layout = layout;
+  if (!cache.Valid || cache.PageVersion != v.PageVersion || cache.Columns != v.Columns ||
+      cache.Encoding != v.Encoding || cache.Layout.RawColours != layout.RawColours ||
+      cache.Layout.Chop != layout.Chop) {
+    cache.Rows = LayOutRows(v.PageText, v.Columns, v.Encoding, layout);
+    cache.Valid = true;
+    cache.PageVersion = v.PageVersion;
+    cache.Columns = v.Columns;
+    cache.Encoding = v.Encoding;
+    cache.Layout = layout;
   }
-  return last.Rows;
+  return cache.Rows;
 }
 
 // LowestTop returns the greatest Top that still fills the screen.
@@ -50,7 +42,7 @@ std::int32_t LowestTop(const TViewer& v) {
 }
 
 std::int32_t RowOfOffset(const TViewer& v, std::size_t offset) {
-  const std::vector<TRowSpan> rows = PageRows(v);
+  const std::vector<TRowSpan>& rows = PageRows(v);
   const auto after = std::upper_bound(rows.begin(), rows.end(), offset,
                                       [](std::size_t o, const TRowSpan& r) { return o < r.Offset; });
   return static_cast<std::int32_t>(after - rows.begin()) - 1;
@@ -76,6 +68,7 @@ void ShowPage(TViewer& v, TPageNumber k, std::int32_t top) {
   }
   v.Page = k;
   v.PageText = std::move(text);
+  ++v.PageVersion;
   v.PageOffset = k <= v.Index.Found ? PageStart(v.Index, k) : 0;
   if (recut) top = RowOfOffset(v, static_cast<std::size_t>(place - std::min(place, v.PageOffset)));
   v.PageWhole = k < v.Index.Found || v.Index.Complete;
@@ -336,6 +329,7 @@ void Search(TViewer& v, const std::string& text, bool backward) {
     return;
   }
   v.Found = text;
+  v.HideMarks = false;
   StartSearch(v, v.Page, backward);
 }
 
@@ -436,7 +430,7 @@ std::string PlaceOnPageText(const TViewer& v) {
 // (and the file's size once known) and the file's name into the message; the
 // name comes last, as the part a short line may leave out.
 void ShowPosition(TViewer& v) {
-  const std::vector<TRowSpan> rows = PageRows(v);
+  const std::vector<TRowSpan>& rows = PageRows(v);
   const std::size_t within = static_cast<std::size_t>(v.Top) < rows.size() ? rows[static_cast<std::size_t>(v.Top)].Offset : 0;
   const std::string shown = RowsText(v);
   v.Message = PlaceText(v) + (shown.empty() ? "" : "  " + shown) + "  " + std::string(kTextBytes) +
@@ -558,8 +552,8 @@ std::vector<TRowSpan> LayOutRows(std::string_view text, std::int32_t width, TEnc
           continue;
         }
         const TShownCharacter c = ShownCharacterAt(text, offset, encoding);
-        const std::size_t columns = c.Stray ? kStrayColumns : 1;
-        if (column > 0 && column + columns > w) break;  // a stray byte's four columns stay together
+        const std::size_t columns = c.Stray ? kStrayColumns : c.Columns;
+        if (column > 0 && column + columns > w) break;  // a stray byte's four columns, a wide character's two, stay together
         column = text[offset] == '\t' ? std::min(w, (column / kTabWidth + 1) * kTabWidth) : column + columns;
         offset += c.Length;
       }
@@ -609,6 +603,7 @@ TScreenRow RowGlyphs(std::string_view text, const TRowSpan& span, const std::str
       columns = std::max(stop, row.Glyphs.size() + 1) - row.Glyphs.size();
       row.Glyphs.append(columns, U' ');
     } else {
+      if (c.Length > c.BaseLength) row.Joined.emplace_back(row.Glyphs.size(), ShownMarks(text, i, c));
       columns = AppendShown(row.Glyphs, c, static_cast<unsigned char>(text[i]));
     }
     row.Marks.append(columns, mark);
@@ -638,6 +633,9 @@ TScreenRow CutColumns(const TScreenRow& row, std::size_t first, std::size_t coun
   cut.Glyphs = row.Glyphs.substr(first, n);
   cut.Marks = row.Marks.substr(first, n);
   if (!row.Styles.empty()) cut.Styles.assign(row.Styles.begin() + first, row.Styles.begin() + first + n);
+  for (const auto& [column, marks] : row.Joined) {
+    if (column >= first && column < first + n) cut.Joined.emplace_back(column - first, marks);
+  }
   return cut;
 }
 
@@ -648,7 +646,7 @@ TScreenRow CutColumns(const TScreenRow& row, std::size_t first, std::size_t coun
 // a line looks back to the line's start for it. A cut line is laid out
 // whole, its tabs unbounded, then cut to the screen's columns from Shift.
 std::vector<TScreenRow> VisibleRows(const TViewer& v) {
-  const std::vector<TRowSpan> spans = PageRows(v);
+  const std::vector<TRowSpan>& spans = PageRows(v);
   std::vector<TScreenRow> rows;
   const TPattern pattern = SearchPattern(v);
   const std::string matchText = pattern.Bytes.empty() ? std::string() : PatternText(v.PageText, pattern);
@@ -659,7 +657,7 @@ std::vector<TScreenRow> VisibleRows(const TViewer& v) {
   for (std::size_t i = first; i < last; ++i) {
     const TRowSpan& span = spans[i];
     std::string byteMarks(span.Length, '\0');
-    if (!pattern.Bytes.empty()) MarkMatches(matchText, span, pattern.Bytes, byteMarks);
+    if (!pattern.Bytes.empty() && !v.HideMarks) MarkMatches(matchText, span, pattern.Bytes, byteMarks);
     if (v.RawColours && (i == first || span.LineStart != spans[i - 1].LineStart)) {
       style = StyleAt(v.PageText, span.LineStart, span.Offset);
     }
@@ -702,7 +700,8 @@ void ScrollSideways(TViewer& v, std::int32_t step) {
 // the file shown before it, else on to the next file that opens, else ends.
 void AnswerBinaryQuestion(TViewer& v, TKey key) {
   v.BinaryQuestion = false;
-  const bool refused = key.Code == 'n' || key.Code == 'N' || key.Code == 'q' || key.Code == 'Q';
+  const bool refused = key.Kind == TInputKind::Text && key.Mods == 0 &&
+                       (key.Text == "n" || key.Text == "N" || key.Text == "q" || key.Text == "Q");
   if (!refused) {
     v.Agreed.push_back(v.FileNumber);
     if (v.QuestionAtEnd) StartJob(v, {TJobKind::LastPage, 0, false});
@@ -742,6 +741,7 @@ void ApplyCommand(TViewer& v, const TCommand& command) {
     case TCommandKind::SwitchEncoding: SwitchEncoding(v); break;
     case TCommandKind::Reload: (void)Reload(v); break;
     case TCommandKind::Follow: StartJob(v, {TJobKind::Follow, 0, false}); break;
+    case TCommandKind::ToggleMarks: v.HideMarks = !v.HideMarks; break;
     case TCommandKind::Quit: v.Quit = true; break;
   }
 }
@@ -834,12 +834,19 @@ bool NoteSpoolFailure(TViewer& v) {
 
 void ResizeViewer(TViewer& v, std::int32_t columns, std::int32_t rows) {
   if (columns == v.Columns && rows == v.Rows) return;
+  std::uint64_t top = 0;
+  if (v.FileNumber != 0) {
+    TakeRecut(v);
+    const std::vector<TRowSpan>& spans = PageRows(v);
+    top = v.PageOffset + (static_cast<std::size_t>(v.Top) < spans.size() ? spans[static_cast<std::size_t>(v.Top)].Offset : 0);
+  }
   v.Columns = std::max<std::int32_t>(1, columns);
   v.Rows = std::max<std::int32_t>(1, rows);
   if (v.FileNumber == 0) return;
-  const std::uint64_t start = PageStart(v.Index, std::min(v.Page, KnownPageCount(v.Index)));
-  if (SetLinesPerPage(v.Index, TextRows(v))) ShowPage(v, PageHolding(v.Index, start), 0);
-  else v.Top = std::clamp(v.Top, 0, LowestTop(v));
+  SetLinesPerPage(v.Index, TextRows(v));
+  v.RecutsSeen = v.Index.Recuts;
+  ShowPage(v, PageHolding(v.Index, top), 0);
+  v.Top = std::clamp(RowOfOffset(v, static_cast<std::size_t>(top - std::min(top, v.PageOffset))), 0, LowestTop(v));
 }
 
 namespace {
@@ -849,6 +856,7 @@ std::u32string Glyphs852(std::string_view text) { return TextGlyphs(text, TEncod
 std::string_view EntryPrompt(const TEntry& entry) {
   if (entry.Kind == TEntryKind::PageNumber) return kTextGoToPage;
   if (entry.Kind == TEntryKind::Colon) return ":";
+  if (entry.Kind == TEntryKind::Escape) return kTextEscPrefix;
   return entry.Backward ? kTextSearchBackward : kTextSearch;
 }
 

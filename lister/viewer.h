@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/cell.h"
@@ -54,42 +55,6 @@ struct TFailure {
   std::string Folder;  // kErrorNoSpool: the last folder it was tried in
 };
 
-// TViewer is the state of one run of the lister.
-struct TViewer {
-  std::vector<std::string> Names;  // the files to list, in order
-  std::vector<TSource> Streams;    // Streams[k - 1]: file k when it is a stream or standard input, kept open for the run
-  std::vector<TFailure> Failures;  // inputs that did not open, in order
-  TJob Job;                        // the job under way
-  std::int32_t FileNumber = 0;     // 1-based number of the open file, 0 before the first
-  TPageIndex Index;                // of the open file
-  std::int32_t Columns = 80;       // the screen's size
-  std::int32_t Rows = 25;
-  TPageNumber Page = 1;            // the page on screen
-  std::int32_t Top = 0;            // the page's row shown first (pages taller than the screen)
-  std::string PageText;            // the page on screen, without its form-feed line
-  std::uint64_t PageOffset = 0;    // where the page on screen starts
-  bool PageWhole = false;          // PageText was read once the page's end was known
-  std::uint64_t RecutsSeen = 0;    // Index.Recuts when the page on screen was found
-  TEncoding Encoding = TEncoding::Cp852;  // how the open file's bytes are read
-  bool EncodingChosen = false;     // Encoding was switched by a key, not guessed
-  std::string Found;               // the text searched for last (UTF-8, as typed); highlighted where it stands
-  bool SearchBackward = false;     // the last search went towards the first page
-  bool IgnoreCase = false;         // every search ignores case, whatever the text (-i)
-  TEntry Entry;                    // a page number or search text being typed
-  std::string Message;             // shown on the status line until the next key
-  bool Help = false;               // the help screen is shown until the next key
-  bool Quit = false;
-  bool RawColours = false;         // -R: colour escapes in the text show as colours
-  bool Chop = false;               // -S: long lines are cut at the screen's edge, not wrapped
-  std::int32_t Shift = 0;          // -S: the lines' columns left out at the left edge
-  bool AskIfBinary = true;         // a file that may be binary is shown only when the user agrees
-  bool BinaryQuestion = false;     // the open file may be binary: asked about before it shows
-  bool QuestionAtEnd = false;      // the file asked about opens at its last page when agreed to
-  std::int32_t ShownBefore = 0;    // the file on screen before the one asked about (0: none)
-  std::vector<std::int32_t> Agreed;  // the files shown although they may be binary
-  bool ReadFailed = false;         // a file could not be read at some time in the run
-};
-
 // TLayout is how lines become screen rows: colour escapes taking no column
 // (RawColours), and long lines cut rather than wrapped (Chop).
 struct TLayout {
@@ -106,13 +71,68 @@ struct TRowSpan {
   std::size_t LineEnd;
 };
 
-// TScreenRow is a row as drawn: one glyph per column, and one mark per column
-// (1 where the text searched for stands, 0 elsewhere); with colour escapes
-// shown, one style per column too (else none: the terminal's own colours).
+// TRowCache holds the rows of the page on screen as laid out last: every
+// drawing asks for them more than once, and laying out a tall page (a
+// megabyte of one line) costs far more than a drawing. Its key is the
+// page's text by its version, and how it was laid out.
+struct TRowCache {
+  bool Valid = false;
+  std::uint64_t PageVersion = 0;
+  std::int32_t Columns = 0;
+  TEncoding Encoding = TEncoding::Cp852;
+  TLayout Layout;
+  std::vector<TRowSpan> Rows;
+};
+
+// TViewer is the state of one run of the lister.
+struct TViewer {
+  std::vector<std::string> Names;  // the files to list, in order
+  std::vector<TSource> Streams;    // Streams[k - 1]: file k when it is a stream or standard input, kept open for the run
+  std::vector<TFailure> Failures;  // inputs that did not open, in order
+  TJob Job;                        // the job under way
+  std::int32_t FileNumber = 0;     // 1-based number of the open file, 0 before the first
+  TPageIndex Index;                // of the open file
+  std::int32_t Columns = 80;       // the screen's size
+  std::int32_t Rows = 25;
+  TPageNumber Page = 1;            // the page on screen
+  std::int32_t Top = 0;            // the page's row shown first (pages taller than the screen)
+  std::string PageText;            // the page on screen, without its form-feed line
+  std::uint64_t PageVersion = 0;   // counts the changes of PageText
+  mutable TRowCache RowCache;      // PageText's rows, laid out last
+  std::uint64_t PageOffset = 0;    // where the page on screen starts
+  bool PageWhole = false;          // PageText was read once the page's end was known
+  std::uint64_t RecutsSeen = 0;    // Index.Recuts when the page on screen was found
+  TEncoding Encoding = TEncoding::Cp852;  // how the open file's bytes are read
+  bool EncodingChosen = false;     // Encoding was switched by a key, not guessed
+  std::string Found;               // the text searched for last (UTF-8, as typed); highlighted where it stands
+  bool SearchBackward = false;     // the last search went towards the first page
+  bool IgnoreCase = false;         // every search ignores case, whatever the text (-i)
+  TEntry Entry;                    // a page number or search text being typed
+  std::string Message;             // shown on the status line until the next key
+  bool Help = false;               // the help screen is shown until the next key
+  bool HideMarks = false;          // the matches of the last search are not marked (Esc u), until the next search
+  bool Quit = false;
+  bool RawColours = false;         // -R: colour escapes in the text show as colours
+  bool Chop = false;               // -S: long lines are cut at the screen's edge, not wrapped
+  std::int32_t Shift = 0;          // -S: the lines' columns left out at the left edge
+  bool AskIfBinary = true;         // a file that may be binary is shown only when the user agrees
+  bool BinaryQuestion = false;     // the open file may be binary: asked about before it shows
+  bool QuestionAtEnd = false;      // the file asked about opens at its last page when agreed to
+  std::int32_t ShownBefore = 0;    // the file on screen before the one asked about (0: none)
+  std::vector<std::int32_t> Agreed;  // the files shown although they may be binary
+  bool ReadFailed = false;         // a file could not be read at some time in the run
+};
+
+// TScreenRow is a row as drawn: one glyph per column (a wide character's
+// second column kWideRestGlyph), and one mark per column (1 where the text
+// searched for stands, 0 elsewhere); with colour escapes shown, one style per
+// column too (else none: the terminal's own colours). Joined holds, by
+// column, the marks (combining characters, joiners) of the character there.
 struct TScreenRow {
   std::u32string Glyphs;
   std::string Marks;
   std::vector<TTextStyle> Styles;
+  std::vector<std::pair<std::size_t, std::u32string>> Joined;
 };
 
 // OpenListedFile makes file k (1-based) of v.Names the open one, read in the
@@ -187,7 +207,9 @@ bool TakeNewBytes(TViewer& v);
 bool NoteSpoolFailure(TViewer& v);
 
 // ResizeViewer takes a new screen size; a file cut into pages of the screen's
-// height is cut again, and the page that holds the old page's start is shown.
+// height is cut again. The row that was on top stays on top (as near as the
+// page's end lets it): the page that holds its first byte is shown from the
+// row that holds it.
 void ResizeViewer(TViewer& v, std::int32_t columns, std::int32_t rows);
 
 // StatusLine returns the status line, v.Columns glyphs: the entry being typed,

@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "lister/testfiles.h"
+#include "lister/testkeys.h"
 #include "lister/texts.h"
 
 namespace {
 
-TKey Char(char c) { return {static_cast<std::uint8_t>(c), 0}; }
 
 // Lines returns the lines prefix1 to prefixN, each with an LF.
 std::string Lines(const std::string& prefix, int n) {

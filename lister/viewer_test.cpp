@@ -8,12 +8,10 @@
 #include "console/glyphs.h"
 #include "console/keycodes.h"
 #include "lister/testfiles.h"
+#include "lister/testkeys.h"
 #include "lister/texts.h"
 
 namespace {
-
-TKey Char(char c) { return {static_cast<std::uint8_t>(c), 0, {}}; }
-TKey Pair(std::uint8_t scan) { return {0, scan, {}}; }
 
 // PageFile returns .page bytes with one page per text, each line of a text
 // on its own CR LF line.
@@ -84,8 +82,8 @@ TEST(Viewer, MovesThroughPagesAndStopsAtBothEnds) {
   };
   for (const Step& s : steps) {
     ApplyKey(v, s.Key);
-    EXPECT_EQ(v.Page, s.Page) << int(s.Key.Code) << "/" << int(s.Key.Scan);
-    EXPECT_EQ(v.Message, s.Message) << int(s.Key.Code) << "/" << int(s.Key.Scan);
+    EXPECT_EQ(v.Page, s.Page) << s.Key.Text << "/" << int(s.Key.Key);
+    EXPECT_EQ(v.Message, s.Message) << s.Key.Text << "/" << int(s.Key.Key);
     EXPECT_FALSE(v.Quit);
   }
   EXPECT_EQ(Texts(v), std::vector<std::string>{"two"});
@@ -140,8 +138,6 @@ TEST(Viewer, SearchAgainWithoutATextSaysSo) {
   CloseViewer(v);
 }
 
-// Untypable returns the key of a character code page 852 lacks, which carries its UTF-8.
-TKey Untypable(std::string_view utf8) { return {kPlaceholderByte, 0, std::string(utf8)}; }
 
 // A character the code page lacks cannot stand in a code page 852 file:
 // searching for the rest would find what the user did not ask for.
@@ -644,8 +640,8 @@ TEST(Viewer, LessKeysMoveByPagesAndRows) {
   };
   for (const Step& s : steps) {
     ApplyKey(v, s.Key);
-    EXPECT_EQ(v.Page, s.Page) << int(s.Key.Code);
-    EXPECT_EQ(v.Top, s.Top) << int(s.Key.Code);
+    EXPECT_EQ(v.Page, s.Page) << s.Key.Text;
+    EXPECT_EQ(v.Top, s.Top) << s.Key.Text;
   }
   Type(v, "3g");
   EXPECT_EQ(v.Page, 3);

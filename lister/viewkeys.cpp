@@ -1,56 +1,33 @@
-// The lister's key table and the line typed on its status line.
+// Keys through the key table, and the line typed on the status line.
 #include "lister/viewkeys.h"
 
-#include "console/keycodes.h"
+#include "lister/keytable.h"
 #include "lister/search.h"
-#include "textbasics/codepage.h"
 
 namespace {
 
 // Cmd returns a command of kind, with no number and no text.
 TCommand Cmd(TCommandKind kind) { return TCommand{kind, 0, {}}; }
 
-// PairCommand returns the command for a key that comes as 0 and a second code.
-TCommand PairCommand(TEntry& entry, std::uint8_t scan) {
-  switch (scan) {
-    case kScanPageDown: return Cmd(TCommandKind::NextPage);
-    case kScanPageUp: return Cmd(TCommandKind::PreviousPage);
-    case kScanRight: return {TCommandKind::NextPage, 0, {}, false, true};
-    case kScanLeft: return {TCommandKind::PreviousPage, 0, {}, false, true};
-    case kScanDown: return Cmd(TCommandKind::RowDown);
-    case kScanUp: return Cmd(TCommandKind::RowUp);
-    case kScanHome: return Cmd(TCommandKind::FirstPage);
-    case kScanEnd: return Cmd(TCommandKind::LastPage);
-    case kScanF10: return Cmd(TCommandKind::Quit);
-    case kScanF1: return Cmd(TCommandKind::Help);
-    case kScanKeypadSlash: entry = {TEntryKind::SearchText, {}, false}; return {};
-    default: return {};
-  }
-}
+bool IsKey(const TKey& key, TKeyName name) { return key.Kind == TInputKind::Key && key.Key == name && key.Mods == 0; }
 
-// CharCommand returns the command for a key that comes as one code.
-TCommand CharCommand(TEntry& entry, std::uint8_t code) {
-  switch (code) {
-    case ' ': case kKeyEnter: case 'f': case kKeyCtrlF: return Cmd(TCommandKind::NextPage);
-    case kKeyBackspace: case 'b': case kKeyCtrlB: return Cmd(TCommandKind::PreviousPage);
-    case 'j': case kKeyCtrlN: return Cmd(TCommandKind::RowDown);
-    case 'k': case kKeyCtrlP: return Cmd(TCommandKind::RowUp);
-    case 'g': case '<': return Cmd(TCommandKind::FirstPage);
-    case 'G': case '>': return Cmd(TCommandKind::LastPage);
-    case kKeyEsc: case 'q': case 'Q': return Cmd(TCommandKind::Quit);
-    case 'n': return Cmd(TCommandKind::SearchAgain);
-    case 'R': return Cmd(TCommandKind::Reload);
-    case 'F': return Cmd(TCommandKind::Follow);
-    case 'N': return Cmd(TCommandKind::SearchReverse);
-    case 'h': case 'H': return Cmd(TCommandKind::Help);
-    case '=': case kKeyCtrlG: return Cmd(TCommandKind::ShowPosition);
-    case 'e': return Cmd(TCommandKind::SwitchEncoding);
-    case '/': entry = {TEntryKind::SearchText, {}, false}; return {};
-    case '?': entry = {TEntryKind::SearchText, {}, true}; return {};
-    case ':': entry = {TEntryKind::Colon, {}, false}; return {};
-    default: break;
+// TableCommand looks key, after prefix, up in the key table; a row that
+// starts an entry starts it.
+TCommand TableCommand(TEntry& entry, TKeyPrefix prefix, const TKey& key) {
+  for (const TKeyBinding& row : KeyBindings()) {
+    for (const TKeySpec& spec : row.Keys) {
+      if (!Matches(spec, prefix, key)) continue;
+      switch (row.Start) {
+        case TBindingStart::PageNumber: entry = {TEntryKind::PageNumber, key.Text, false}; return {};
+        case TBindingStart::SearchForward: entry = {TEntryKind::SearchText, {}, false}; return {};
+        case TBindingStart::SearchBackward: entry = {TEntryKind::SearchText, {}, true}; return {};
+        case TBindingStart::None: break;
+      }
+      TCommand command = Cmd(row.Command);
+      command.Arrow = IsKey(key, TKeyName::Right) || IsKey(key, TKeyName::Left);
+      return command;
+    }
   }
-  if (code >= '0' && code <= '9') entry = {TEntryKind::PageNumber, std::string(1, static_cast<char>(code)), false};
   return {};
 }
 
@@ -69,27 +46,15 @@ TCommand FinishEntry(TEntry& entry) {
   return {TCommandKind::Search, 0, done.Text, done.Backward};
 }
 
-// ColonCommand takes the key after ':': n and p change the file, any other
-// key ends the entry.
-TCommand ColonCommand(TEntry& entry, TKey key) {
-  entry = {};
-  if (key.Code == 'n') return Cmd(TCommandKind::NextFile);
-  if (key.Code == 'p') return Cmd(TCommandKind::PreviousFile);
-  return {};
-}
-
-// Typable returns true when code may go into the entry being typed.
-bool Typable(const TEntry& entry, std::uint8_t code) {
-  if (entry.Kind == TEntryKind::PageNumber) return code >= '0' && code <= '9' && entry.Text.size() < kMaxPageDigits;
-  return (code >= 32 || code == kKeyTab) && code != kKeyDel && CharacterCount(entry.Text) < kMaxSearchText;
-}
-
-// TypeKey adds the key's character to the entry: a search text takes the
-// UTF-8 the key typed.
-void TypeKey(TEntry& entry, const TKey& key) {
-  if (entry.Kind != TEntryKind::SearchText) entry.Text.push_back(static_cast<char>(key.Code));
-  else if (!key.Text.empty()) entry.Text += key.Text;
-  else entry.Text += Cp852ToUtf8(std::string(1, static_cast<char>(key.Code)));
+// Typable returns true when key may go into the entry being typed: a
+// character typed (a tab too, in a search text), not a control key.
+bool Typable(const TEntry& entry, const TKey& key) {
+  const bool typed = key.Kind == TInputKind::Text && (key.Mods & (kModCtrl | kModAlt)) == 0;
+  if (entry.Kind == TEntryKind::PageNumber) {
+    return typed && key.Text.size() == 1 && key.Text[0] >= '0' && key.Text[0] <= '9' &&
+           entry.Text.size() < kMaxPageDigits;
+  }
+  return (typed || IsKey(key, TKeyName::Tab)) && CharacterCount(entry.Text) < kMaxSearchText;
 }
 
 // DropLast takes the last character off the entry; an empty search
@@ -106,23 +71,43 @@ void DropLast(TEntry& entry) {
 // EntryCommand applies a key to the entry being typed: Enter (or g after a
 // page number) finishes it, Esc drops it, Backspace takes a character off, other
 // keys are typed or ignored.
-TCommand EntryCommand(TEntry& entry, TKey key) {
-  if (entry.Kind == TEntryKind::Colon) return ColonCommand(entry, key);
-  if (key.Code == kKeyNone && key.Scan == kScanKeypadSlash) key = {'/', 0, {}};
-  if (key.Code == kKeyNone) return {};
-  const bool pageEnd = entry.Kind == TEntryKind::PageNumber && (key.Code == 'g' || key.Code == 'G');
-  if (key.Code == kKeyEnter || pageEnd) return FinishEntry(entry);
-  if (key.Code == kKeyEsc) entry = {};
-  else if (key.Code == kKeyBackspace) DropLast(entry);
-  else if (Typable(entry, key.Code)) TypeKey(entry, key);
+TCommand EntryCommand(TEntry& entry, const TKey& key) {
+  const bool pageEnd = entry.Kind == TEntryKind::PageNumber && key.Kind == TInputKind::Text && key.Mods == 0 &&
+                       (key.Text == "g" || key.Text == "G");
+  if (IsKey(key, TKeyName::Enter) || pageEnd) return FinishEntry(entry);
+  if (key.Kind == TInputKind::Key && key.Key == TKeyName::Escape) entry = {};
+  else if (key.Kind == TInputKind::Key && key.Key == TKeyName::Backspace) DropLast(entry);
+  else if (Typable(entry, key)) entry.Text += key.Kind == TInputKind::Text ? key.Text : std::string("\t");
   return {};
+}
+
+// Unprefixed returns key as it is after Esc: Alt with a key is how a terminal
+// sends Esc and that key typed quickly.
+TKey Unprefixed(TKey key) {
+  key.Mods &= static_cast<std::uint8_t>(~kModAlt);
+  return key;
 }
 
 }  // namespace
 
-// KeyCommand sends the key to the entry being typed, or looks it up in the key table.
+// KeyCommand sends the key to the entry being typed, or looks it up in the
+// key table, after the prefix typed before it. Esc then any key ends the
+// prefix: only the table's Esc keys do anything, and none leaves.
 TCommand KeyCommand(TEntry& entry, TKey key) {
+  if (entry.Kind == TEntryKind::Colon || entry.Kind == TEntryKind::Escape) {
+    const TKeyPrefix prefix = entry.Kind == TEntryKind::Colon ? TKeyPrefix::Colon : TKeyPrefix::Esc;
+    entry = {};
+    return TableCommand(entry, prefix, key);
+  }
   if (entry.Kind != TEntryKind::None) return EntryCommand(entry, key);
-  if (key.Code == kKeyNone) return PairCommand(entry, key.Scan);
-  return CharCommand(entry, key.Code);
+  if (key.Kind == TInputKind::Key && key.Key == TKeyName::Escape && key.Mods == 0) {
+    entry = {TEntryKind::Escape, {}, false};
+    return {};
+  }
+  if ((key.Mods & kModAlt) != 0) return TableCommand(entry, TKeyPrefix::Esc, Unprefixed(key));
+  if (key.Kind == TInputKind::Text && key.Mods == 0 && key.Text == ":") {
+    entry = {TEntryKind::Colon, {}, false};
+    return {};
+  }
+  return TableCommand(entry, TKeyPrefix::None, key);
 }

@@ -1,10 +1,12 @@
-// The lister's keys: each key code from ReadKeyChar (a pair for keys without a
-// character) becomes a command, or goes into the page number or search text
-// being typed on the status line.
+// The lister's keys: each logical key event becomes a command through the
+// key table (keytable.h), or goes into the page number or search text being
+// typed on the status line.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "console/inputevent.h"
 
 enum class TCommandKind : std::uint8_t {
   None,          // nothing to do (the status line may have changed)
@@ -26,6 +28,7 @@ enum class TCommandKind : std::uint8_t {
   SwitchEncoding,  // code page 852 <-> UTF-8
   Reload,        // the open file read again from its start (a stream read on)
   Follow,        // the last page, and new pages as the input grows
+  ToggleMarks,   // the matches of the last search marked, or not
   Quit,
 };
 
@@ -39,8 +42,8 @@ struct TCommand {
 };
 
 // What is being typed: a page number, a search text (/ forwards, ? backwards),
-// or the second key of a ':' command.
-enum class TEntryKind : std::uint8_t { None, PageNumber, SearchText, Colon };
+// or the second key of a ':' or an Esc command.
+enum class TEntryKind : std::uint8_t { None, PageNumber, SearchText, Colon, Escape };
 
 // TEntry is what is being typed on the status line: the digits of a page
 // number, or a search text in UTF-8, each character as it was typed.
@@ -50,25 +53,12 @@ struct TEntry {
   bool Backward = false;  // a search text typed after '?'
 };
 
-// TKey is one key: Code as ReadKeyChar returns it, and Scan, the second code,
-// when Code is 0. Text is the UTF-8 of the character typed when the console
-// gave it (a character code page 852 lacks comes as kPlaceholderByte with its
-// bytes here); empty, the character is Code's in code page 852.
-struct TKey {
-  std::uint8_t Code = 0;
-  std::uint8_t Scan = 0;
-  std::string Text = {};
-};
+// TKey is one key as the terminal core gives it. A search text takes its
+// text (UTF-8, as typed, even a character code page 852 lacks).
+using TKey = TInputEvent;
 
 inline constexpr std::size_t kMaxPageDigits = 9;
 inline constexpr std::size_t kMaxSearchText = 200;  // characters
-
-// Control keys as ReadKeyChar returns them.
-inline constexpr std::uint8_t kKeyCtrlB = 2;
-inline constexpr std::uint8_t kKeyCtrlF = 6;
-inline constexpr std::uint8_t kKeyCtrlG = 7;
-inline constexpr std::uint8_t kKeyCtrlN = 14;
-inline constexpr std::uint8_t kKeyCtrlP = 16;
 
 // KeyCommand returns the command for key; a key typed into entry changes it.
 TCommand KeyCommand(TEntry& entry, TKey key);

@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "console/keycodes.h"
+#include "lister/testkeys.h"
 #include "textbasics/codepage.h"
 
 namespace {
-
-TKey Char(char c) { return {static_cast<std::uint8_t>(c), 0, {}}; }
-TKey Pair(std::uint8_t scan) { return {0, scan, {}}; }
 
 // Typed runs keys through one entry and returns the last command.
 TCommand Typed(TEntry& entry, const std::vector<TKey>& keys) {
@@ -32,7 +30,7 @@ TEST(ViewKeys, KeyTableOutsideAnEntry) {
       {Pair(kScanRight), TCommandKind::NextPage},     {Pair(kScanPageUp), TCommandKind::PreviousPage},
       {Char(kKeyBackspace), TCommandKind::PreviousPage}, {Pair(kScanUp), TCommandKind::RowUp},
       {Pair(kScanLeft), TCommandKind::PreviousPage},  {Pair(kScanHome), TCommandKind::FirstPage},
-      {Pair(kScanEnd), TCommandKind::LastPage},       {Char(kKeyEsc), TCommandKind::Quit},
+      {Pair(kScanEnd), TCommandKind::LastPage},
       {Char('q'), TCommandKind::Quit},                {Pair(kScanF10), TCommandKind::Quit},
       {Char('n'), TCommandKind::SearchAgain},         {Char('x'), TCommandKind::None},
       {Char('R'), TCommandKind::Reload},              {Char('F'), TCommandKind::Follow},
@@ -51,7 +49,7 @@ TEST(ViewKeys, KeyTableOutsideAnEntry) {
   };
   for (const Case& c : cases) {
     TEntry entry;
-    EXPECT_EQ(KeyCommand(entry, c.Key).Kind, c.Kind) << int(c.Key.Code) << "/" << int(c.Key.Scan);
+    EXPECT_EQ(KeyCommand(entry, c.Key).Kind, c.Kind) << c.Key.Text << "/" << int(c.Key.Key);
     EXPECT_EQ(entry.Kind, TEntryKind::None);
   }
 }
@@ -78,8 +76,37 @@ TEST(ViewKeys, EscAndBackspaceLeaveAnEntryWithoutACommand) {
   EXPECT_EQ(entry.Kind, TEntryKind::None);
   EXPECT_EQ(Typed(entry, {Char('/'), Char('a'), Char(kKeyEsc)}).Kind, TCommandKind::None);
   EXPECT_EQ(entry.Kind, TEntryKind::None);
-  // The next Esc leaves the program again.
-  EXPECT_EQ(KeyCommand(entry, Char(kKeyEsc)).Kind, TCommandKind::Quit);
+  // Outside an entry, Esc begins a two-key command.
+  EXPECT_EQ(KeyCommand(entry, Char(kKeyEsc)).Kind, TCommandKind::None);
+  EXPECT_EQ(entry.Kind, TEntryKind::Escape);
+}
+
+TEST(ViewKeys, EscIsAPrefixThatNeverQuits) {
+  TKey altU = Char('u');
+  altU.Mods = kModAlt;  // a terminal's Esc and u typed at once
+  struct Case {
+    std::vector<TKey> Keys;
+    TCommandKind Kind;
+  };
+  const std::vector<Case> cases = {
+      {{Char(kKeyEsc), Char('u')}, TCommandKind::ToggleMarks},
+      {{altU}, TCommandKind::ToggleMarks},
+      {{Char(kKeyEsc), Char(' ')}, TCommandKind::NextPage},
+      // Esc before a key of no Esc command, or before a key that alone
+      // would quit, does nothing.
+      {{Char(kKeyEsc), Char('q')}, TCommandKind::None},
+      {{Char(kKeyEsc), Pair(kScanF10)}, TCommandKind::None},
+      {{Char(kKeyEsc), Char(kKeyEsc)}, TCommandKind::None},
+      {{Char(kKeyEsc), Char('x')}, TCommandKind::None},
+      {{Char(kKeyEsc)}, TCommandKind::None},
+  };
+  for (const Case& c : cases) {
+    TEntry entry;
+    EXPECT_EQ(Typed(entry, c.Keys).Kind, c.Kind) << c.Keys.back().Text;
+  }
+  // The key after the one that ended the prefix is a key of its own.
+  TEntry entry;
+  EXPECT_EQ(Typed(entry, {Char(kKeyEsc), Char('x'), Char('q')}).Kind, TCommandKind::Quit);
 }
 
 TEST(ViewKeys, SearchTextTypedThenEnter) {
@@ -98,9 +125,9 @@ TEST(ViewKeys, SearchTextTypedThenEnter) {
 TEST(ViewKeys, SearchTextKeepsEveryCharacterAsTypedAndBackspaceTakesAWholeOne) {
   // A character code page 852 lacks comes as the placeholder key with its
   // UTF-8; the placeholder's own character (the black square) comes without.
-  const TKey euro{kPlaceholderByte, 0, "\xE2\x82\xAC"};
-  const TKey han{kPlaceholderByte, 0, "\xE4\xB8\xAD"};
-  const TKey stray{kPlaceholderByte, 0, "\xE1"};  // a byte that started no character
+  const TKey euro = Untypable("\xE2\x82\xAC");
+  const TKey han = Untypable("\xE4\xB8\xAD");
+  const TKey stray = Untypable("\xE1");  // a byte that started no character
   TEntry entry;
   const TCommand search = Typed(entry, {Char('?'), euro, han, Char(kKeyBackspace), Char('\x82'), Char(kPlaceholderByte),
                                         stray, Char(kKeyEnter)});
@@ -167,7 +194,7 @@ TEST(ViewKeys, ColonThenNOrPChangesTheFile) {
     TEntry entry;
     EXPECT_EQ(KeyCommand(entry, c.Keys[0]).Kind, TCommandKind::None);
     EXPECT_EQ(entry.Kind, TEntryKind::Colon);
-    EXPECT_EQ(KeyCommand(entry, c.Keys[1]).Kind, c.Kind) << int(c.Keys[1].Code);
+    EXPECT_EQ(KeyCommand(entry, c.Keys[1]).Kind, c.Kind) << c.Keys[1].Text;
     EXPECT_EQ(entry.Kind, TEntryKind::None);
   }
 }
@@ -180,7 +207,7 @@ TEST(ViewKeys, OnlyRightAndLeftAreArrowsThatMayScrollSideways) {
   };
   for (const auto& [key, arrow] : cases) {
     TEntry entry;
-    EXPECT_EQ(KeyCommand(entry, key).Arrow, arrow) << int(key.Code) << " " << int(key.Scan);
+    EXPECT_EQ(KeyCommand(entry, key).Arrow, arrow) << key.Text << " " << int(key.Key);
   }
 }
 
