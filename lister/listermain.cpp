@@ -7,13 +7,13 @@
 
 #include "console/terminalcore.h"
 #include "lister/cmdline.h"
-#include "lister/drawview.h"
+#include "lister/view/drawview.h"
 #include "lister/interrupt.h"
-#include "lister/messages.h"
+#include "lister/view/messages.h"
 #include "lister/pipecopy.h"
-#include "lister/stdstreams.h"
-#include "lister/texts.h"
-#include "lister/viewer.h"
+#include "lister/input/stdstreams.h"
+#include "lister/view/texts.h"
+#include "lister/view/viewer.h"
 
 namespace {
 
