@@ -86,41 +86,54 @@ struct TRowCache {
 
 // TViewer is the state of one run of the lister.
 struct TViewer {
+  // The inputs: what was named, what opened, which file is open.
   std::vector<std::string> Names;  // the files to list, in order
   std::vector<TSource> Streams;    // Streams[k - 1]: file k when it is a stream or standard input, kept open for the run
   std::vector<TFailure> Failures;  // inputs that did not open, in order
-  TJob Job;                        // the job under way
   std::int32_t FileNumber = 0;     // 1-based number of the open file, 0 before the first
   TPageIndex Index;                // of the open file
+  bool ReadFailed = false;         // a file could not be read at some time in the run
+
+  // How the open file is read and laid out (the options, and the e key).
+  TEncoding Encoding = TEncoding::Cp852;  // how the open file's bytes are read
+  bool EncodingChosen = false;     // Encoding was switched by a key, not guessed
+  bool RawColours = false;         // -R: colour escapes in the text show as colours
+  bool Chop = false;               // -S: long lines are cut at the screen's edge, not wrapped
+  bool IgnoreCase = false;         // every search ignores case, whatever the text (-i)
+
+  // The screen and the page on it.
   std::int32_t Columns = 80;       // the screen's size
   std::int32_t Rows = 25;
   TPageNumber Page = 1;            // the page on screen
   std::int32_t Top = 0;            // the page's row shown first (pages taller than the screen)
+  std::int32_t Shift = 0;          // -S: the lines' columns left out at the left edge
   std::string PageText;            // the page on screen, without its form-feed line
   std::uint64_t PageVersion = 0;   // counts the changes of PageText
   mutable TRowCache RowCache;      // PageText's rows, laid out last
   std::uint64_t PageOffset = 0;    // where the page on screen starts
   bool PageWhole = false;          // PageText was read once the page's end was known
   std::uint64_t RecutsSeen = 0;    // Index.Recuts when the page on screen was found
-  TEncoding Encoding = TEncoding::Cp852;  // how the open file's bytes are read
-  bool EncodingChosen = false;     // Encoding was switched by a key, not guessed
+
+  // The search.
   std::string Found;               // the text searched for last (UTF-8, as typed); highlighted where it stands
   bool SearchBackward = false;     // the last search went towards the first page
-  bool IgnoreCase = false;         // every search ignores case, whatever the text (-i)
-  TEntry Entry;                    // a page number or search text being typed
+  bool HideMarks = false;          // the matches of the last search are not marked (Esc u), until the next search
+
+  // The long command under way.
+  TJob Job;
+
+  // The keys and the status line.
+  TEntry Entry;                    // a page number or search text being typed, or the key after Esc or ':'
   std::string Message;             // shown on the status line until the next key
   bool Help = false;               // the help screen is shown until the next key
-  bool HideMarks = false;          // the matches of the last search are not marked (Esc u), until the next search
   bool Quit = false;
-  bool RawColours = false;         // -R: colour escapes in the text show as colours
-  bool Chop = false;               // -S: long lines are cut at the screen's edge, not wrapped
-  std::int32_t Shift = 0;          // -S: the lines' columns left out at the left edge
+
+  // The question asked before a file that may be binary shows.
   bool AskIfBinary = true;         // a file that may be binary is shown only when the user agrees
   bool BinaryQuestion = false;     // the open file may be binary: asked about before it shows
   bool QuestionAtEnd = false;      // the file asked about opens at its last page when agreed to
   std::int32_t ShownBefore = 0;    // the file on screen before the one asked about (0: none)
   std::vector<std::int32_t> Agreed;  // the files shown although they may be binary
-  bool ReadFailed = false;         // a file could not be read at some time in the run
 };
 
 // TScreenRow is a row as drawn: one glyph per column (a wide character's
