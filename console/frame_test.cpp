@@ -44,8 +44,19 @@ TEST(Frame, ClusterGoesOutWholeAndTheCursorSkipsAWideCharacter) {
   SetFrameSize(frame, 10, 1, TCell{});
   PutCells(frame, 1, 1, TextCells("\xE4\xB8\xAD" "e\xCC\x81!", kTerminalColours));
   const std::string out = Sent(frame);
-  // 中 then é (e and its accent together) follow without a cursor move between.
-  EXPECT_NE(out.find("\xE4\xB8\xAD" "e\xCC\x81!"), std::string::npos) << out;
+  // 中 then é (e and its accent together) follow without a cursor move
+  // between; after a character with marks the next is placed by a move.
+  EXPECT_NE(out.find("\xE4\xB8\xAD" "e\xCC\x81\x1b[1;4H!"), std::string::npos) << out;
+}
+
+TEST(Frame, TheCellAfterACharacterWithMarksIsPlacedWhereItBelongs) {
+  // Terminals disagree on the width of ❤ made an emoji by U+FE0F: the bar
+  // after it is placed in column 3 by a cursor move.
+  TFrame frame;
+  SetFrameSize(frame, 10, 1, TCell{});
+  PutCells(frame, 1, 1, TextCells("\xE2\x9D\xA4\xEF\xB8\x8F|", kTerminalColours));
+  const std::string out = Sent(frame);
+  EXPECT_NE(out.find("\xE2\x9D\xA4\xEF\xB8\x8F\x1b[1;3H|"), std::string::npos) << out;
 }
 
 TEST(Frame, AWideCharacterCutAtTheEdgeIsLeftOut) {

@@ -60,8 +60,11 @@ void SendCell(TTermFrame& frame, int col, int row, const TCell& cell) {
     AppendUtf8(frame.Out, mark);
   }
   // After the last column the terminal waits to wrap: its position is unclear.
+  // So it is after a character with marks: terminals disagree on the width
+  // of joined emoji and of a character made emoji by U+FE0F, and the next
+  // cell is placed where it belongs whatever they drew.
   const int next = col + (cell.Width == kWide ? 2 : 1);
-  frame.CursorCol = next <= frame.Columns ? next : 0;
+  frame.CursorCol = next <= frame.Columns && cell.Marks[0] == 0 ? next : 0;
 }
 
 }  // namespace
