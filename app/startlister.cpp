@@ -11,7 +11,7 @@ std::string ListerCommandLine(std::string_view programName, std::string_view arg
   } else {
     line.append(programName);
   }
-  line.append("  ").append(ListerEndOfOptions).append(" ");
+  line.append("  ").append(kListerEndOfOptions).append(" ");
   // A name with a blank would reach the lister as two broken arguments.
   if (argument.find(' ') != std::string_view::npos) {
     line.append("\"").append(argument).append("\"");
@@ -35,7 +35,7 @@ void StartLister(std::string_view argument) {
   int exitCode = 0;
   const bool started = SysRunProgramAndWait(argument, exitCode);
   ReenterConsole();
-  if (started && exitCode != ListerRefusedExit) return;
-  WriteConsoleText(0, ListerNotStartedText(ListerName));
+  if (started && exitCode != kListerRefusedExit) return;
+  WriteConsoleText(0, ListerNotStartedText(kListerName));
   WriteConsoleLineEnd();
 }

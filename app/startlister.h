@@ -4,19 +4,19 @@
 #include <string>
 #include <string_view>
 
-// ListerProgramName is the lister's file name as the command line names it.
-inline constexpr std::string_view ListerProgramName = "Morvelin.exe";
+// kListerProgramName is the lister's file name as the command line names it.
+inline constexpr std::string_view kListerProgramName = "Morvelin.exe";
 
-// ListerName is the lister's name as the user reads it, on every system.
-inline constexpr std::string_view ListerName = "Morvelin";
+// kListerName is the lister's name as the user reads it, on every system.
+inline constexpr std::string_view kListerName = "Morvelin";
 
-// ListerEndOfOptions is the lister's mark after which every argument is a
+// kListerEndOfOptions is the lister's mark after which every argument is a
 // name, so that a name starting with '-' or '+' is never read as an option.
-inline constexpr std::string_view ListerEndOfOptions = "--";
+inline constexpr std::string_view kListerEndOfOptions = "--";
 
-// ListerRefusedExit is the lister's exit code when it listed nothing: its
+// kListerRefusedExit is the lister's exit code when it listed nothing: its
 // command line was wrong or the file did not open.
-inline constexpr int ListerRefusedExit = 2;
+inline constexpr int kListerRefusedExit = 2;
 
 // ListerCommandLine returns the lister's command line for argument:
 // the program name in double quotes (unless it holds one), two blanks, the
@@ -30,6 +30,6 @@ std::string ListerNotStartedText(std::string_view name);
 
 // StartLister runs the lister on argument in this terminal and returns when it
 // has ended; the console's screen is then drawn again. When the lister cannot
-// be started, or ends with ListerRefusedExit, one line under the notice says
-// so, naming it ListerName. Any other exit code is not looked at.
+// be started, or ends with kListerRefusedExit, one line under the notice says
+// so, naming it kListerName. Any other exit code is not looked at.
 void StartLister(std::string_view argument);

@@ -165,7 +165,7 @@ int WaitFor(pid_t child) {
 bool SysRunProgramAndWait(std::string_view argument, int& exitCode) {
   const std::string program = FindLister();
   if (program.empty()) return false;
-  std::string endOfOptions(ListerEndOfOptions);
+  std::string endOfOptions(kListerEndOfOptions);
   std::string arg(argument);
   char* argv[] = {const_cast<char*>(program.c_str()), endOfOptions.data(), arg.data(), nullptr};
   const pid_t child = Spawn(program, argv);

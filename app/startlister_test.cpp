@@ -25,5 +25,5 @@ TEST(ListerCommandLine, QuotedProgramTwoBlanksEndOfOptionsArgumentZeroByte) {
 TEST(ListerCommandLine, TheLongestArgumentGoesWhole) {
   // The longest name of a .page file that can be made: 255 bytes.
   const std::string argument = std::string(250, 'n') + ".page";
-  EXPECT_EQ(ListerCommandLine(ListerProgramName, argument), "\"Morvelin.exe\"  -- " + argument + "\0"s);
+  EXPECT_EQ(ListerCommandLine(kListerProgramName, argument), "\"Morvelin.exe\"  -- " + argument + "\0"s);
 }

@@ -17,7 +17,7 @@
 #include "textbasics/sysname_win32.h"
 
 // The lister's name as the command line names it.
-const std::string_view SysListerFile = ListerProgramName;
+const std::string_view SysListerFile = kListerProgramName;
 
 namespace {
 
@@ -39,7 +39,7 @@ bool IsAbsoluteFolder(std::wstring_view folder) {
 // InFolder returns folder joined with the lister's file name.
 std::wstring InFolder(std::wstring folder) {
   if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
-  const std::u16string name = Cp852ToUtf16(ListerProgramName);
+  const std::u16string name = Cp852ToUtf16(kListerProgramName);
   return folder + std::wstring(name.begin(), name.end());
 }
 
@@ -106,7 +106,7 @@ bool SysRunProgramAndWait(std::string_view argument, int& exitCode) {
   const std::wstring program = FindLister();
   if (program.empty()) return false;
   // CreateProcessW may write into its command line.
-  std::wstring line = WideText(ListerCommandLine(ListerProgramName, argument));
+  std::wstring line = WideText(ListerCommandLine(kListerProgramName, argument));
   if (line.empty() || line.back() != L'\0') line.push_back(L'\0');
   // All zero but its size (68 bytes in a 32-bit program, 104 in a 64-bit one) and
   // wShowWindow, which has no effect without STARTF_USESHOWWINDOW.

@@ -176,7 +176,7 @@ TEST_F(StartListerWin32, TheListerOnPathSeesTheCommandLineAndIsWaitedFor) {
       returnedWhileRunning = returned;
       SetEvent(release);
     });
-    const std::string commandLine = ListerCommandLine(ListerProgramName, argument);
+    const std::string commandLine = ListerCommandLine(kListerProgramName, argument);
     int exitCode = 0;
     EXPECT_TRUE(SysRunProgramAndWait(argument, exitCode));
     EXPECT_EQ(exitCode, 3) << argument;

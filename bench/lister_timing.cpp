@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/prose_gen.h"
-#include "lister/pageindex.h"
-#include "lister/search.h"
+#include "lister/input/pageindex.h"
+#include "lister/search/search.h"
 #include "textbasics/codepage.h"
 
 namespace {

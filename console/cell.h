@@ -38,13 +38,26 @@ struct TTextStyle {
 // kTerminalColours is the style of text in the terminal's own default colours.
 inline constexpr TTextStyle kTerminalColours{true, {}, {}, 0};
 
+// The most marks (combining characters, joiners and what they join) a cell
+// keeps after its character; a cluster's further ones are left out.
+inline constexpr int kCellMarks = 7;
+
+// How many columns a cell's character takes: a wide one (East Asian, emoji)
+// takes its cell and the next, which then holds kWideRest.
+inline constexpr std::uint8_t kWideRest = 0;
+inline constexpr std::uint8_t kNarrow = 1;
+inline constexpr std::uint8_t kWide = 2;
+
 // TCell is one character cell: a character byte and an attribute byte, or a
-// character that no byte shows (Glyph, one column wide; Char is then '?'),
-// shown in Attr or, when Style.Own, in Style.
+// user-perceived character that no byte shows (Glyph and its Marks; Char is
+// then '?'), shown in Attr or, when Style.Own, in Style. Width says how many
+// columns it takes.
 struct TCell {
   std::uint8_t Char = 32;
   std::uint8_t Attr = 0x07;
   char32_t Glyph = 0;  // 0: the cell shows Char
   TTextStyle Style = {};
+  std::uint8_t Width = kNarrow;
+  char32_t Marks[kCellMarks] = {};  // 0 ends them
   bool operator==(const TCell&) const = default;
 };

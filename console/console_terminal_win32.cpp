@@ -436,6 +436,25 @@ WCHAR WideOfCell(const TCell& cell) {
   return cell.Glyph <= kLastSingleUnit ? static_cast<WCHAR>(cell.Glyph) : kReplacement;
 }
 
+// SplitWideCells gives a wide character the two console cells it takes: its
+// unit in both, flagged as the leading and the trailing half. A console cell
+// holds one UTF-16 unit, so a cell's marks are left out, and a character
+// beyond it shows as U+FFFD and a blank.
+void SplitWideCells(const TCell* cells, std::vector<CHAR_INFO>& out) {
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const bool lead = cells[i].Width == kWide && WideOfCell(cells[i]) == cells[i].Glyph;
+    const bool rest = cells[i].Width == kWideRest;
+    if (lead && i + 1 < out.size() && cells[i + 1].Width == kWideRest) {
+      out[i].Attributes |= COMMON_LVB_LEADING_BYTE;
+      out[i + 1].Char.UnicodeChar = out[i].Char.UnicodeChar;
+      out[i + 1].Attributes = static_cast<WORD>(out[i].Attributes & ~COMMON_LVB_LEADING_BYTE) | COMMON_LVB_TRAILING_BYTE;
+      ++i;
+    } else if (rest) {
+      out[i].Char.UnicodeChar = L' ';
+    }
+  }
+}
+
 }  // namespace
 
 // BackendShowCells keeps a run of cells for the next flush.
@@ -454,6 +473,7 @@ void BackendShowCells(int col, int row, const TCell* cells, int count) {
     run.Cells[static_cast<std::size_t>(i)].Attributes =
         cells[i].Style.Own ? StyleAttribute(cells[i].Style, defaults) : cells[i].Attr;
   }
+  SplitWideCells(cells, run.Cells);
   c.Runs.push_back(std::move(run));
 }
 

@@ -15,7 +15,7 @@ constexpr std::uint8_t kErased = 2;  // blank in the terminal's own colours, as 
 // LooksErased returns true when cell shows as an erased cell does: a blank
 // in the terminal's own colours.
 bool LooksErased(const TCell& cell) {
-  return cell.Char == ' ' && cell.Glyph == 0 && cell.Style == kTerminalColours;
+  return cell.Char == ' ' && cell.Glyph == 0 && cell.Width == kNarrow && cell.Style == kTerminalColours;
 }
 
 // The most cells a row's run of unchanged ones may hold and still be sent
@@ -44,7 +44,9 @@ bool InColoursInForce(const TTermFrame& frame, const TCell& cell) {
 }
 
 // SendCell appends one cell at (col, row), with a move and colours as needed.
-void SendCell(TTermFrame& frame, int col, int row, TCell cell) {
+// The right half of a wide character is drawn with its left half, and sends nothing.
+void SendCell(TTermFrame& frame, int col, int row, const TCell& cell) {
+  if (cell.Width == kWideRest) return;
   if (frame.CursorCol != col || frame.CursorRow != row) MoveTo(frame, col, row);
   if (!InColoursInForce(frame, cell)) {
     frame.Out += cell.Style.Own ? StyleSgr(cell.Style) : AttributeSgr(cell.Attr);
@@ -53,8 +55,16 @@ void SendCell(TTermFrame& frame, int col, int row, TCell cell) {
   }
   if (cell.Glyph != 0) AppendUtf8(frame.Out, cell.Glyph);
   else frame.Out += ByteGlyph(cell.Char);
+  for (char32_t mark : cell.Marks) {
+    if (mark == 0) break;
+    AppendUtf8(frame.Out, mark);
+  }
   // After the last column the terminal waits to wrap: its position is unclear.
-  frame.CursorCol = col < frame.Columns ? col + 1 : 0;
+  // So it is after a character with marks: terminals disagree on the width
+  // of joined emoji and of a character made emoji by U+FE0F, and the next
+  // cell is placed where it belongs whatever they drew.
+  const int next = col + (cell.Width == kWide ? 2 : 1);
+  frame.CursorCol = next <= frame.Columns && cell.Marks[0] == 0 ? next : 0;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import unicodedata
 import unittest
 
 import pyte
@@ -102,7 +103,7 @@ class Lister(unittest.TestCase):
         self.assertEqual(t.row(4).rstrip(), "last")
         self.assertEqual(t.cell(10, 2).data, "r")
         self.assertEqual(t.cell(10, 2).fg, t.cell(1, 1).fg, "no colour change from the file")
-        t.send(b"\x1b")
+        t.send(b"q")
         self.assertEqual(t.wait_exit(), 0)
         self.assertEqual(t.screen.title, "")
 
@@ -138,11 +139,63 @@ class Lister(unittest.TestCase):
             t.send(key)
             t.wait_for(lambda: t.row(25).startswith("Súgó"), what="the help's status line")
             help_text = t.dump()
-            for shown in ("Ctrl+F", "?szöveg", ":n  :p", "Ctrl+G", "F1", "Esc", "kódolás: 852 / UTF-8", "→", "↓"):
+            for shown in ("Ctrl+F", "szöveg Enter", ":n ", ":p ", "Ctrl+G", "F1", "Esc u", "kódolás: 852 / UTF-8", "→", "↓"):
                 self.assertIn(shown, help_text)
             t.send(b"q")  # on the help screen q only returns
             t.wait_text("1/3. lap")
             self.assertEqual(t.row(1).rstrip(), "Sor 1: árvíztűrő tükörfúrógép.")
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_wide_and_combining_characters_take_their_true_columns(self):
+        self.write("wide.txt", "中文|x\n😀|y\ne\u0301|z\nplain|\n".encode())
+        t = self.start("wide.txt", env=child_environment(LANG="C.UTF-8"))
+        t.wait_text("1/1. lap")
+        for row, column, text in ((1, 5, "x"), (2, 3, "y"), (3, 2, "z"), (4, 6, "")):
+            self.assertEqual(t.cell(column, row).data, "|", "row %d:\n%s" % (row, t.dump()))
+            self.assertEqual(t.cell(column + 1, row).data, text or " ", "row %d" % row)
+        self.assertEqual(t.cell(1, 1).data, "中")
+        self.assertEqual(unicodedata.normalize("NFC", t.cell(1, 3).data), "\u00e9")  # pyte composes the two
+        self.assertNotIn("\ufffd", t.dump())
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_esc_is_a_prefix_as_in_less_and_never_quits(self):
+        t = self.start("minta.page")
+        t.wait_text("1/3. lap")
+        t.send(b"/Sor 1:\r")
+        t.wait_for(lambda: t.cell(1, 1).bg != t.cell(1, 2).bg, what="the match marked")
+        # Esc alone: the status line waits for the next key. The u comes well
+        # after a terminal's Esc sequence could go on (less's Esc u).
+        t.send(b"\x1b")
+        t.wait_text("Esc", row=25)
+        t.send(b"u")
+        t.wait_for(lambda: "1/3. lap" in t.row(25) and t.cell(1, 1).bg == t.cell(1, 2).bg, what="the marks off")
+        # Esc and keys of no Esc command, Esc Esc, and Esc sent with its key at once: still running.
+        for keys in (b"\x1bq", b"\x1b\x1b", b"\x1bx", b"\x1b:"):
+            t.send_taken(keys)
+        t.send(b"\x1b ")
+        t.wait_text("2/3. lap")
+        self.assertTrue(t.child.isalive())
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_a_resize_keeps_the_top_line_on_top(self):
+        lines = "".join("Line %04d: %s\n" % (i, "szöveg " * 8) for i in range(1, 1001))
+        self.write("long.txt", lines.encode())
+        t = self.start("long.txt", env=child_environment(LANG="C.UTF-8"))
+        t.wait_text("1/")
+        t.send(b"/Line 0500\r")
+        t.wait_text("Line 0500:")
+        top = t.row(1).rstrip()
+        self.assertTrue(top.startswith("Line 04"), top)
+        # At 40 columns each line takes two rows: the second row goes on with
+        # the top line's text; at 80 the next line follows it again.
+        for cols, second in ((40, top[40:80]), (80, "Line 0%d" % (int(top[5:9]) + 1))):
+            t.resize(cols, 25)
+            t.wait_for(lambda: t.row(1).rstrip() == top[:cols].rstrip() and t.row(2).startswith(second)
+                       and "lap" in t.row(25), what="the top line on top at %d columns" % cols)
+        t.wait_text("Line 0500:")
         t.send(b"q")
         self.assertEqual(t.wait_exit(), 0)
 

@@ -2,22 +2,21 @@
 #include "lister/listermain.h"
 
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <initializer_list>
 #include <new>
 #include <string>
 
-#include "console/console.h"
+#include "console/terminalcore.h"
 #include "lister/cmdline.h"
-#include "lister/drawview.h"
+#include "lister/view/drawview.h"
 #include "lister/interrupt.h"
-#include "lister/messages.h"
+#include "lister/view/messages.h"
 #include "lister/pipecopy.h"
-#include "lister/stdstreams.h"
-#include "lister/texts.h"
-#include "lister/viewer.h"
+#include "lister/input/stdstreams.h"
+#include "lister/view/texts.h"
+#include "lister/view/viewer.h"
 #include "textbasics/runtimestop.h"
 
 namespace {
@@ -107,38 +106,38 @@ void OpenInputs(TViewer& v, const std::vector<std::string>& names) {
   }
 }
 
-// FollowScreenSize takes the screen's size now; returns true when it changed.
-bool FollowScreenSize(TViewer& v) {
-  const TConsoleSize size = ConsoleScreenSize();
-  if (size.Columns == v.Columns && size.Rows == v.Rows) return false;
-  ResizeViewer(v, size.Columns, size.Rows);
+// FollowScreenSize takes the terminal's size now; returns true when it changed.
+bool FollowScreenSize(const TTerminalCore& term, TViewer& v) {
+  if (term.Columns() == v.Columns && term.Rows() == v.Rows) return false;
+  ResizeViewer(v, term.Columns(), term.Rows());
   return true;
 }
 
-// NextKey waits at most ms for a key and reads both codes of a pair, and the
-// bytes of the character typed.
-bool NextKey(int ms, TKey& key) {
-  std::uint8_t code = 0;
-  if (!ReadKeyCharWithin(ms, code)) return false;
-  key = {code, 0, LastKeyText()};
-  if (code == kKeyNone) key.Scan = ReadKeyChar();
-  return true;
+// NextKey waits at most ms for a key; a resize, or the end of the input
+// (which ends the lister as q does), comes as none.
+bool NextKey(TTerminalCore& term, TViewer& v, int ms, TKey& key) {
+  if (!term.NextEvent(ms, key)) return false;
+  if (key.Kind == TInputKind::Ended) v.Quit = true;
+  return key.Kind == TInputKind::Key || key.Kind == TInputKind::Text;
 }
 
-bool IsStopKey(TKey key) {
-  return key.Code == 'q' || key.Code == 'Q' || key.Code == kKeyEsc || key.Code == kKeyCtrlC;
+bool IsStopKey(const TKey& key) {
+  if (key.Kind == TInputKind::Key) return key.Key == TKeyName::Escape;
+  return key.Text == "q" || key.Text == "Q" || (key.Text == "c" && key.Mods == kModCtrl);
 }
 
 // Draw draws the screen, with the job's progress on the status line while one runs.
-void Draw(TViewer& v) {
+void Draw(TTerminalCore& term, TViewer& v) {
+  TFrame frame;
   if (v.Job.Kind == TJobKind::None) {
-    DrawViewer(v);
-    return;
+    DrawViewer(v, frame);
+  } else {
+    const std::string message = v.Message;
+    v.Message = JobMessage(v);
+    DrawViewer(v, frame);
+    v.Message = message;
   }
-  const std::string message = v.Message;
-  v.Message = JobMessage(v);
-  DrawViewer(v);
-  v.Message = message;
+  term.Present(frame);
 }
 
 // FindsAhead returns true when pages are to be found while no key comes: to
@@ -150,25 +149,23 @@ bool FindsAhead(TViewer& v) {
 }
 
 // RunSlice carries the job on for about kSliceMs; an interrupt stops it.
-TJobState RunSlice(TViewer& v) {
+TJobState RunSlice(const TTerminalCore& term, TViewer& v) {
   CatchInterrupts(true);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSliceMs);
+  const std::int64_t until = term.NowMs() + kSliceMs;
   TJobState state = TJobState::Busy;
-  while (state == TJobState::Busy && std::chrono::steady_clock::now() < until) state = StepJob(v, kSliceBytes);
+  while (state == TJobState::Busy && term.NowMs() < until) state = StepJob(v, kSliceBytes);
   if (TakeInterrupt()) StopJob(v);
   if (v.Job.Kind == TJobKind::None) CatchInterrupts(false);
   return v.Job.Kind == TJobKind::None ? TJobState::Done : state;
 }
 
-// ClearOnLeaving leaves the screen blank in the colours the console had at the start.
-void ClearOnLeaving() {
-  const TConsoleSize size = ConsoleScreenSize();
-  RestoreStartColour();
-  SetTextWindow(1, 1, static_cast<std::uint8_t>(std::min(size.Columns, 255)),
-                static_cast<std::uint8_t>(std::min(size.Rows, 255)));
-  ClearTextWindow();
-  ShowConsoleCursor(true);
-  PresentConsoleFrame();
+// ClearOnLeaving leaves the screen blank in the terminal's own colours, the
+// cursor shown at its top left.
+void ClearOnLeaving(TTerminalCore& term) {
+  TFrame frame;
+  SetFrameSize(frame, term.Columns(), term.Rows(), TCell{' ', term.StartAttribute()});
+  frame.CursorVisible = true;
+  term.Present(frame);
 }
 
 // ListOnTerminal shows the inputs on the console; returns the exit code. The
@@ -182,19 +179,19 @@ int ListOnTerminal(const std::vector<std::string>& names, const TCommandLine& li
   OpenInputs(v, names);
   bool opened = false;
   if (!v.Names.empty()) {
-    StartConsole(TCtrlZ::Suspends);  // as in less: Ctrl+Z suspends, fg goes on
-    const TConsoleSize size = ConsoleScreenSize();
-    v.Columns = size.Columns;
-    v.Rows = size.Rows;
+    TTerminalCore term;
+    term.Start(true);  // as in less: Ctrl+Z suspends, fg goes on
+    v.Columns = term.Columns();
+    v.Rows = term.Rows();
     for (std::int32_t k = 1; k <= static_cast<std::int32_t>(v.Names.size()) && !opened; ++k) {
       opened = OpenListedFile(v, k, false) == 0;
     }
     if (opened && line.StartPage > 1) v.Job = {TJobKind::GoToPage, line.StartPage, false};
-    if (opened) RunViewerLoop(v);
+    if (opened) RunViewerLoop(term, v);
     CatchInterrupts(false);
     CloseAllInputs(v);
-    ClearOnLeaving();
-    EndConsole();
+    ClearOnLeaving(term);
+    term.End();
   }
   SayFailures(v.Failures);
   // A run whose every file was refused at the binary question showed nothing.
@@ -206,27 +203,27 @@ int ListOnTerminal(const std::vector<std::string>& names, const TCommandLine& li
 // q, Esc or Ctrl+C stop a job (any key stops following); other keys wait
 // until it is done. A job's progress is drawn only now and then: drawing a
 // tall page costs about as much as a slice of the job.
-void RunViewerLoop(TViewer& v) {
+void RunViewerLoop(TTerminalCore& term, TViewer& v) {
   std::deque<TKey> typedAhead;
-  auto drawn = std::chrono::steady_clock::now();
-  const auto draw = [&v, &drawn] {
-    Draw(v);
-    drawn = std::chrono::steady_clock::now();
+  std::int64_t drawn = term.NowMs();
+  const auto draw = [&term, &v, &drawn] {
+    Draw(term, v);
+    drawn = term.NowMs();
   };
-  FollowScreenSize(v);
+  FollowScreenSize(term, v);
   draw();
   while (!v.Quit) {
-    bool redraw = FollowScreenSize(v);
+    bool redraw = FollowScreenSize(term, v);
     int wait = v.Index.Complete && v.Job.Kind == TJobKind::None ? kIdleWaitMs : kKeyTickMs;
     const std::uint64_t kept = KeptBytes(v.Index);
     if (v.Job.Kind != TJobKind::None) {
-      const bool busy = RunSlice(v) == TJobState::Busy;
+      const bool busy = RunSlice(term, v) == TJobState::Busy;
       if (busy) wait = 0;
-      redraw |= !busy || std::chrono::steady_clock::now() - drawn >= std::chrono::milliseconds(kProgressMs);
+      redraw |= !busy || term.NowMs() - drawn >= kProgressMs;
     } else if (!typedAhead.empty()) {
       StartKey(v, typedAhead.front());
       typedAhead.pop_front();
-      if (v.Job.Kind != TJobKind::None) RunSlice(v);
+      if (v.Job.Kind != TJobKind::None) RunSlice(term, v);
       draw();
       continue;
     } else {
@@ -244,14 +241,15 @@ void RunViewerLoop(TViewer& v) {
     if (wait > kQuickLookMs && KeptBytes(v.Index) != kept) wait = kQuickLookMs;
     if (redraw) draw();
     TKey key;
-    const bool keyCame = NextKey(wait, key);
+    const bool keyCame = NextKey(term, v, wait, key);
+    if (v.Quit) break;
     // Pages found while no key came may have met a read error that no page shown has.
     if (ReadError(v.Index) != 0) v.ReadFailed = true;
     if (!keyCame) continue;
     if (v.Job.Kind == TJobKind::None) {
       StartKey(v, key);
       // A job that ends in its first slice never shows its progress.
-      if (v.Job.Kind != TJobKind::None) RunSlice(v);
+      if (v.Job.Kind != TJobKind::None) RunSlice(term, v);
     } else if (IsStopKey(key) || v.Job.Kind == TJobKind::Follow) {
       StopJob(v);
       CatchInterrupts(false);
@@ -259,7 +257,7 @@ void RunViewerLoop(TViewer& v) {
       typedAhead.push_back(key);
     }
     if (v.Quit) break;
-    FollowScreenSize(v);
+    FollowScreenSize(term, v);
     draw();
   }
 }
@@ -294,7 +292,7 @@ void StopListerOutOfMemory() {
   ++depth;
   if (depth == 1) {
     ReleaseStopMemory();
-    EndConsole();
+    GiveTerminalBack();
   }
   if (!outOfMemoryLine.empty()) {
     SysWriteError(outOfMemoryLine);

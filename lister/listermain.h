@@ -21,4 +21,5 @@ int ListerMain(const std::vector<std::string>& args);
 // following the screen's size, finding pages while no key comes, and carrying
 // jobs on a slice at a time with a look at the keys at least every kKeyTickMs.
 struct TViewer;
-void RunViewerLoop(TViewer& v);
+class TTerminalCore;
+void RunViewerLoop(TTerminalCore& term, TViewer& v);

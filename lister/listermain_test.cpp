@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "console/console.h"
+#include "console/terminalcore.h"
 #include "console/console_memory.h"
 #include "textbasics/testing/child.h"
 #include "textbasics/testing/out_of_memory.h"
@@ -27,7 +27,8 @@ TEST(ListerOutOfMemory, SaysSoOnStandardErrorAndEndsWith2) {
       dup2(STDOUT_FILENO, STDERR_FILENO);
       setenv("LC_ALL", r.locale, 1);
       SetUpMemoryConsole(TMemoryConsoleSetup{});
-      StartConsole();
+      TTerminalCore term;
+      term.Start(true);
       std::set_new_handler(StopListerOutOfMemory);
       AskForMoreMemoryThanAnyMachineHas();
     });

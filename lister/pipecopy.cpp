@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lister/source.h"
+#include "lister/input/source.h"
 #include "textbasics/sysfile.h"
 
 namespace {

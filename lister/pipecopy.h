@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "lister/sourcefile.h"
+#include "lister/input/sourcefile.h"
 
 enum class TCopyStep : std::uint8_t { Done, Open, Read, Write };
 

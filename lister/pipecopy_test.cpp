@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lister/testfiles.h"
+#include "lister/testing/testfiles.h"
 #include "textbasics/sysfile.h"
 
 namespace {

@@ -487,9 +487,9 @@ class Handover(FolderFiles, unittest.TestCase):
         self.to_lister_notice()
         t = self.term
         shown = len(t.raw)
-        t.send(b"y\x1b")  # one key for topage, Esc for the lister
+        t.send(b"yq")  # one key for topage, q for the lister
         self.wait(lambda: b"lap  Proba.page  " in t.raw[shown:] and LISTER_NOTICE in t.row(1)
-                  and t.screen.alternate, "the lister shown, ended by Esc, and topage's notice again")
+                  and t.screen.alternate, "the lister shown, ended by q, and topage's notice again")
         t.send(b"z")
         self.assert_given_back(0)
 
