@@ -156,7 +156,9 @@ TEST(KeyTable, NoKeyIsBoundTwice) {
   std::set<std::string> seen;
   for (const TKeyBinding& row : KeyBindings()) {
     for (const TKeySpec& key : row.Keys) {
-      if (IsUsed(key)) EXPECT_TRUE(seen.insert(DocLabel(key)).second) << DocLabel(key);
+      if (IsUsed(key)) {
+        EXPECT_TRUE(seen.insert(DocLabel(key)).second) << DocLabel(key);
+      }
     }
   }
 }
