@@ -15,6 +15,7 @@ import unittest
 import pyte
 
 from ptyharness.environment import child_environment
+from ptyharness.sanitizer import built_with_address_sanitizer
 from ptyharness.terminal import Terminal
 from ptyharness.waiting import DEADLINE
 
@@ -554,6 +555,8 @@ class Lister(unittest.TestCase):
         # From too little for the system's loader up to enough, on a pipe and
         # on a terminal: it shows the page, or says so and ends with 2; never
         # an abort.
+        if built_with_address_sanitizer(MORVELIN):
+            self.skipTest("the address sanitizer's own start needs more address space than any limit here")
         said = "Morvelin: nincs elég memória"
         loader = "error while loading shared libraries"
         for limit in range(1500, 9001, 250):

@@ -17,6 +17,7 @@ import unittest
 
 from ptyharness.environment import child_environment, tools_path
 from ptyharness.folder_files import FolderFiles
+from ptyharness.sanitizer import built_with_address_sanitizer
 from ptyharness.terminal import Terminal
 from ptyharness.waiting import DEADLINE, wait_until
 
@@ -531,6 +532,8 @@ class Pipes(FolderFiles, unittest.TestCase):
     def test_under_any_memory_limit_it_runs_or_stops_with_203(self):
         # From too little for the system's loader up to enough: the run goes
         # to its end, or stops with runtime error 203; never an abort.
+        if built_with_address_sanitizer(self.program):
+            self.skipTest("the address sanitizer's own start needs more address space than any limit here")
         self.put("Proba", SOURCE)
         loader = b"error while loading shared libraries"
         for limit in range(1500, 9001, 250):
