@@ -55,10 +55,10 @@ void FlushRestOfPage(TextFile& OutFile, TConversion& s) {
 }
 
 // CloseFullPage adds the form-feed line and writes the page when it holds
-// PageLength lines; otherwise does nothing.
+// kPageLength lines; otherwise does nothing.
 void CloseFullPage(TextFile& OutFile, TConversion& s) {
-  if (PageLineCount(s.Page) != PageLength) return;
-  AddLine(s.Page, FormFeedLine);
+  if (PageLineCount(s.Page) != kPageLength) return;
+  AddLine(s.Page, kFormFeedLine);
   FlushRestOfPage(OutFile, s);
 }
 
@@ -111,11 +111,11 @@ void ReadMore(TextFile& InFile, TConversion& s, std::size_t placed) {
 // PlacedOffset returns where SourceLine starts in LineBuffer.
 std::size_t PlacedOffset(const TConversion& s) { return s.LineBuffer.size() - s.SourceLine.size(); }
 
-// FillLookAhead reads until SourceLine holds more than LineLimit bytes or the
-// whole rest of the line; the placed bytes (at most LineLimit of them stay
+// FillLookAhead reads until SourceLine holds more than kLineLimit bytes or the
+// whole rest of the line; the placed bytes (at most kLineLimit of them stay
 // behind) are dropped first, so each byte is moved a bounded number of times.
 void FillLookAhead(TextFile& InFile, TConversion& s) {
-  while (!s.LineComplete && s.SourceLine.size() <= static_cast<std::size_t>(LineLimit)) {
+  while (!s.LineComplete && s.SourceLine.size() <= static_cast<std::size_t>(kLineLimit)) {
     s.LineBuffer.erase(0, PlacedOffset(s));
     ReadMore(InFile, s, 0);
   }
@@ -160,20 +160,20 @@ void WriteLineAsRead(TextFile& InFile, TextFile& OutFile, TConversion& s, std::s
 
 // PlaceOutLine takes the next output line off the start of SourceLine and adds
 // it to the page: whole words, each with the separator run after it, as long as
-// the line before that run stays within LineLimit. A word is placed when it
-// ends at or before LineLimit, so the line closes with the separator run that
-// holds the last separator among the first LineLimit + 1 bytes; all of
-// SourceLine fits when it is no longer than LineLimit. Without such a
-// separator, the line begins with a word longer than LineLimit, whose first
-// LineLimit bytes become the line. SourceLine holds more than LineLimit bytes
+// the line before that run stays within kLineLimit. A word is placed when it
+// ends at or before kLineLimit, so the line closes with the separator run that
+// holds the last separator among the first kLineLimit + 1 bytes; all of
+// SourceLine fits when it is no longer than kLineLimit. Without such a
+// separator, the line begins with a word longer than kLineLimit, whose first
+// kLineLimit bytes become the line. SourceLine holds more than kLineLimit bytes
 // or the line's rest. A closing run longer than HeldRunBytes is written as it
 // is read.
 void PlaceOutLine(TextFile& InFile, TextFile& OutFile, TConversion& s) {
   std::size_t end = s.SourceLine.size();
-  if (end > static_cast<std::size_t>(LineLimit)) {
-    const std::size_t separator = LastSeparatorUpTo(s.SourceLine, LineLimit);
+  if (end > static_cast<std::size_t>(kLineLimit)) {
+    const std::size_t separator = LastSeparatorUpTo(s.SourceLine, kLineLimit);
     if (separator == std::string_view::npos) {
-      end = LineLimit;
+      end = kLineLimit;
     } else {
       const std::size_t runStart = RunStart(s.SourceLine, separator, true);
       end = HeldRunEnd(InFile, s, runStart, separator);
@@ -239,17 +239,17 @@ std::size_t FollowMarker(TMarkerMatch& match, std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     const std::size_t matched = start.MarkerPart.size();
-    if (matched == 0 || matched == PageMarker.size()) {
+    if (matched == 0 || matched == kPageMarker.size()) {
       const std::size_t blanks = std::min(bytes.find_first_not_of(' ', i), bytes.size()) - i;
       (matched == 0 ? start.LeadBlanks : start.TrailBlanks) += blanks;
       i += blanks;
       if (i == bytes.size()) break;
     }
-    if (matched == PageMarker.size() || bytes[i] != PageMarker[matched]) {
+    if (matched == kPageMarker.size() || bytes[i] != kPageMarker[matched]) {
       match.Lost = true;
       break;
     }
-    start.MarkerPart = PageMarker.substr(0, matched + 1);
+    start.MarkerPart = kPageMarker.substr(0, matched + 1);
     ++i;
   }
   return i;
@@ -257,7 +257,7 @@ std::size_t FollowMarker(TMarkerMatch& match, std::string_view bytes) {
 
 // IsWholeMarker returns true when match has followed a whole line that reads
 // "#12" once trimmed.
-bool IsWholeMarker(const TMarkerMatch& match) { return !match.Lost && match.Start.MarkerPart == PageMarker; }
+bool IsWholeMarker(const TMarkerMatch& match) { return !match.Lost && match.Start.MarkerPart == kPageMarker; }
 
 // StartSourceLine makes LineBuffer the start of the next source line, which
 // is first, and reads on: a piece, and more while the line may still be a
@@ -327,7 +327,7 @@ void ConvertToPages(TextFile& InFile, TextFile& OutFile, TConversion& state) {
   bool marker = false;
   while (NextSourceLine(InFile, state, marker)) {
     if (marker) {
-      AddLine(state.Page, FormFeedLine);
+      AddLine(state.Page, kFormFeedLine);
       FlushRestOfPage(OutFile, state);
       continue;
     }

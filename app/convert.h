@@ -7,11 +7,11 @@
 // app/convert_reference.h, which goes word by word. Their steps map so:
 // - NextSourceLine takes the lines that SourceLines splits off; FollowMarker
 //   keeps a possible marker's start as counts (TCountedStart) where the
-//   reference asks TrimmedView(line) == PageMarker.
+//   reference asks TrimmedView(line) == kPageMarker.
 // - PlaceOutLine cuts in one step the line that FirstWordLength, SplitOffWord
-//   and AppendPair build: the words that end within LineLimit, each with the
-//   run after it, or the first LineLimit bytes (LeftChars) of a longer word.
-// - CloseFullPage writes the form-feed line after PageLength lines, as the
+//   and AppendPair build: the words that end within kLineLimit, each with the
+//   run after it, or the first kLineLimit bytes (LeftChars) of a longer word.
+// - CloseFullPage writes the form-feed line after kPageLength lines, as the
 //   reference does; FlushRestOfPage is FlushPage for the lines not yet in the
 //   file. Both write the lines where they stand (WritePageLines) rather than
 //   take each off with TakeFirstLine.
@@ -31,16 +31,16 @@
 #include "wordspages/page.h"
 
 // The longest an output line may be before its final separator run.
-inline constexpr int LineLimit = 76;
+inline constexpr int kLineLimit = 76;
 
 // The number of text lines on a full page.
-inline constexpr int PageLength = 20;
+inline constexpr int kPageLength = 20;
 
 // The line that closes a page: the single form-feed byte.
-inline constexpr std::string_view FormFeedLine = "\x0C";
+inline constexpr std::string_view kFormFeedLine = "\x0C";
 
 // A source line that reads this once its blanks are trimmed forces a page break.
-inline constexpr std::string_view PageMarker = "#12";
+inline constexpr std::string_view kPageMarker = "#12";
 
 // The most bytes of a source line read at a time. A longer line is read and
 // placed piece by piece, so it never has to be held whole.
