@@ -339,7 +339,7 @@ void ConvertToPages(TextFile& InFile, TextFile& OutFile, TConversion& state) {
 
 // The lines are written where they stand rather than taken out one by one, so
 // no line is copied on its way out.
-void WritePageLines(TextFile& OutFile, TKepLap& Page, int first) {
+void WritePageLines(TextFile& OutFile, TPageLines& Page, int first) {
   const int n = PageLineCount(Page);
   for (int k = first; k < n; ++k) {
     std::string& line = Page.Lines[static_cast<std::size_t>(k)];

@@ -80,7 +80,7 @@ struct TConversion {
   std::string_view OutLine;     // the output line last taken off SourceLine
   std::string_view WordPart;    // the last word of OutLine (set when the stage is over)
   std::string_view GapPart;     // the separator run after that word (likewise), at most HeldRunBytes of it
-  TKepLap Page;                 // the page being built
+  TPageLines Page;              // the page being built
   int PageLinesWritten = 0;     // the page's first lines that are already in the file
   std::string LastOutLine;      // the stage's last output line, kept when it is over (its run cut likewise)
   TCountedStart CountedStart;   // the start of the source line still to be read again
@@ -97,12 +97,12 @@ void ConvertToPages(TextFile& InFile, TextFile& OutFile, TConversion& state);
 
 // WritePageLines writes the page's lines from slot first + 1 to its last, in
 // order; a slot that grew past 4 KiB gives its storage back once written.
-void WritePageLines(TextFile& OutFile, TKepLap& Page, int first);
+void WritePageLines(TextFile& OutFile, TPageLines& Page, int first);
 
 // FlushPage writes the page's lines to OutFile in order and leaves the page
 // empty. Part of the reference model: the program writes its pages with
 // WritePageLines, and tests link FlushPage from conversion_reference.
-void FlushPage(TextFile& OutFile, TKepLap& Page);
+void FlushPage(TextFile& OutFile, TPageLines& Page);
 
 // ReleaseConversion empties the working variables and gives their storage back.
 void ReleaseConversion(TConversion& state);
