@@ -91,18 +91,18 @@ struct TConversion {
   std::size_t HeldRunBytes = kHeldRunBytes;  // bytes of a separator run held (small in tests)
 };
 
-// ConvertToPages reads every line of InFile and writes the paged text to
-// OutFile, the last page included. Both files stay open.
-void ConvertToPages(TextFile& InFile, TextFile& OutFile, TConversion& state);
+// ConvertToPages reads every line of inFile and writes the paged text to
+// outFile, the last page included. Both files stay open.
+void ConvertToPages(TextFile& inFile, TextFile& outFile, TConversion& state);
 
 // WritePageLines writes the page's lines from slot first + 1 to its last, in
 // order; a slot that grew past 4 KiB gives its storage back once written.
-void WritePageLines(TextFile& OutFile, TPageLines& Page, int first);
+void WritePageLines(TextFile& outFile, TPageLines& page, int first);
 
-// FlushPage writes the page's lines to OutFile in order and leaves the page
+// FlushPage writes the page's lines to outFile in order and leaves the page
 // empty. Part of the reference model: the program writes its pages with
 // WritePageLines, and tests link FlushPage from conversion_reference.
-void FlushPage(TextFile& OutFile, TPageLines& Page);
+void FlushPage(TextFile& outFile, TPageLines& page);
 
 // ReleaseConversion empties the working variables and gives their storage back.
 void ReleaseConversion(TConversion& state);
