@@ -1,4 +1,4 @@
-// Text files on POSIX: descriptors opened
+// The system's files on POSIX (sysfile.h): descriptors opened
 // with O_CLOEXEC, errno turned into I/O error numbers, the sharing rule kept by
 // the process itself, and a written file made without a name (O_TMPFILE) and
 // linked into place, or put in place by rename(2), or written in place from a

@@ -1,8 +1,8 @@
-// Text files on Windows: the wide calls on UTF-16 names, read sharing and
-// inheritable handles, only files on disk, ReadFile and WriteFile on
-// synchronous handles, the system's error numbers turned into I/O error
-// numbers, and a written file put in place by MoveFileExW or, where a new
-// file cannot take the page's place, copied over the page in place.
+// The system's files on Windows (sysfile.h): the wide calls on UTF-16 names,
+// read sharing and inheritable handles, only files on disk, ReadFile and
+// WriteFile on synchronous handles, the system's error numbers turned into
+// I/O error numbers, and a written file put in place by MoveFileExW or, where
+// a new file cannot take the page's place, copied over the page in place.
 #include <windows.h>
 
 #include <array>
