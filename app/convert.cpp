@@ -48,18 +48,18 @@ void ReleaseString(std::string& s) { std::string().swap(s); }
 
 // FlushRestOfPage writes the page's lines that are not in the file yet and
 // leaves the page empty.
-void FlushRestOfPage(TextFile& OutFile, TConversion& s) {
-  WritePageLines(OutFile, s.Page, s.PageLinesWritten);
+void FlushRestOfPage(TextFile& outFile, TConversion& s) {
+  WritePageLines(outFile, s.Page, s.PageLinesWritten);
   ClearPage(s.Page);
   s.PageLinesWritten = 0;
 }
 
 // CloseFullPage adds the form-feed line and writes the page when it holds
-// PageLength lines; otherwise does nothing.
-void CloseFullPage(TextFile& OutFile, TConversion& s) {
-  if (PageLineCount(s.Page) != PageLength) return;
-  AddLine(s.Page, FormFeedLine);
-  FlushRestOfPage(OutFile, s);
+// kPageLength lines; otherwise does nothing.
+void CloseFullPage(TextFile& outFile, TConversion& s) {
+  if (PageLineCount(s.Page) != kPageLength) return;
+  AddLine(s.Page, kFormFeedLine);
+  FlushRestOfPage(outFile, s);
 }
 
 // CountedBytes returns how many bytes start stands for.
@@ -95,14 +95,14 @@ void RefreshSourceLine(TConversion& s, std::size_t placed) {
 // ReadMore appends the next piece of the source line to LineBuffer: from the
 // counted start, then the pending bytes, then the file; placed is where the
 // unplaced rest starts.
-void ReadMore(TextFile& InFile, TConversion& s, std::size_t placed) {
+void ReadMore(TextFile& inFile, TConversion& s, std::size_t placed) {
   if (CountedBytes(s.CountedStart) > 0) {
     TakeCountedStart(s.CountedStart, s.LineBuffer, s.PieceSize);
   } else if (!s.PendingBytes.empty()) {  // fewer than a piece and a buffer
     s.LineBuffer.append(s.PendingBytes);
     s.PendingBytes.clear();
   } else {
-    s.FileLineRead = ReadTextLinePart(InFile, s.LineBuffer, s.PieceSize);
+    s.FileLineRead = ReadTextLinePart(inFile, s.LineBuffer, s.PieceSize);
   }
   s.LineComplete = s.FileLineRead && CountedBytes(s.CountedStart) == 0 && s.PendingBytes.empty();
   RefreshSourceLine(s, placed);
@@ -111,13 +111,13 @@ void ReadMore(TextFile& InFile, TConversion& s, std::size_t placed) {
 // PlacedOffset returns where SourceLine starts in LineBuffer.
 std::size_t PlacedOffset(const TConversion& s) { return s.LineBuffer.size() - s.SourceLine.size(); }
 
-// FillLookAhead reads until SourceLine holds more than LineLimit bytes or the
-// whole rest of the line; the placed bytes (at most LineLimit of them stay
+// FillLookAhead reads until SourceLine holds more than kLineLimit bytes or the
+// whole rest of the line; the placed bytes (at most kLineLimit of them stay
 // behind) are dropped first, so each byte is moved a bounded number of times.
-void FillLookAhead(TextFile& InFile, TConversion& s) {
-  while (!s.LineComplete && s.SourceLine.size() <= static_cast<std::size_t>(LineLimit)) {
+void FillLookAhead(TextFile& inFile, TConversion& s) {
+  while (!s.LineComplete && s.SourceLine.size() <= static_cast<std::size_t>(kLineLimit)) {
     s.LineBuffer.erase(0, PlacedOffset(s));
-    ReadMore(InFile, s, 0);
+    ReadMore(inFile, s, 0);
   }
 }
 
@@ -125,12 +125,12 @@ void FillLookAhead(TextFile& InFile, TConversion& s) {
 // reading more of the line while the run reaches the end of what was read; or
 // npos when the run, which begins at runStart, has grown past HeldRunBytes
 // and still reaches that end.
-std::size_t HeldRunEnd(TextFile& InFile, TConversion& s, std::size_t runStart, std::size_t i) {
+std::size_t HeldRunEnd(TextFile& inFile, TConversion& s, std::size_t runStart, std::size_t i) {
   for (;;) {
     i = SeparatorRunEnd(s.SourceLine, i);
     if (i < s.SourceLine.size() || s.LineComplete) return i;
     if (i - runStart > s.HeldRunBytes) return std::string_view::npos;
-    ReadMore(InFile, s, PlacedOffset(s));
+    ReadMore(inFile, s, PlacedOffset(s));
   }
 }
 
@@ -140,45 +140,45 @@ std::size_t HeldRunEnd(TextFile& InFile, TConversion& s, std::size_t runStart, s
 // by piece as it is read, and the line end. The page gets the line with its run
 // cut after HeldRunBytes bytes, counted as written; SourceLine is left at the
 // word after the run, if any.
-void WriteLineAsRead(TextFile& InFile, TextFile& OutFile, TConversion& s, std::size_t runStart) {
-  WritePageLines(OutFile, s.Page, s.PageLinesWritten);
+void WriteLineAsRead(TextFile& inFile, TextFile& outFile, TConversion& s, std::size_t runStart) {
+  WritePageLines(outFile, s.Page, s.PageLinesWritten);
   AddLine(s.Page, s.SourceLine.substr(0, runStart + s.HeldRunBytes));
   s.PageLinesWritten = PageLineCount(s.Page);
   s.OutLine = s.Page.Lines[static_cast<std::size_t>(s.PageLinesWritten - 1)];
   std::size_t from = runStart;
   for (;;) {
     const std::size_t end = SeparatorRunEnd(s.SourceLine, from);
-    WriteTextPart(OutFile, s.SourceLine.substr(0, end));
+    WriteTextPart(outFile, s.SourceLine.substr(0, end));
     s.SourceLine.remove_prefix(end);
     if (!s.SourceLine.empty() || s.LineComplete) break;
     s.LineBuffer.clear();
-    ReadMore(InFile, s, 0);
+    ReadMore(inFile, s, 0);
     from = 0;
   }
-  WriteTextLine(OutFile, "");  // the line end alone
+  WriteTextLine(outFile, "");  // the line end alone
 }
 
 // PlaceOutLine takes the next output line off the start of SourceLine and adds
 // it to the page: whole words, each with the separator run after it, as long as
-// the line before that run stays within LineLimit. A word is placed when it
-// ends at or before LineLimit, so the line closes with the separator run that
-// holds the last separator among the first LineLimit + 1 bytes; all of
-// SourceLine fits when it is no longer than LineLimit. Without such a
-// separator, the line begins with a word longer than LineLimit, whose first
-// LineLimit bytes become the line. SourceLine holds more than LineLimit bytes
+// the line before that run stays within kLineLimit. A word is placed when it
+// ends at or before kLineLimit, so the line closes with the separator run that
+// holds the last separator among the first kLineLimit + 1 bytes; all of
+// SourceLine fits when it is no longer than kLineLimit. Without such a
+// separator, the line begins with a word longer than kLineLimit, whose first
+// kLineLimit bytes become the line. SourceLine holds more than kLineLimit bytes
 // or the line's rest. A closing run longer than HeldRunBytes is written as it
 // is read.
-void PlaceOutLine(TextFile& InFile, TextFile& OutFile, TConversion& s) {
+void PlaceOutLine(TextFile& inFile, TextFile& outFile, TConversion& s) {
   std::size_t end = s.SourceLine.size();
-  if (end > static_cast<std::size_t>(LineLimit)) {
-    const std::size_t separator = LastSeparatorUpTo(s.SourceLine, LineLimit);
+  if (end > static_cast<std::size_t>(kLineLimit)) {
+    const std::size_t separator = LastSeparatorUpTo(s.SourceLine, kLineLimit);
     if (separator == std::string_view::npos) {
-      end = LineLimit;
+      end = kLineLimit;
     } else {
       const std::size_t runStart = RunStart(s.SourceLine, separator, true);
-      end = HeldRunEnd(InFile, s, runStart, separator);
+      end = HeldRunEnd(inFile, s, runStart, separator);
       if (end == std::string_view::npos) {
-        WriteLineAsRead(InFile, OutFile, s, runStart);
+        WriteLineAsRead(inFile, outFile, s, runStart);
         return;
       }
     }
@@ -213,12 +213,12 @@ void KeepLastOutLine(TConversion& s) {
 
 // PlaceSourceLine adds the output lines of the rest of the source line to the
 // page, closing a full page before each of them.
-void PlaceSourceLine(TextFile& InFile, TextFile& OutFile, TConversion& s) {
+void PlaceSourceLine(TextFile& inFile, TextFile& outFile, TConversion& s) {
   for (;;) {
-    FillLookAhead(InFile, s);
+    FillLookAhead(inFile, s);
     if (s.SourceLine.empty()) return;
-    CloseFullPage(OutFile, s);
-    PlaceOutLine(InFile, OutFile, s);
+    CloseFullPage(outFile, s);
+    PlaceOutLine(inFile, outFile, s);
   }
 }
 
@@ -239,17 +239,17 @@ std::size_t FollowMarker(TMarkerMatch& match, std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     const std::size_t matched = start.MarkerPart.size();
-    if (matched == 0 || matched == PageMarker.size()) {
+    if (matched == 0 || matched == kPageMarker.size()) {
       const std::size_t blanks = std::min(bytes.find_first_not_of(' ', i), bytes.size()) - i;
       (matched == 0 ? start.LeadBlanks : start.TrailBlanks) += blanks;
       i += blanks;
       if (i == bytes.size()) break;
     }
-    if (matched == PageMarker.size() || bytes[i] != PageMarker[matched]) {
+    if (matched == kPageMarker.size() || bytes[i] != kPageMarker[matched]) {
       match.Lost = true;
       break;
     }
-    start.MarkerPart = PageMarker.substr(0, matched + 1);
+    start.MarkerPart = kPageMarker.substr(0, matched + 1);
     ++i;
   }
   return i;
@@ -257,7 +257,7 @@ std::size_t FollowMarker(TMarkerMatch& match, std::string_view bytes) {
 
 // IsWholeMarker returns true when match has followed a whole line that reads
 // "#12" once trimmed.
-bool IsWholeMarker(const TMarkerMatch& match) { return !match.Lost && match.Start.MarkerPart == PageMarker; }
+bool IsWholeMarker(const TMarkerMatch& match) { return !match.Lost && match.Start.MarkerPart == kPageMarker; }
 
 // StartSourceLine makes LineBuffer the start of the next source line, which
 // is first, and reads on: a piece, and more while the line may still be a
@@ -266,10 +266,10 @@ bool IsWholeMarker(const TMarkerMatch& match) { return !match.Lost && match.Star
 // from its start: CountedStart stands for the bytes followed, PendingBytes
 // holds the rest of the last piece, and LineBuffer is empty. No output line,
 // word or gap is taken yet.
-bool StartSourceLine(TextFile& InFile, TConversion& s, std::string_view first) {
+bool StartSourceLine(TextFile& inFile, TConversion& s, std::string_view first) {
   s.LineBuffer.assign(first);
   s.FileLineRead = false;
-  ReadMore(InFile, s, 0);
+  ReadMore(inFile, s, 0);
   TMarkerMatch match;
   bool dropped = false;
   for (;;) {
@@ -287,7 +287,7 @@ bool StartSourceLine(TextFile& InFile, TConversion& s, std::string_view first) {
     }
     s.LineBuffer.clear();  // every byte of it is counted
     dropped = true;
-    ReadMore(InFile, s, 0);
+    ReadMore(inFile, s, 0);
   }
 }
 
@@ -295,9 +295,9 @@ bool StartSourceLine(TextFile& InFile, TConversion& s, std::string_view first) {
 // input buffer when it is whole there, else read into LineBuffer, its first
 // piece at least. Returns false at the end of the data; marker is set when the
 // line is a page marker.
-bool NextSourceLine(TextFile& InFile, TConversion& s, bool& marker) {
+bool NextSourceLine(TextFile& inFile, TConversion& s, bool& marker) {
   std::string_view buffered;
-  if (TakeBufferedLine(InFile, buffered)) {
+  if (TakeBufferedLine(inFile, buffered)) {
     s.OutLine = {};
     s.SourceLine = buffered;
     s.LineComplete = true;
@@ -307,16 +307,16 @@ bool NextSourceLine(TextFile& InFile, TConversion& s, bool& marker) {
     marker = IsWholeMarker(match);
     return true;
   }
-  if (buffered.empty() && TextAtEnd(InFile)) return false;
+  if (buffered.empty() && TextAtEnd(inFile)) return false;
   s.OutLine = {};
-  marker = StartSourceLine(InFile, s, buffered);
+  marker = StartSourceLine(inFile, s, buffered);
   return true;
 }
 
 }  // namespace
 
 // The last page gets no form-feed line.
-void ConvertToPages(TextFile& InFile, TextFile& OutFile, TConversion& state) {
+void ConvertToPages(TextFile& inFile, TextFile& outFile, TConversion& state) {
   ClearPage(state.Page);
   state.PageLinesWritten = 0;
   state.CountedStart = {};
@@ -325,25 +325,25 @@ void ConvertToPages(TextFile& InFile, TextFile& OutFile, TConversion& state) {
   state.WordPart = {};
   state.GapPart = {};
   bool marker = false;
-  while (NextSourceLine(InFile, state, marker)) {
+  while (NextSourceLine(inFile, state, marker)) {
     if (marker) {
-      AddLine(state.Page, FormFeedLine);
-      FlushRestOfPage(OutFile, state);
+      AddLine(state.Page, kFormFeedLine);
+      FlushRestOfPage(outFile, state);
       continue;
     }
-    PlaceSourceLine(InFile, OutFile, state);
+    PlaceSourceLine(inFile, outFile, state);
   }
   KeepLastOutLine(state);
-  FlushRestOfPage(OutFile, state);
+  FlushRestOfPage(outFile, state);
 }
 
 // The lines are written where they stand rather than taken out one by one, so
 // no line is copied on its way out.
-void WritePageLines(TextFile& OutFile, TKepLap& Page, int first) {
-  const int n = PageLineCount(Page);
+void WritePageLines(TextFile& outFile, TPageLines& page, int first) {
+  const int n = PageLineCount(page);
   for (int k = first; k < n; ++k) {
-    std::string& line = Page.Lines[static_cast<std::size_t>(k)];
-    WriteTextLine(OutFile, line);
+    std::string& line = page.Lines[static_cast<std::size_t>(k)];
+    WriteTextLine(outFile, line);
     if (line.capacity() > kKeptSlotCapacity) ReleaseString(line);
   }
 }

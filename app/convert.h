@@ -7,11 +7,11 @@
 // app/convert_reference.h, which goes word by word. Their steps map so:
 // - NextSourceLine takes the lines that SourceLines splits off; FollowMarker
 //   keeps a possible marker's start as counts (TCountedStart) where the
-//   reference asks TrimmedView(line) == PageMarker.
+//   reference asks TrimmedView(line) == kPageMarker.
 // - PlaceOutLine cuts in one step the line that FirstWordLength, SplitOffWord
-//   and AppendPair build: the words that end within LineLimit, each with the
-//   run after it, or the first LineLimit bytes (LeftChars) of a longer word.
-// - CloseFullPage writes the form-feed line after PageLength lines, as the
+//   and AppendPair build: the words that end within kLineLimit, each with the
+//   run after it, or the first kLineLimit bytes (LeftChars) of a longer word.
+// - CloseFullPage writes the form-feed line after kPageLength lines, as the
 //   reference does; FlushRestOfPage is FlushPage for the lines not yet in the
 //   file. Both write the lines where they stand (WritePageLines) rather than
 //   take each off with TakeFirstLine.
@@ -31,16 +31,16 @@
 #include "wordspages/page.h"
 
 // The longest an output line may be before its final separator run.
-inline constexpr int LineLimit = 76;
+inline constexpr int kLineLimit = 76;
 
 // The number of text lines on a full page.
-inline constexpr int PageLength = 20;
+inline constexpr int kPageLength = 20;
 
 // The line that closes a page: the single form-feed byte.
-inline constexpr std::string_view FormFeedLine = "\x0C";
+inline constexpr std::string_view kFormFeedLine = "\x0C";
 
 // A source line that reads this once its blanks are trimmed forces a page break.
-inline constexpr std::string_view PageMarker = "#12";
+inline constexpr std::string_view kPageMarker = "#12";
 
 // The most bytes of a source line read at a time. A longer line is read and
 // placed piece by piece, so it never has to be held whole.
@@ -80,7 +80,7 @@ struct TConversion {
   std::string_view OutLine;     // the output line last taken off SourceLine
   std::string_view WordPart;    // the last word of OutLine (set when the stage is over)
   std::string_view GapPart;     // the separator run after that word (likewise), at most HeldRunBytes of it
-  TKepLap Page;                 // the page being built
+  TPageLines Page;              // the page being built
   int PageLinesWritten = 0;     // the page's first lines that are already in the file
   std::string LastOutLine;      // the stage's last output line, kept when it is over (its run cut likewise)
   TCountedStart CountedStart;   // the start of the source line still to be read again
@@ -91,18 +91,18 @@ struct TConversion {
   std::size_t HeldRunBytes = kHeldRunBytes;  // bytes of a separator run held (small in tests)
 };
 
-// ConvertToPages reads every line of InFile and writes the paged text to
-// OutFile, the last page included. Both files stay open.
-void ConvertToPages(TextFile& InFile, TextFile& OutFile, TConversion& state);
+// ConvertToPages reads every line of inFile and writes the paged text to
+// outFile, the last page included. Both files stay open.
+void ConvertToPages(TextFile& inFile, TextFile& outFile, TConversion& state);
 
 // WritePageLines writes the page's lines from slot first + 1 to its last, in
 // order; a slot that grew past 4 KiB gives its storage back once written.
-void WritePageLines(TextFile& OutFile, TKepLap& Page, int first);
+void WritePageLines(TextFile& outFile, TPageLines& page, int first);
 
-// FlushPage writes the page's lines to OutFile in order and leaves the page
+// FlushPage writes the page's lines to outFile in order and leaves the page
 // empty. Part of the reference model: the program writes its pages with
 // WritePageLines, and tests link FlushPage from conversion_reference.
-void FlushPage(TextFile& OutFile, TKepLap& Page);
+void FlushPage(TextFile& outFile, TPageLines& page);
 
 // ReleaseConversion empties the working variables and gives their storage back.
 void ReleaseConversion(TConversion& state);

@@ -2,7 +2,7 @@
 // writes its pages with WritePageLines alone.
 #include "app/convert.h"
 
-void FlushPage(TextFile& OutFile, TKepLap& Page) {
-  WritePageLines(OutFile, Page, 0);
-  ClearPage(Page);
+void FlushPage(TextFile& outFile, TPageLines& page) {
+  WritePageLines(outFile, page, 0);
+  ClearPage(page);
 }

@@ -37,7 +37,7 @@ inline std::vector<std::string_view> SourceLines(std::string_view text) {
 }
 
 // IsMarker returns true when line, without its leading and trailing blanks, is "#12".
-inline bool IsMarker(std::string_view line) { return TrimmedView(line) == PageMarker; }
+inline bool IsMarker(std::string_view line) { return TrimmedView(line) == kPageMarker; }
 
 // WithoutFormFeeds returns s with every byte 12 left out.
 inline std::string WithoutFormFeeds(std::string_view s) {
@@ -87,15 +87,15 @@ inline std::vector<std::size_t> LineEndsOf(const std::vector<std::string_view>& 
 }
 
 // ShapeFault returns what is wrong with the lines' shape: an empty line, a
-// line longer than LineLimit before its final separator run, or more than
-// PageLength lines between two form-feed lines. Empty when nothing is.
+// line longer than kLineLimit before its final separator run, or more than
+// kPageLength lines between two form-feed lines. Empty when nothing is.
 inline std::string ShapeFault(const std::vector<std::string_view>& lines) {
   int onPage = 0;
   for (const std::string_view line : lines) {
     if (line.empty()) return "an empty output line";
-    if (BodyLength(line) > static_cast<std::size_t>(LineLimit)) return "a line longer than the limit";
-    onPage = line == FormFeedLine ? 0 : onPage + 1;
-    if (onPage > PageLength) return "more than 20 lines on a page";
+    if (BodyLength(line) > static_cast<std::size_t>(kLineLimit)) return "a line longer than the limit";
+    onPage = line == kFormFeedLine ? 0 : onPage + 1;
+    if (onPage > kPageLength) return "more than 20 lines on a page";
   }
   return {};
 }
@@ -137,30 +137,30 @@ inline std::string PagedTextFault(std::string_view source, std::string_view page
 
 // ReferencePagedText returns the paged text of source made the plain way, one
 // word at a time with FirstWordLength, SplitOffWord and AppendPair as the page
-// rules read, a word longer than LineLimit at the start of a line cut after
-// LineLimit bytes with LeftChars. Slow on long words; meant for small texts.
+// rules read, a word longer than kLineLimit at the start of a line cut after
+// kLineLimit bytes with LeftChars. Slow on long words; meant for small texts.
 inline std::string ReferencePagedText(std::string_view source) {
   std::string paged;
   int onPage = 0;
   const auto write = [&paged](std::string_view line) { paged.append(line).append("\r\n"); };
   for (const std::string_view line : SourceLines(source)) {
     if (IsMarker(line)) {
-      write(FormFeedLine);
+      write(kFormFeedLine);
       onPage = 0;
       continue;
     }
     std::string_view rest = line;
     while (!rest.empty()) {
-      if (onPage == PageLength) {
-        write(FormFeedLine);
+      if (onPage == kPageLength) {
+        write(kFormFeedLine);
         onPage = 0;
       }
       std::string outLine, word, gap;
-      if (FirstWordLength(rest) > static_cast<std::size_t>(LineLimit)) {
-        outLine = LeftChars(rest, LineLimit);
-        rest.remove_prefix(LineLimit);
+      if (FirstWordLength(rest) > static_cast<std::size_t>(kLineLimit)) {
+        outLine = LeftChars(rest, kLineLimit);
+        rest.remove_prefix(kLineLimit);
       }
-      while (!rest.empty() && outLine.size() + FirstWordLength(rest) <= static_cast<std::size_t>(LineLimit)) {
+      while (!rest.empty() && outLine.size() + FirstWordLength(rest) <= static_cast<std::size_t>(kLineLimit)) {
         SplitOffWord(rest, word, gap);
         AppendPair(outLine, word, gap);
       }

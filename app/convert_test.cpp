@@ -202,7 +202,7 @@ TEST_F(ConvertTest, LongLinesComeThroughWhole) {
 }
 
 TEST_F(ConvertTest, FlushPageWritesEveryLineInOrderAndEmptiesThePage) {
-  TKepLap page;
+  TPageLines page;
   for (const char* line : {"a", "", "b c", "\x0C"}) AddLine(page, line);
   TextFile out;
   CreateTextForWriting(out, (dir_ / "flush").string());
@@ -219,7 +219,7 @@ TEST_F(ConvertTest, ASlotThatHeldALongLineGivesItsStorageBackOnceWritten) {
   // One long line must not hold its memory for the rest of the run: once
   // written, its page slot is small again, while the run goes on.
   constexpr std::size_t kLong = 50'000;
-  TKepLap page;
+  TPageLines page;
   AddLine(page, "short");
   AddLine(page, std::string(kLong, 'x'));
   TextFile out;

@@ -78,7 +78,7 @@ TEST_F(Notices, TitleIsCentredOnRowOneInBlackOnLightGrey) {
   EXPECT_TRUE(AllCellsHave(80, 25, 0x70));
   EXPECT_EQ(MemoryCursorCol(), 1);
   EXPECT_EQ(MemoryCursorRow(), 2);
-  EXPECT_EQ(ColourAttribute, 0x70);
+  EXPECT_EQ(gColourAttribute, 0x70);
   EXPECT_EQ(MemorySleeps(), (std::vector<int>{100}));
 }
 

@@ -11,18 +11,18 @@
 
 namespace {
 
-// The program-wide variables: they live for the whole run. FileName holds the
+// The program-wide variables: they live for the whole run. gFileName holds the
 // system's bytes of the answer; only what is shown is code page 852.
-std::string FileName;
-TextFile InFile;
-TextFile OutFile;
-TConversion Conversion;
+std::string gFileName;
+TextFile gInFile;
+TextFile gOutFile;
+TConversion gConversion;
 
 // ReleaseProgramVariables gives back the strings and the page of the run.
 void ReleaseProgramVariables() {
-  FileName.clear();
-  FileName.shrink_to_fit();
-  ReleaseConversion(Conversion);
+  gFileName.clear();
+  gFileName.shrink_to_fit();
+  ReleaseConversion(gConversion);
 }
 
 // AnswerFirst writes the prompt with first's name after it, as if typed, and
@@ -32,8 +32,8 @@ bool AnswerFirst(const TFirstAnswer& first) {
   WriteConsoleText(0, ShownName(first.Name));
   WriteConsoleLineEnd();
   StopOnConsoleError();
-  FileName = first.Name.empty() ? std::string(kDefaultFileName) : first.Name;
-  return OpenTextForReading(InFile, FileName);
+  gFileName = first.Name.empty() ? std::string(kDefaultFileName) : first.Name;
+  return OpenTextForReading(gInFile, gFileName);
 }
 
 // AskForSourceFile repeats the question until the named file opens for
@@ -44,15 +44,15 @@ void AskForSourceFile(const TFirstAnswer& first) {
     WriteConsoleText(0, kPromptText);
     FlushConsoleOutput();
     StopOnConsoleError();
-    FileName = ReadConsoleLine();
+    gFileName = ReadConsoleLine();
     if (ConsoleInputEnded()) StopAtInputEnd();
     StopOnConsoleError();
-    if (FileName.empty()) FileName = kDefaultFileName;
-  } while (!OpenTextForReading(InFile, FileName));
+    if (gFileName.empty()) gFileName = kDefaultFileName;
+  } while (!OpenTextForReading(gInFile, gFileName));
 }
 
-// PagedFileName returns the name of the .page file for the source FileName.
-std::string PagedFileName() { return FileName + std::string(kPageSuffix); }
+// PagedFileName returns the name of the .page file for the source gFileName.
+std::string PagedFileName() { return gFileName + std::string(kPageSuffix); }
 
 }  // namespace
 
@@ -74,13 +74,13 @@ int RunProgram(const TFirstAnswer& first) {
   RegisterStopCleanup(ReleaseProgramVariables);
   ShowNotice(kTitleText, 1);
   AskForSourceFile(first);
-  ShowNotice(ConversionNoticeText(ShownName(FileName)), 1);
-  CreateTextForWriting(OutFile, PagedFileName(), &InFile);
-  ConvertToPages(InFile, OutFile, Conversion);
-  CloseTextFile(InFile);
-  CloseTextFile(OutFile);
+  ShowNotice(ConversionNoticeText(ShownName(gFileName)), 1);
+  CreateTextForWriting(gOutFile, PagedFileName(), &gInFile);
+  ConvertToPages(gInFile, gOutFile, gConversion);
+  CloseTextFile(gInFile);
+  CloseTextFile(gOutFile);
   WaitKey();
-  ShowNotice(ListerNoticeText(ShownName(FileName)), 1);
+  ShowNotice(ListerNoticeText(ShownName(gFileName)), 1);
   WaitKey();
   StartLister(PagedFileName());
   WaitKey();

@@ -21,7 +21,7 @@
 extern char** environ;
 
 // The lister's name on a system whose programs carry no extension.
-const std::string_view SysListerFile = "Morvelin";
+const std::string_view kSysListerFile = "Morvelin";
 
 namespace {
 
@@ -46,7 +46,7 @@ std::string OwnDirectory() {
 // FindLister returns the lister's path, or "" when there is none to run.
 std::string FindLister() {
   const std::string own = OwnDirectory();
-  if (!own.empty() && IsProgram(own + "/" + std::string(SysListerFile))) return own + "/" + std::string(SysListerFile);
+  if (!own.empty() && IsProgram(own + "/" + std::string(kSysListerFile))) return own + "/" + std::string(kSysListerFile);
   const char* pathVariable = std::getenv("PATH");
   std::string_view rest = pathVariable != nullptr ? pathVariable : "";
   while (!rest.empty()) {
@@ -54,7 +54,7 @@ std::string FindLister() {
     const std::string_view entry = rest.substr(0, colon);
     rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
     if (entry.empty() || entry.front() != '/') continue;  // relative entries mean the current folder
-    const std::string candidate = std::string(entry) + "/" + std::string(SysListerFile);
+    const std::string candidate = std::string(entry) + "/" + std::string(kSysListerFile);
     if (IsProgram(candidate)) return candidate;
   }
   return {};

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-// SysListerFile is the lister's file name as this system looks for it.
-extern const std::string_view SysListerFile;
+// kSysListerFile is the lister's file name as this system looks for it.
+extern const std::string_view kSysListerFile;
 
 // SysRunProgramAndWait starts the lister on argument, after the end-of-options
 // mark (on Windows with the command line of ListerCommandLine), waits until it

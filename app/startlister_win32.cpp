@@ -17,7 +17,7 @@
 #include "textbasics/sysname_win32.h"
 
 // The lister's name as the command line names it.
-const std::string_view SysListerFile = kListerProgramName;
+const std::string_view kSysListerFile = kListerProgramName;
 
 namespace {
 

@@ -49,9 +49,9 @@ struct TInput {
   std::size_t Bytes;
 };
 
-std::string workFolder;
-std::map<std::string, double> bestSeconds;     // elapsed, by "task/input"
-std::map<std::string, double> bestCpuSeconds;  // user and system, by "task/input"
+std::string gWorkFolder;
+std::map<std::string, double> gBestSeconds;     // elapsed, by "task/input"
+std::map<std::string, double> gBestCpuSeconds;  // user and system, by "task/input"
 
 // ConvertFile converts the text file in into the paged file out.
 void ConvertFile(const std::string& in, const std::string& out) {
@@ -133,7 +133,7 @@ long PeakResidentKB() {
 double PeakMemoryMB(const std::string& in, const std::string& out) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::string flag(kPeakChildFlag);
-  const std::string report = workFolder + "/peak.txt";
+  const std::string report = gWorkFolder + "/peak.txt";
   const char* const argv[] = {self.c_str(), flag.c_str(), in.c_str(), out.c_str(), nullptr};
   SpawnWaiting(argv, "", report);
   long kb = 0;
@@ -167,15 +167,15 @@ void KeepBest(std::map<std::string, double>& best, const std::string& key, doubl
 // when they are the best of task so far; returns the elapsed seconds.
 double TimeOnce(const std::string& task, const TInput& input,
                 void (*work)(const std::string&, const std::string&)) {
-  const std::string out = workFolder + "/" + task + "-" + input.Name + ".out";
+  const std::string out = gWorkFolder + "/" + task + "-" + input.Name + ".out";
   const std::string key = task + "/" + input.Name;
   sync();  // the written data of the task before is on disk and costs this one nothing
   const double cpuStart = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   work(input.Path, out);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  KeepBest(bestSeconds, key, seconds);
-  KeepBest(bestCpuSeconds, key, CpuSeconds() - cpuStart);
+  KeepBest(gBestSeconds, key, seconds);
+  KeepBest(gBestCpuSeconds, key, CpuSeconds() - cpuStart);
   std::filesystem::remove(out);
   return seconds;
 }
@@ -228,11 +228,11 @@ std::vector<TInput> MakeInputs() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/convert_bench_XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  workFolder = pattern;
-  std::vector<TInput> inputs = {{"prose", workFolder + "/prose.txt", kProseBytes},
-                                {"line", workFolder + "/line.txt", kLineBytes},
-                                {"blanks", workFolder + "/blanks.txt", kLineBytes},
-                                {"marker", workFolder + "/marker.txt", kLineBytes + 3}};
+  gWorkFolder = pattern;
+  std::vector<TInput> inputs = {{"prose", gWorkFolder + "/prose.txt", kProseBytes},
+                                {"line", gWorkFolder + "/line.txt", kLineBytes},
+                                {"blanks", gWorkFolder + "/blanks.txt", kLineBytes},
+                                {"marker", gWorkFolder + "/marker.txt", kLineBytes + 3}};
   if (!prose_gen::WriteProse(inputs[0].Path, kProseBytes) || !prose_gen::WriteSingleLine(inputs[1].Path, kLineBytes) ||
       !WriteBlankLine(inputs[2].Path, "", kLineBytes) || !WriteBlankLine(inputs[3].Path, "#12", kLineBytes)) {
     std::abort();
@@ -252,8 +252,8 @@ void PrintRatios(const std::vector<TInput>& inputs, const char* title, const std
                  double target) {
   std::printf("%s\n", title);
   for (const TInput& input : inputs) {
-    const double wall = Ratio(bestSeconds, a, b, input.Name);
-    const double cpu = Ratio(bestCpuSeconds, a, b, input.Name);
+    const double wall = Ratio(gBestSeconds, a, b, input.Name);
+    const double cpu = Ratio(gBestCpuSeconds, a, b, input.Name);
     if (target == 0) {
       std::printf("  %-6s elapsed %.3f   processor %.3f\n", input.Name.c_str(), wall, cpu);
     } else {
@@ -272,7 +272,7 @@ void PrintSummary(const std::vector<TInput>& inputs) {
     std::printf("  %-6s", input.Name.c_str());
     for (const TTask& t : kTasks) {
       const std::string key = std::string(t.task) + "/" + input.Name;
-      std::printf("  %s %.1f / %.1f", t.task, bestSeconds.at(key) * 1e3, bestCpuSeconds.at(key) * 1e3);
+      std::printf("  %s %.1f / %.1f", t.task, gBestSeconds.at(key) * 1e3, gBestCpuSeconds.at(key) * 1e3);
     }
     std::printf("\n");
   }
@@ -281,16 +281,16 @@ void PrintSummary(const std::vector<TInput>& inputs) {
   PrintRatios(inputs, "conversion / text files alone (for information):", "convert", "textlines", 0);
   PrintRatios(inputs, "conversion / fold -s -w 76 (for information):", "convert", "fold", 0);
   std::printf("conversion time per byte, against prose (target for blank lines <= %.1f):\n", kPerByteToProseTarget);
-  const double prosePerByte = bestSeconds.at("convert/prose") / static_cast<double>(inputs[0].Bytes);
+  const double prosePerByte = gBestSeconds.at("convert/prose") / static_cast<double>(inputs[0].Bytes);
   for (const TInput& input : inputs) {
-    const double perByte = bestSeconds.at("convert/" + input.Name) / static_cast<double>(input.Bytes);
+    const double perByte = gBestSeconds.at("convert/" + input.Name) / static_cast<double>(input.Bytes);
     const bool blank = input.Name == "blanks" || input.Name == "marker";
     std::printf("  %-6s %.2f ns/byte   %.2f x prose%s\n", input.Name.c_str(), perByte * 1e9, perByte / prosePerByte,
                 blank ? (perByte / prosePerByte <= kPerByteToProseTarget ? "  met" : "  MISSED") : "");
   }
   std::printf("peak memory of a process converting the input (target for blank lines <= %.0f MB):\n", kBlankPeakMB);
   for (const TInput& input : inputs) {
-    const double peak = PeakMemoryMB(input.Path, workFolder + "/peak.out");
+    const double peak = PeakMemoryMB(input.Path, gWorkFolder + "/peak.out");
     const double bound = 3.0 * static_cast<double>(input.Bytes) / 1e6 + 16.0;
     const bool blank = input.Name == "blanks" || input.Name == "marker";
     std::printf("  %-6s %.1f MB (input %.0f MB; 3 x input + 16 MB = %.0f MB)%s\n", input.Name.c_str(), peak,
@@ -324,7 +324,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (bestSeconds.size() == std::size(kTasks) * inputs.size()) PrintSummary(inputs);
-  std::filesystem::remove_all(workFolder);
+  if (gBestSeconds.size() == std::size(kTasks) * inputs.size()) PrintSummary(inputs);
+  std::filesystem::remove_all(gWorkFolder);
   return 0;
 }

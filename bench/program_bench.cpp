@@ -82,7 +82,7 @@ void CopyFile256(const std::string& in, const std::string& out) {
   close(to);
 }
 
-std::map<std::string, double> secondsPerRun;
+std::map<std::string, double> gSecondsPerRun;
 
 // Measure runs task once per iteration and records its mean wall time under name.
 template <typename Task>
@@ -94,7 +94,7 @@ void Measure(benchmark::State& state, const std::string& name, Task task) {
     task(w);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  secondsPerRun[name] = total / static_cast<double>(state.iterations());
+  gSecondsPerRun[name] = total / static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kProseSize));
 }
 
@@ -126,9 +126,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (secondsPerRun.count("topage") && secondsPerRun.count("fold") && secondsPerRun.count("copy256")) {
-    std::printf("topage whole process / fold -s -w 76: %.3f\n", secondsPerRun["topage"] / secondsPerRun["fold"]);
-    std::printf("topage whole process / 256-byte copy floor: %.3f\n", secondsPerRun["topage"] / secondsPerRun["copy256"]);
+  if (gSecondsPerRun.count("topage") && gSecondsPerRun.count("fold") && gSecondsPerRun.count("copy256")) {
+    std::printf("topage whole process / fold -s -w 76: %.3f\n", gSecondsPerRun["topage"] / gSecondsPerRun["fold"]);
+    std::printf("topage whole process / 256-byte copy floor: %.3f\n", gSecondsPerRun["topage"] / gSecondsPerRun["copy256"]);
   }
   fs::remove_all(MakeWorkspace().Dir);
   return 0;

@@ -9,7 +9,7 @@
 #include "textbasics/linebreak.h"
 #include "textbasics/runtimestop.h"
 
-std::uint8_t ColourAttribute = 0x07;
+std::uint8_t gColourAttribute = 0x07;
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr int kMaxWindowEdge = 255;  // window edges are 8-bit numbers
 // the bound is a backstop, long enough that an idle program stays asleep.
 constexpr int kKeyLookMs = 1000;
 
-// TConsole is the console's process-wide state besides ColourAttribute.
+// TConsole is the console's process-wide state besides gColourAttribute.
 struct TConsole {
   TScreen Screen;
   TKeyState Keys;
@@ -113,7 +113,7 @@ void ForgetChanges() {
 // WriteToScreen runs the console writer over bytes and shows the result.
 void WriteToScreen(std::string_view bytes) {
   SyncScreenSize();
-  WriteBytes(Con().Screen, bytes, ColourAttribute);
+  WriteBytes(Con().Screen, bytes, gColourAttribute);
   BackendShowText(bytes);
   Present();
 }
@@ -121,7 +121,7 @@ void WriteToScreen(std::string_view bytes) {
 // EchoToScreen shows the line editor's echo and the result.
 void EchoToScreen(std::string_view bytes) {
   SyncScreenSize();
-  WriteEcho(Con().Screen, bytes, ColourAttribute);
+  WriteEcho(Con().Screen, bytes, gColourAttribute);
   BackendShowText(bytes);
   Present();
 }
@@ -220,8 +220,8 @@ void StartConsole(TCtrlZ ctrlZ) {
     RegisterStopCleanup(&StopCleanup);
     Con().StopCleanupRegistered = true;
   }
-  ColourAttribute = BackendStartAttribute();
-  Con().StartAttribute = ColourAttribute;
+  gColourAttribute = BackendStartAttribute();
+  Con().StartAttribute = gColourAttribute;
   Con().Screen = TScreen{};
   SyncScreenSize();
   ForgetChanges();  // what the screen holds at start is not known: nothing to send
@@ -271,16 +271,16 @@ void SetTextWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std:
 }
 
 void SetTextColour(std::uint8_t colour) {
-  ColourAttribute = static_cast<std::uint8_t>((colour & 0x8F) | (ColourAttribute & 0x70));
+  gColourAttribute = static_cast<std::uint8_t>((colour & 0x8F) | (gColourAttribute & 0x70));
 }
 
 void SetTextBackground(std::uint8_t colour) {
-  ColourAttribute = static_cast<std::uint8_t>(((colour * 16) & 0x70) | (ColourAttribute & 0x8F));
+  gColourAttribute = static_cast<std::uint8_t>(((colour * 16) & 0x70) | (gColourAttribute & 0x8F));
 }
 
 void ClearTextWindow() {
   SyncScreenSize();
-  ClearWindow(Con().Screen, ColourAttribute);
+  ClearWindow(Con().Screen, gColourAttribute);
 }
 
 void PauseMs(std::uint16_t ms) {
@@ -402,7 +402,7 @@ void PresentConsoleFrame() {
   Present();
 }
 
-void RestoreStartColour() { ColourAttribute = Con().StartAttribute; }
+void RestoreStartColour() { gColourAttribute = Con().StartAttribute; }
 
 bool ConsoleInputIsTerminal() { return BackendInputIsTerminal(); }
 

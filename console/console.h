@@ -19,7 +19,7 @@
 // The attribute that clearing, writing, echo and scrolling give to the cells
 // they touch: foreground in bits 0-3, background in bits 4-6 (PC palette:
 // bit 0 blue, bit 1 green, bit 2 red, bit 3 bright), bit 7 kept clear.
-extern std::uint8_t ColourAttribute;
+extern std::uint8_t gColourAttribute;
 
 // ---- Start and end -------------------------------------------------------
 
@@ -27,7 +27,7 @@ extern std::uint8_t ColourAttribute;
 // program as in a shell job (the terminal is given back until fg).
 enum class TCtrlZ : std::uint8_t { Key, Suspends };
 
-// StartConsole sets up the console state: ColourAttribute becomes the
+// StartConsole sets up the console state: gColourAttribute becomes the
 // attribute the console gives to new text, the window becomes the part of the
 // screen in view, the key state is empty, and both console streams are open.
 // On a terminal it switches the input to raw mode, draws on the terminal's
@@ -88,13 +88,13 @@ void ReenterConsole();
 // left or top is 0, or right / bottom lies beyond the screen.
 void SetTextWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
 
-// SetTextColour sets ColourAttribute to (colour AND 0x8F) OR (ColourAttribute AND 0x70).
+// SetTextColour sets gColourAttribute to (colour AND 0x8F) OR (gColourAttribute AND 0x70).
 void SetTextColour(std::uint8_t colour);
 
-// SetTextBackground sets ColourAttribute to ((colour * 16) AND 0x70) OR (ColourAttribute AND 0x8F).
+// SetTextBackground sets gColourAttribute to ((colour * 16) AND 0x70) OR (gColourAttribute AND 0x8F).
 void SetTextBackground(std::uint8_t colour);
 
-// ClearTextWindow fills the window with blanks in ColourAttribute and moves the
+// ClearTextWindow fills the window with blanks in gColourAttribute and moves the
 // cursor to the window's top left cell.
 void ClearTextWindow();
 
@@ -179,7 +179,7 @@ void ShowConsoleCursor(bool visible);
 // console output stream stay there.
 void PresentConsoleFrame();
 
-// RestoreStartColour makes ColourAttribute the attribute StartConsole found,
+// RestoreStartColour makes gColourAttribute the attribute StartConsole found,
 // as a full-screen program leaves the screen in the user's colours.
 void RestoreStartColour();
 

@@ -281,7 +281,7 @@ TEST_F(Win32Console, StartDrawsOnABufferOfItsOwnTheSizeOfTheWindow) {
   SetConsoleTextAttribute(ConsoleOut(), 0x1E);
   SetConsoleCursorPosition(ConsoleOut(), COORD{5, 3});
   StartConsole();
-  EXPECT_EQ(ColourAttribute, 0x1E);  // the user's attribute
+  EXPECT_EQ(gColourAttribute, 0x1E);  // the user's attribute
   const TConsoleSize size = ConsoleScreenSize();
   EXPECT_EQ(size.Columns, start_.srWindow.Right - start_.srWindow.Left + 1);
   EXPECT_EQ(size.Rows, start_.srWindow.Bottom - start_.srWindow.Top + 1);

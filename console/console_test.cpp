@@ -39,7 +39,7 @@ TEST_F(Console, StartTakesAttributeViewAndCursorFromTheConsole) {
   setup.CursorCol = 5;
   setup.CursorRow = 20;
   Start(setup);
-  EXPECT_EQ(ColourAttribute, 0x1E);
+  EXPECT_EQ(gColourAttribute, 0x1E);
   EXPECT_EQ(WhereX(), 5);
   EXPECT_EQ(WhereY(), 20);
   ClearTextWindow();
@@ -70,10 +70,10 @@ TEST_F(Console, ColourArithmetic) {
   };
   Start();
   for (const Case& c : cases) {
-    ColourAttribute = c.Before;
+    gColourAttribute = c.Before;
     if (c.Background) SetTextBackground(c.Colour);
     else SetTextColour(c.Colour);
-    EXPECT_EQ(ColourAttribute, c.After) << int(c.Before) << " " << int(c.Colour);
+    EXPECT_EQ(gColourAttribute, c.After) << int(c.Before) << " " << int(c.Colour);
   }
 }
 
@@ -132,7 +132,7 @@ TEST_F(Console, WriteConsoleTextPadsToTheWidth) {
 
 TEST_F(Console, ReadConsoleLineEchoesInTheAttributeAndReturnsTheLine) {
   Start();
-  ColourAttribute = 0x70;
+  gColourAttribute = 0x70;
   WriteConsoleText(0, "Q:");
   FlushConsoleOutput();
   QueueKeyText("abd");
@@ -368,7 +368,7 @@ void StartGrey() {
   TMemoryConsoleSetup setup;
   setup.InputEndsWhenEmpty = false;
   Start(setup);
-  ColourAttribute = 0x70;
+  gColourAttribute = 0x70;
   ClearTextWindow();
 }
 
@@ -459,9 +459,9 @@ TEST_F(Console, RestoreStartColourGivesBackTheAttributeTheConsoleStartedWith) {
   Start(setup);
   SetTextColour(4);
   SetTextBackground(2);
-  ASSERT_EQ(ColourAttribute, 0x24);
+  ASSERT_EQ(gColourAttribute, 0x24);
   RestoreStartColour();
-  EXPECT_EQ(ColourAttribute, 0x1E);
+  EXPECT_EQ(gColourAttribute, 0x1E);
   ClearTextWindow();
   PresentConsoleFrame();
   EXPECT_EQ(MemoryCell(80, 25), (TCell{32, 0x1E}));

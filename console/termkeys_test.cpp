@@ -11,7 +11,7 @@ namespace {
 
 using V = std::vector<int>;
 
-constexpr int P = kPlaceholderByte;
+constexpr int kP = kPlaceholderByte;
 
 // CodesOf applies the key rules to events and returns the key codes.
 V CodesOf(const std::vector<TKeyEvent>& events) {
@@ -104,18 +104,18 @@ TEST(TermKeys, TableOfSequences) {
       // UTF-8: code page 852 letters become their byte; a character the code
       // page lacks, and each byte of malformed UTF-8, is the placeholder key.
       {"\xC3\xB6\xC5\x91\xC5\xB1\xC3\xA1", {148, 139, 251, 160}},
-      {"\xE2\x82\xAC\xF0\x9F\x98\x80x", {P, P, 120}},
-      {"\xFF" "a\xC3" "b", {P, 97, P, 98}},
+      {"\xE2\x82\xAC\xF0\x9F\x98\x80x", {kP, kP, 120}},
+      {"\xFF" "a\xC3" "b", {kP, 97, kP, 98}},
       // An overlong form is no letter: C1 A1 would be "a" in two bytes.
-      {"\xC1\xA1\xC0\x80x", {P, P, P, P, 120}},
+      {"\xC1\xA1\xC0\x80x", {kP, kP, kP, kP, 120}},
       {"\x1b\xC3\xB6", {148}},
       // Malformed UTF-8 keeps what follows: overlong forms, surrogates,
       // numbers past Unicode, characters cut short.
-      {"\xE0\x81\x81" "a\xC0\xAF" "b\xF0\x80\x81\x81" "c", {P, P, P, 97, P, P, 98, P, P, P, P, 99}},
-      {"\xED\xA0\x80\xED\xBF\xBF" "a", {P, P, P, P, P, P, 97}},
-      {"\xF4\x90\x80\x80\xF5\x80\x80\x80\xF8\x88\x80\x80\x80" "a", {P, P, P, P, P, P, P, P, P, P, P, P, P, 97}},
-      {"\xE2\x82" "a\xF0\x9F\x98\x1b[A\xC3\r\xC5", {P, P, 97, P, P, P, 0, 72, P, 13}},
-      {"\xC2\x9B" "2J\xC2\x85" "a", {P, 50, 74, P, 97}},  // C1 controls never reach the screen as such
+      {"\xE0\x81\x81" "a\xC0\xAF" "b\xF0\x80\x81\x81" "c", {kP, kP, kP, 97, kP, kP, 98, kP, kP, kP, kP, 99}},
+      {"\xED\xA0\x80\xED\xBF\xBF" "a", {kP, kP, kP, kP, kP, kP, 97}},
+      {"\xF4\x90\x80\x80\xF5\x80\x80\x80\xF8\x88\x80\x80\x80" "a", {kP, kP, kP, kP, kP, kP, kP, kP, kP, kP, kP, kP, kP, 97}},
+      {"\xE2\x82" "a\xF0\x9F\x98\x1b[A\xC3\r\xC5", {kP, kP, 97, kP, kP, kP, 0, 72, kP, 13}},
+      {"\xC2\x9B" "2J\xC2\x85" "a", {kP, 50, 74, kP, 97}},  // C1 controls never reach the screen as such
       {"\xC2\xA0\xE2\x94\x80", {255, 196}},  // well-formed letters still count
   };
   for (const Case& c : cases) {
@@ -168,7 +168,7 @@ TEST(TermKeys, PlaceholderKeysCarryTheBytesTyped) {
   TTermKeyParser parser;
   std::vector<TKeyEvent> events;
   for (unsigned char b : std::string("\xC3\xB1\xE2\x82\xAC\xE1t\xC3\xB6\xF0\x9F\x98\x80")) FeedTermByte(parser, b, 0, events);
-  EXPECT_EQ(CodesOf(events), V({P, P, P, 't', 148, P}));
+  EXPECT_EQ(CodesOf(events), V({kP, kP, kP, 't', 148, kP}));
   EXPECT_EQ(TextsOf(events), std::vector<std::string>({"\xC3\xB1", "\xE2\x82\xAC", "\xE1", "", "", "\xF0\x9F\x98\x80"}));
 }
 
@@ -265,7 +265,7 @@ TEST(StreamKeys, InAUtf8LocaleACharacterIsOneKey) {
   // overlong 'A', a stray continuation, then ő and Enter.
   const std::string input = "pr\xC3\xB3\xE2\x82\xAC\xC3x\xE0\x81\x81\x80\xC5\x91\r\n";
   for (unsigned char b : input) FeedStreamByte(decoder, b, events);
-  EXPECT_EQ(CodesOf(events), V({'p', 'r', 162, P, P, 'x', P, P, P, P, 139, 13}));
+  EXPECT_EQ(CodesOf(events), V({'p', 'r', 162, kP, kP, 'x', kP, kP, kP, kP, 139, 13}));
   EXPECT_EQ(TextsOf(events), std::vector<std::string>({"", "", "", "\xE2\x82\xAC", "\xC3", "", "\xE0", "\x81",
                                                        "\x81", "\x80", "", ""}));
   EXPECT_EQ(decoder.Untypable, 6);  // the euro sign and the five malformed bytes
@@ -277,7 +277,7 @@ TEST(StreamKeys, ACharacterCutShortByTheEndOfTheInputIsKept) {
   std::vector<TKeyEvent> events;
   for (unsigned char b : std::string("ab\xE2\x82")) FeedStreamByte(decoder, b, events);
   FinishStream(decoder, events);
-  EXPECT_EQ(CodesOf(events), V({'a', 'b', P, P}));
+  EXPECT_EQ(CodesOf(events), V({'a', 'b', kP, kP}));
   EXPECT_EQ(TextsOf(events), std::vector<std::string>({"", "", "\xE2", "\x82"}));
 }
 
@@ -296,7 +296,7 @@ TEST(StreamKeys, BytesOfNoUtf8CharacterAreReadInTheGivenCodePage) {
   const std::string input = "\xA0\xC3\xB3\x80\xE0\x81\xE0\x81x\xA0";
   for (unsigned char b : input) FeedStreamByte(decoder, b, events);
   FinishStream(decoder, events);
-  EXPECT_EQ(CodesOf(events), V({160, 162, 128, P, P, P, P, 'x', 160}));
+  EXPECT_EQ(CodesOf(events), V({160, 162, 128, kP, kP, kP, kP, 'x', 160}));
   EXPECT_EQ(TextsOf(events), std::vector<std::string>({"", "", "", "\xCE\xB1", "\x81", "\xCE\xB1", "\x81", "", ""}));
 }
 

@@ -35,7 +35,7 @@ bool ErrorInUtf8() { return SysErrorIsTerminal() || SysTextIsUtf8(); }
 
 // The line said when memory runs out, made while there is memory: writing it
 // then needs none.
-std::string outOfMemoryLine;
+std::string gOutOfMemoryLine;
 
 // NamesUtf8 returns true when value names the UTF-8 codeset ("UTF-8" or
 // "utf8", in any case), without memory of its own.
@@ -263,7 +263,7 @@ void RunViewerLoop(TTerminalCore& term, TViewer& v) {
 }
 
 int ListerMain(const std::vector<std::string>& args) {
-  outOfMemoryLine = OutOfMemoryLine(ErrorInUtf8());
+  gOutOfMemoryLine = OutOfMemoryLine(ErrorInUtf8());
   const TCommandLine line = ParseCommandLine(args);
   switch (line.Action) {
     case TCommandAction::Help: SysWriteOutput(HelpText(SysOutputIsTerminal() || SysTextIsUtf8())); return 0;
@@ -294,8 +294,8 @@ void StopListerOutOfMemory() {
     ReleaseStopMemory();
     GiveTerminalBack();
   }
-  if (!outOfMemoryLine.empty()) {
-    SysWriteError(outOfMemoryLine);
+  if (!gOutOfMemoryLine.empty()) {
+    SysWriteError(gOutOfMemoryLine);
   } else if (depth == 1) {
     SayError(OutOfMemoryLine(ErrorInUtf8()));
   } else {  // no memory even for the line

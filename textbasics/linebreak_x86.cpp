@@ -88,21 +88,21 @@ using TMarker = void (*)(const unsigned char*, int, std::uint64_t*);
 void MarkWithChoice(const unsigned char* bytes, int size, std::uint64_t* map);
 
 // The marking for this processor, chosen on the first call.
-std::atomic<TMarker> chosenMarker{MarkWithChoice};
+std::atomic<TMarker> gChosenMarker{MarkWithChoice};
 
 // MarkWithChoice chooses the marking for this processor, keeps it for the
 // calls to come, and runs it.
 void MarkWithChoice(const unsigned char* bytes, int size, std::uint64_t* map) {
   __builtin_cpu_init();
   const TMarker marker = __builtin_cpu_supports("avx2") ? MarkWithAvx2 : MarkWithSse2;
-  chosenMarker.store(marker, std::memory_order_relaxed);
+  gChosenMarker.store(marker, std::memory_order_relaxed);
   marker(bytes, size, map);
 }
 
 }  // namespace
 
 void MarkLineBreaks(const unsigned char* bytes, int size, std::uint64_t* map) {
-  chosenMarker.load(std::memory_order_relaxed)(bytes, size, map);
+  gChosenMarker.load(std::memory_order_relaxed)(bytes, size, map);
 }
 
 void MarkLineBreaksSse2(const unsigned char* bytes, int size, std::uint64_t* map) { MarkWithSse2(bytes, size, map); }

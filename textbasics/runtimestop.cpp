@@ -25,9 +25,9 @@ struct TCleanupSlot {
 static_assert(std::atomic<TCleanup>::is_always_lock_free && std::atomic<std::uint32_t>::is_always_lock_free &&
               std::atomic<bool>::is_always_lock_free);
 
-std::array<TCleanupSlot, kMaxStopCleanups> cleanups;
-std::uint32_t lastOrder = 0;  // written by the main flow only
-std::atomic<bool> stopping{false};
+std::array<TCleanupSlot, kMaxStopCleanups> gCleanups;
+std::uint32_t gLastOrder = 0;  // written by the main flow only
+std::atomic<bool> gStopping{false};
 
 // HexWord returns v as eight upper-case hexadecimal digits.
 std::string HexWord(std::uint32_t v) {
@@ -58,9 +58,9 @@ int CodeLocations(void* failed, std::uint32_t* locations, int max) {
 
 // AddCleanup puts cleanup in a free slot; with none free it is not kept.
 void AddCleanup(TCleanup cleanup, bool signalSafe) {
-  for (TCleanupSlot& slot : cleanups) {
+  for (TCleanupSlot& slot : gCleanups) {
     if (slot.Cleanup.load() != nullptr) continue;
-    slot.Order.store(++lastOrder);
+    slot.Order.store(++gLastOrder);
     slot.SignalSafe.store(signalSafe);
     slot.Cleanup.store(cleanup);
     return;
@@ -72,7 +72,7 @@ void AddCleanup(TCleanup cleanup, bool signalSafe) {
 TCleanup TakeNewest(bool signalSafeOnly) {
   for (;;) {
     TCleanupSlot* newest = nullptr;
-    for (TCleanupSlot& slot : cleanups) {
+    for (TCleanupSlot& slot : gCleanups) {
       if (slot.Cleanup.load() == nullptr || (signalSafeOnly && !slot.SignalSafe.load())) continue;
       if (newest == nullptr || slot.Order.load() > newest->Order.load()) newest = &slot;
     }
@@ -105,7 +105,7 @@ void RegisterEndCleanup(void (*cleanup)()) {
 }
 
 void UnregisterStopCleanup(void (*cleanup)()) {
-  for (TCleanupSlot& slot : cleanups) {
+  for (TCleanupSlot& slot : gCleanups) {
     TCleanup expected = cleanup;
     slot.Cleanup.compare_exchange_strong(expected, nullptr);
   }
@@ -118,7 +118,7 @@ namespace {
 // Enough for the end's clean-ups and message; below the size that the C
 // library maps on its own, so that, given back, it serves small allocations.
 constexpr std::size_t kStopReserveBytes = 64 * 1024;
-void* stopReserve = nullptr;
+void* gStopReserve = nullptr;
 
 // The message of a stop with no memory left at all.
 constexpr std::string_view kBareOutOfMemoryLine = "Runtime error 203\r\n";
@@ -126,12 +126,12 @@ constexpr std::string_view kBareOutOfMemoryLine = "Runtime error 203\r\n";
 }  // namespace
 
 void ReserveStopMemory() {
-  if (stopReserve == nullptr) stopReserve = std::malloc(kStopReserveBytes);
+  if (gStopReserve == nullptr) gStopReserve = std::malloc(kStopReserveBytes);
 }
 
 void ReleaseStopMemory() {
-  std::free(stopReserve);
-  stopReserve = nullptr;
+  std::free(gStopReserve);
+  gStopReserve = nullptr;
 }
 
 // A second shortage, inside the stop itself, runs only the signal-safe
@@ -153,7 +153,7 @@ void StopOnOutOfMemory() {
   std::array<std::uint32_t, 10> locations{};
   const int count = CodeLocations(__builtin_return_address(0), locations.data(), static_cast<int>(locations.size()));
   // A stop from inside a clean-up runs only what is left of the signal-safe ones.
-  RunCleanups(stopping.exchange(true));
+  RunCleanups(gStopping.exchange(true));
   std::fflush(stdout);
   const std::string text = StopMessage(n, locations.data(), count);
   (void)SysWriteAll(SysStopOutput(), text);

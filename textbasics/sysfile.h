@@ -1,7 +1,7 @@
 // Files through the operating system's handles, every step with its I/O error
 // number and none of them stopping the program: the layer under the text files,
 // for any program that reads or writes files its own way. One implementation
-// per platform (textfile_posix.cpp, textfile_win32.cpp).
+// per platform (sysfile_posix.cpp, sysfile_win32.cpp).
 #pragma once
 
 #include <cstdint>

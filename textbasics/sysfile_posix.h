@@ -1,4 +1,4 @@
-// The I/O error numbers of the POSIX error numbers (textfile_posix.cpp), for
+// The I/O error numbers of the POSIX error numbers (sysfile_posix.cpp), for
 // the POSIX side of the code only: a program that opens a file its own way
 // reports its failure as the text files do.
 #pragma once

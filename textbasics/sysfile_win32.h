@@ -1,4 +1,4 @@
-// The I/O error numbers of Windows' own error numbers (textfile_win32.cpp),
+// The I/O error numbers of Windows' own error numbers (sysfile_win32.cpp),
 // for the Windows side of the code only.
 #pragma once
 

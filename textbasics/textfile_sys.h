@@ -1,5 +1,5 @@
 // What the text files' implementations share beyond the public file calls of
-// sysfile.h (textfile_posix.cpp, textfile_win32.cpp).
+// sysfile.h (sysfile_posix.cpp, sysfile_win32.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,11 @@
-// TKepLap: lines go in at the end and come out from the front, in order.
+// TPageLines: lines go in at the end and come out from the front, in order.
 #include "wordspages/page.h"
 
 #include <utility>
 
 // Slot 1 moves into line and the others one slot forward; the last slot keeps
 // its string. An empty page yields the empty line.
-void TakeFirstLine(TKepLap& page, std::string& line) {
+void TakeFirstLine(TPageLines& page, std::string& line) {
   const int n = page.LineCount;
   if (n == 0) {
     line.clear();

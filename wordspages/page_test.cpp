@@ -7,7 +7,7 @@
 namespace {
 
 // TakeAll empties the page and returns its lines in order.
-std::vector<std::string> TakeAll(TKepLap& page) {
+std::vector<std::string> TakeAll(TPageLines& page) {
   std::vector<std::string> lines;
   std::string line;
   for (int n = PageLineCount(page); n > 0; --n) {
@@ -20,7 +20,7 @@ std::vector<std::string> TakeAll(TKepLap& page) {
 }  // namespace
 
 TEST(Page, NewAndClearedPagesAreEmpty) {
-  TKepLap page;
+  TPageLines page;
   EXPECT_EQ(PageLineCount(page), 0);
   AddLine(page, "a");
   ClearPage(page);
@@ -28,7 +28,7 @@ TEST(Page, NewAndClearedPagesAreEmpty) {
 }
 
 TEST(Page, LinesComeOutInTheOrderTheyWentIn) {
-  TKepLap page;
+  TPageLines page;
   for (const char* s : {"a", "b", "c"}) AddLine(page, s);
   EXPECT_EQ(PageLineCount(page), 3);
   EXPECT_EQ(TakeAll(page), (std::vector<std::string>{"a", "b", "c"}));
@@ -36,7 +36,7 @@ TEST(Page, LinesComeOutInTheOrderTheyWentIn) {
 }
 
 TEST(Page, HoldsTwentyOneLinesAndEmptyOnes) {
-  TKepLap page;
+  TPageLines page;
   std::vector<std::string> want;
   for (int i = 0; i < 21; ++i) want.push_back(i == 5 ? "" : std::string(static_cast<std::size_t>(i + 1), 'a' + i % 26));
   for (const std::string& s : want) AddLine(page, s);
@@ -45,7 +45,7 @@ TEST(Page, HoldsTwentyOneLinesAndEmptyOnes) {
 }
 
 TEST(Page, AddingAndTakingInTurn) {
-  TKepLap page;
+  TPageLines page;
   std::string line;
   AddLine(page, "a");
   AddLine(page, "b");
@@ -60,7 +60,7 @@ TEST(Page, AddingAndTakingInTurn) {
 }
 
 TEST(Page, ClearThenAddStartsAtSlotOne) {
-  TKepLap page;
+  TPageLines page;
   for (const char* s : {"1", "2", "3", "4", "5"}) AddLine(page, s);
   ClearPage(page);
   AddLine(page, "x");
@@ -69,7 +69,7 @@ TEST(Page, ClearThenAddStartsAtSlotOne) {
 }
 
 TEST(Page, StoredAndTakenLinesAreCopies) {
-  TKepLap page;
+  TPageLines page;
   std::string line = "kept";
   AddLine(page, line);
   line = "changed";
@@ -87,7 +87,7 @@ TEST(Page, StoredAndTakenLinesAreCopies) {
 // A slot takes a new line over its old one, shorter or longer, even when the
 // new line is a part of the old one.
 TEST(Page, SlotsTakeShorterLongerAndOverlappingLines) {
-  TKepLap page;
+  TPageLines page;
   AddLine(page, "a rather long first line");
   AddLine(page, "second");
   ClearPage(page);

@@ -1,4 +1,4 @@
-// Text files on POSIX: descriptors opened
+// The system's files on POSIX (sysfile.h): descriptors opened
 // with O_CLOEXEC, errno turned into I/O error numbers, the sharing rule kept by
 // the process itself, and a written file made without a name (O_TMPFILE) and
 // linked into place, or put in place by rename(2), or written in place from a
@@ -33,7 +33,7 @@ struct OpenForReading {
   dev_t Device;
   ino_t Inode;
 };
-std::vector<OpenForReading> readers;
+std::vector<OpenForReading> gReaders;
 
 // The most links followed to find out which folder of a path is missing, as the
 // system's own limit on links in one lookup.
@@ -78,13 +78,13 @@ struct TPendingFile {
   bool PageReadable = false;   // in place: Page reads too, so a copy can be kept
   bool CopyBeside = false;     // in place: the new file stands in the old one's folder
 };
-std::array<TPendingFile, kMaxPendingFiles> pending;
+std::array<TPendingFile, kMaxPendingFiles> gPending;
 
 // While a file is written, a write past the file size limit fails (EFBIG, so
 // 101) instead of ending the process by SIGXFSZ; the disposition the process
 // had is put back once no file is written.
 struct sigaction savedFileSizeAction;
-bool fileSizeSignalIgnored = false;
+bool gFileSizeSignalIgnored = false;
 
 // FolderOf returns the folder part of name with its final slash, or "" for a
 // name in the current folder.
@@ -143,7 +143,7 @@ namespace {
 
 // IsHeld returns true when the file of info is one this process reads.
 bool IsHeld(const struct stat& info) {
-  for (const OpenForReading& r : readers) {
+  for (const OpenForReading& r : gReaders) {
     if (r.Device == info.st_dev && r.Inode == info.st_ino) return true;
   }
   return false;
@@ -234,7 +234,7 @@ mode_t GroupMode(const TPendingFile& p, gid_t gid, mode_t mode) {
 
 // FreePendingSlot returns a slot not in use, or nullptr.
 TPendingFile* FreePendingSlot() {
-  for (TPendingFile& p : pending) {
+  for (TPendingFile& p : gPending) {
     if (!p.InUse) return &p;
   }
   return nullptr;
@@ -242,7 +242,7 @@ TPendingFile* FreePendingSlot() {
 
 // SlotOf returns the slot of the written descriptor fd, or nullptr.
 TPendingFile* SlotOf(SysHandle fd) {
-  for (TPendingFile& p : pending) {
+  for (TPendingFile& p : gPending) {
     if (p.InUse && p.Descriptor == fd) return &p;
   }
   return nullptr;
@@ -250,22 +250,22 @@ TPendingFile* SlotOf(SysHandle fd) {
 
 // IgnoreFileSizeSignal ignores SIGXFSZ while files are written.
 void IgnoreFileSizeSignal() {
-  if (fileSizeSignalIgnored) return;
+  if (gFileSizeSignalIgnored) return;
   struct sigaction ignore{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGXFSZ, &ignore, &savedFileSizeAction);
-  fileSizeSignalIgnored = true;
+  gFileSizeSignalIgnored = true;
 }
 
 // RestoreFileSizeSignal puts SIGXFSZ's disposition back once no file is written.
 void RestoreFileSizeSignal() {
-  for (const TPendingFile& p : pending) {
+  for (const TPendingFile& p : gPending) {
     if (p.InUse) return;
   }
-  if (!fileSizeSignalIgnored) return;
+  if (!gFileSizeSignalIgnored) return;
   sigaction(SIGXFSZ, &savedFileSizeAction, nullptr);
-  fileSizeSignalIgnored = false;
+  gFileSizeSignalIgnored = false;
 }
 
 // NamesDescriptors returns true when the system names this process's
@@ -559,7 +559,7 @@ IoError SysOpenForReading(const std::string& name, SysHandle& handle) {
     close(fd);
     return kErrAccessDenied;
   }
-  readers.push_back({fd, info.st_dev, info.st_ino});
+  gReaders.push_back({fd, info.st_dev, info.st_ino});
   handle = fd;
   return 0;
 }
@@ -629,7 +629,7 @@ IoError SysFinishWriting(SysHandle handle) {
 }
 
 void RemovePendingTextFiles() {
-  for (TPendingFile& p : pending) {
+  for (TPendingFile& p : gPending) {
     if (p.InUse) {
       if (p.Temporary[0] != '\0') unlink(p.Temporary);
       p.InUse = 0;
@@ -673,7 +673,7 @@ void SysClose(SysHandle handle) {
     (void)SysFinishWriting(handle);
     return;
   }
-  std::erase_if(readers, [handle](const OpenForReading& r) { return r.Handle == handle; });
+  std::erase_if(gReaders, [handle](const OpenForReading& r) { return r.Handle == handle; });
   close(static_cast<int>(handle));
 }
 

@@ -1,8 +1,8 @@
-// Text files on Windows: the wide calls on UTF-16 names, read sharing and
-// inheritable handles, only files on disk, ReadFile and WriteFile on
-// synchronous handles, the system's error numbers turned into I/O error
-// numbers, and a written file put in place by MoveFileExW or, where a new
-// file cannot take the page's place, copied over the page in place.
+// The system's files on Windows (sysfile.h): the wide calls on UTF-16 names,
+// read sharing and inheritable handles, only files on disk, ReadFile and
+// WriteFile on synchronous handles, the system's error numbers turned into
+// I/O error numbers, and a written file put in place by MoveFileExW or, where
+// a new file cannot take the page's place, copied over the page in place.
 #include <windows.h>
 
 #include <array>
@@ -32,8 +32,8 @@ constexpr IoError kDiskErrorBase = 131;
 constexpr DWORD kMaxWriteChunk = 0x10000;
 
 // The standard handles as the process had them at its start.
-const HANDLE startInput = GetStdHandle(STD_INPUT_HANDLE);
-const HANDLE startOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+const HANDLE gStartInput = GetStdHandle(STD_INPUT_HANDLE);
+const HANDLE gStartOutput = GetStdHandle(STD_OUTPUT_HANDLE);
 
 // The prefix of the full path of a device (NUL, CON, COM1, ...).
 constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";
@@ -74,7 +74,7 @@ struct TPendingFile {
   DWORD Volume = 0;            // the page's volume and index, to know it again
   std::uint64_t Index = 0;
 };
-std::array<TPendingFile, kMaxPendingFiles> pending;
+std::array<TPendingFile, kMaxPendingFiles> gPending;
 
 // OpenFile calls CreateFileW with the sharing mode and an inheritable handle;
 // returns the error number, and the handle on success.
@@ -155,7 +155,7 @@ std::string_view FileNameOf(std::string_view name) {
 
 // FreePendingSlot returns a slot not in use, or nullptr.
 TPendingFile* FreePendingSlot() {
-  for (TPendingFile& p : pending) {
+  for (TPendingFile& p : gPending) {
     if (!p.InUse) return &p;
   }
   return nullptr;
@@ -163,7 +163,7 @@ TPendingFile* FreePendingSlot() {
 
 // SlotOf returns the slot of the written handle, or nullptr.
 TPendingFile* SlotOf(HANDLE handle) {
-  for (TPendingFile& p : pending) {
+  for (TPendingFile& p : gPending) {
     if (p.InUse && p.Handle == handle) return &p;
   }
   return nullptr;
@@ -381,7 +381,7 @@ IoError SysFinishWriting(SysHandle handle) {
 }
 
 void RemovePendingTextFiles() {
-  for (TPendingFile& p : pending) {
+  for (TPendingFile& p : gPending) {
     if (InterlockedExchange(&p.InUse, 0) == 0) continue;
     DeleteFileW(p.Temporary);
     if (InterlockedExchange(&p.BackupState, kNoBackup) == kBackupPartial) DeleteFileW(p.Backup);
@@ -434,6 +434,6 @@ void SysClose(SysHandle handle) {
   CloseHandle(AsHandle(handle));
 }
 
-SysHandle SysStandardInput() { return reinterpret_cast<SysHandle>(startInput); }
+SysHandle SysStandardInput() { return reinterpret_cast<SysHandle>(gStartInput); }
 
-SysHandle SysStandardOutput() { return reinterpret_cast<SysHandle>(startOutput); }
+SysHandle SysStandardOutput() { return reinterpret_cast<SysHandle>(gStartOutput); }
