@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/cell.h"
+#include "console/inputevent.h"
 #include "console/keyrules.h"
 
 // TRect is a rectangle of screen positions, 1-based and inclusive.
@@ -83,6 +84,22 @@ void BackendFlush();
 
 // BackendNextKeyEvent takes the oldest queued input event without waiting.
 TKeyPoll BackendNextKeyEvent(TKeyEvent& event);
+
+// A key event with IsKey false may stand for a mouse or paste event;
+// BackendTakeOtherEvent takes it, right after BackendNextKeyEvent gave that
+// key event (false when it stood for none).
+bool BackendTakeOtherEvent(TInputEvent& event);
+
+// BackendTakeResize returns true once after the terminal said its size
+// changed, even when it is back at the size it had: the terminal may have
+// lost what it showed.
+bool BackendTakeResize();
+
+// BackendSetReports asks the terminal for bracketed pastes and for mouse
+// reports (both off until asked). What is asked for holds while the program
+// has the terminal: it is switched off whenever the terminal is given back
+// (the end, a child program, a stop) and on again when taken.
+void BackendSetReports(bool paste, bool mouse);
 
 // BackendWaitForInput sleeps at most ms milliseconds, and wakes as soon as
 // input arrives.

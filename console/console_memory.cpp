@@ -13,6 +13,7 @@ constexpr std::int64_t kClockLimitMs = std::int64_t{3600} * 1000;
 struct TTimedEvent {
   TKeyEvent Event;
   std::int64_t AtMs = 0;
+  TInputEvent Other;  // for an Event with IsKey false: the mouse or paste event it stands for
 };
 
 // TMemoryConsole is the whole in-memory console.
@@ -32,6 +33,11 @@ struct TMemoryConsole {
   long Child = 0;
   bool RepaintDue = false;  // the screen was lost: the next look at it says so once
   int Erases = 0;
+  TInputEvent Other;  // that of the last mark taken
+  bool HasOther = false;
+  bool Resized = false;  // ResizeMemoryScreen was called since the last look
+  bool PasteReports = false;
+  bool MouseReports = false;
 };
 
 TMemoryConsole& Mem() {
@@ -63,7 +69,34 @@ void SetUpMemoryConsole(const TMemoryConsoleSetup& setup) {
   Mem().CursorRow = setup.CursorRow;
 }
 
-void QueueKeyEvent(const TKeyEvent& event, std::int64_t atMs) { Mem().Queue.push_back(TTimedEvent{event, atMs}); }
+void QueueKeyEvent(const TKeyEvent& event, std::int64_t atMs) { Mem().Queue.push_back(TTimedEvent{event, atMs, {}}); }
+
+void QueueOtherEvent(const TInputEvent& event, std::int64_t atMs) {
+  TKeyEvent mark;
+  mark.IsKey = false;
+  Mem().Queue.push_back(TTimedEvent{mark, atMs, event});
+}
+
+bool MemoryPasteReports() { return Mem().PasteReports; }
+bool MemoryMouseReports() { return Mem().MouseReports; }
+
+bool BackendTakeResize() {
+  const bool resized = Mem().Resized;
+  Mem().Resized = false;
+  return resized;
+}
+
+bool BackendTakeOtherEvent(TInputEvent& event) {
+  if (!Mem().HasOther) return false;
+  event = std::move(Mem().Other);
+  Mem().HasOther = false;
+  return true;
+}
+
+void BackendSetReports(bool paste, bool mouse) {
+  Mem().PasteReports = paste;
+  Mem().MouseReports = mouse;
+}
 
 void QueueKeyText(std::string_view bytes, std::int64_t atMs) {
   for (unsigned char b : bytes) {
@@ -78,6 +111,7 @@ void QueueKeyText(std::string_view bytes, std::int64_t atMs) {
 }
 
 void ResizeMemoryScreen(int columns, int rows) {
+  Mem().Resized = true;
   TMemoryConsoleSetup& s = Mem().Setup;
   std::vector<TCell> cells(static_cast<size_t>(columns) * rows, s.Fill);
   for (int r = 0; r < std::min(rows, s.Rows); ++r) {
@@ -221,6 +255,8 @@ TKeyPoll BackendNextKeyEvent(TKeyEvent& event) {
   if (queue.empty()) return Mem().Setup.InputEndsWhenEmpty ? TKeyPoll::Ended : TKeyPoll::Empty;
   if (queue.front().AtMs > Mem().NowMs) return TKeyPoll::Empty;
   event = queue.front().Event;
+  Mem().HasOther = !event.IsKey && queue.front().Other.Kind != TInputKind::None;
+  if (Mem().HasOther) Mem().Other = std::move(queue.front().Other);
   queue.pop_front();
   return TKeyPoll::Event;
 }

@@ -31,6 +31,15 @@ void SetUpMemoryConsole(const TMemoryConsoleSetup& setup);
 // QueueKeyEvent adds an event, available once the clock reaches atMs.
 void QueueKeyEvent(const TKeyEvent& event, std::int64_t atMs = 0);
 
+// QueueOtherEvent adds a mouse or paste event, available once the clock
+// reaches atMs.
+void QueueOtherEvent(const TInputEvent& event, std::int64_t atMs = 0);
+
+// MemoryPasteReports and MemoryMouseReports tell what the program asked of
+// the console (BackendSetReports).
+bool MemoryPasteReports();
+bool MemoryMouseReports();
+
 // QueueKeyText adds, for each byte, a key press that delivers that byte.
 void QueueKeyText(std::string_view bytes, std::int64_t atMs = 0);
 

@@ -42,6 +42,11 @@ constexpr std::string_view kRestoreSequence = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr std::string_view kTakeSequence = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
+// Bracketed paste, and SGR mouse reports of presses, releases and the wheel.
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
 // The attribute of new text, which is what the terminal's default colours stand for.
 constexpr std::uint8_t kStartAttribute = 0x07;
 
@@ -53,6 +58,9 @@ volatile std::sig_atomic_t gInTty = 0;
 volatile std::sig_atomic_t gOutTty = 0;
 volatile std::sig_atomic_t gTaken = 0;          // the program has the terminal (raw mode, its screen)
 volatile std::sig_atomic_t gCursorHidden = 0;
+volatile std::sig_atomic_t gResized = 0;        // SIGWINCH came since the last look
+volatile std::sig_atomic_t gPasteReports = 0;   // the program asked for bracketed paste
+volatile std::sig_atomic_t gMouseReports = 0;   // the program asked for mouse reports
 volatile std::sig_atomic_t gRepaintDue = 0;     // taken back after a stop: its screen is blank
 volatile std::sig_atomic_t gChild = 0;          // the child program that has the terminal, 0 for none
 volatile std::sig_atomic_t gChildSignal = 0;    // an ending signal that came while the child ran
@@ -117,7 +125,11 @@ void GiveBackSignalSafe(bool ending = false) {
   sigemptyset(&ttou);
   sigaddset(&ttou, SIGTTOU);
   sigprocmask(SIG_BLOCK, &ttou, &old);
-  if (gOutTty) WriteRaw(kRestoreSequence);
+  if (gOutTty) {
+    if (gMouseReports) WriteRaw(kMouseOff);
+    if (gPasteReports) WriteRaw(kPasteOff);
+    WriteRaw(kRestoreSequence);
+  }
   if (gInTty && holds) SetModes(gSavedTermios);
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
@@ -132,6 +144,8 @@ void TakeSignalSafe() {
     WriteRaw(kTakeSequence);
     // A child program may have left the cursor hidden or shown.
     WriteRaw(gCursorHidden ? kHideCursor : kShowCursor);
+    if (gPasteReports) WriteRaw(kPasteOn);
+    if (gMouseReports) WriteRaw(kMouseOn);
   }
 }
 
@@ -253,7 +267,10 @@ void OnContinue(int) {
 }
 
 // OnResize wakes a key wait, which then sees the new size.
-void OnResize(int) { WakeKeyWait(); }
+void OnResize(int) {
+  gResized = 1;
+  WakeKeyWait();
+}
 
 // OnFault ends the program on a fault of its own (or an abort), with the
 // terminal restored; never passed on to a child program, which ends with
@@ -314,6 +331,10 @@ struct TTerminal {
   TTermKeyParser Parser;
   TStreamKeyDecoder StreamKeys;
   std::deque<TKeyEvent> Queue;
+  // The mouse or paste event of the last mark taken from Queue: one at most,
+  // so that a program that never takes them (the dialogue) keeps none.
+  TInputEvent Other;
+  bool HasOther = false;
   // Bytes typed before raw mode was set: the terminal's own settings made a
   // CR typed among them an LF, which is then Enter again.
   int TypedAhead = 0;
@@ -495,6 +516,7 @@ void BackendStart(bool ctrlZSuspends) {
   t.CursorHidden = false;
   gCursorHidden = 0;
   t.Queue.clear();
+  t.HasOther = false;
   t.Parser = TTermKeyParser{};
   t.StreamKeys = TStreamKeyDecoder{};
   t.StreamKeys.Utf8 = SystemNamesAreUtf8();
@@ -667,9 +689,36 @@ TKeyPoll BackendNextKeyEvent(TKeyEvent& event) {
   if (!t.Queue.empty()) {
     event = t.Queue.front();
     t.Queue.pop_front();
+    if (!event.IsKey) t.HasOther = TakeOtherEvent(t.Parser, t.Other);
     return TKeyPoll::Event;
   }
   return t.InputEnded ? TKeyPoll::Ended : TKeyPoll::Empty;
+}
+
+bool BackendTakeResize() {
+  if (!gResized) return false;
+  gResized = 0;
+  return true;
+}
+
+bool BackendTakeOtherEvent(TInputEvent& event) {
+  TTerminal& t = Term();
+  if (!t.HasOther) return false;
+  event = std::move(t.Other);
+  t.HasOther = false;
+  return true;
+}
+
+void BackendSetReports(bool paste, bool mouse) {
+  TTerminal& t = Term();
+  if (t.Started && gTaken && t.OutTty) {
+    if (gMouseReports && !mouse) WriteRaw(kMouseOff);
+    if (gPasteReports && !paste) WriteRaw(kPasteOff);
+    if (!gPasteReports && paste) WriteRaw(kPasteOn);
+    if (!gMouseReports && mouse) WriteRaw(kMouseOn);
+  }
+  gPasteReports = paste ? 1 : 0;
+  gMouseReports = mouse ? 1 : 0;
 }
 
 // Input, a change of size and the terminal taken back after a stop all wake it.

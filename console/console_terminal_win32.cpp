@@ -24,6 +24,7 @@
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/glyphs.h"
+#include "console/mouserecord.h"
 #include "console/termframe.h"
 #include "console/termkeys.h"
 #include "textbasics/sysfile.h"
@@ -64,6 +65,13 @@ struct TWin32Console {
   std::deque<TKeyEvent> Queue;   // keys decoded from a stream input
   bool ExitHandlerIn = false;
   wchar_t HighSurrogate = 0;     // the first half of a character typed in two events
+  bool MouseReports = false;     // the program asked for the mouse
+  std::uint32_t MouseHeld = 0;   // the buttons held, as the last mouse record said
+  DWORD SavedInMode = 0;         // the input mode before the mouse was asked for
+  bool InModeSaved = false;
+  std::deque<TInputEvent> Others;  // mouse events of a record not yet marked
+  TInputEvent Other;             // that of the last mark taken
+  bool HasOther = false;
 };
 
 // Con returns the backend's process-wide state.
@@ -241,6 +249,19 @@ TKeyPoll NextConsoleEvent(TKeyEvent& event) {
   INPUT_RECORD record{};
   DWORD got = 0;
   if (!ReadConsoleInputW(Con().In, &record, 1, &got) || got == 0) return TKeyPoll::Empty;
+  if (record.EventType == MOUSE_EVENT && Con().MouseReports) {
+    const MOUSE_EVENT_RECORD& m = record.Event.MouseEvent;
+    const TRect view = BackendViewPart();
+    TWinMouseRecord r;
+    r.ButtonState = m.dwButtonState;
+    r.ControlKeys = m.dwControlKeyState;
+    r.Flags = m.dwEventFlags;
+    r.Col = m.dwMousePosition.X + 2 - view.Left;
+    r.Row = m.dwMousePosition.Y + 2 - view.Top;
+    std::vector<TInputEvent> events;
+    AppendMouseEvents(r, Con().MouseHeld, events);
+    Con().Others.insert(Con().Others.end(), events.begin(), events.end());
+  }
   event = KeyEventOf(record);
   return TKeyPoll::Event;
 }
@@ -346,6 +367,7 @@ void BackendEnd() {
   TWin32Console& c = Con();
   if (!c.Started) return;
   BackendFlush();
+  BackendSetReports(false, false);
   RestoreConsoleState();
   CloseOwnScreen();
   if (c.InConsole || c.OutConsole) SetConsoleCtrlHandler(&OnBreak, FALSE);
@@ -518,7 +540,53 @@ void BackendFlush() {
 TKeyPoll BackendNextKeyEvent(TKeyEvent& event) {
   TWin32Console& c = Con();
   if (!c.Started) return TKeyPoll::Ended;
-  return c.InConsole ? NextConsoleEvent(event) : NextStreamEvent(event);
+  c.HasOther = false;
+  if (c.Others.empty()) {
+    const TKeyPoll poll = c.InConsole ? NextConsoleEvent(event) : NextStreamEvent(event);
+    if (poll != TKeyPoll::Event || event.IsKey || c.Others.empty()) return poll;
+  }
+  // One mark for each mouse event, in the order of the records.
+  event = TKeyEvent{};
+  event.IsKey = false;
+  c.Other = std::move(c.Others.front());
+  c.Others.pop_front();
+  c.HasOther = true;
+  return TKeyPoll::Event;
+}
+
+// A console keeps its buffer's cells through a change of size: only a new
+// size counts, and the core sees that itself.
+bool BackendTakeResize() { return false; }
+
+bool BackendTakeOtherEvent(TInputEvent& event) {
+  TWin32Console& c = Con();
+  if (!c.HasOther) return false;
+  event = std::move(c.Other);
+  c.HasOther = false;
+  return true;
+}
+
+// The console has no bracketed paste: a paste comes as the keys of its text.
+// The mouse needs the console's mouse input, without the quick edit that
+// would take the mouse for selecting.
+void BackendSetReports(bool /*paste*/, bool mouse) {
+  TWin32Console& c = Con();
+  if (mouse == c.MouseReports || !c.InConsole) {
+    c.MouseReports = mouse && c.InConsole;
+    return;
+  }
+  c.MouseReports = mouse;
+  c.MouseHeld = 0;
+  if (mouse) {
+    DWORD mode = 0;
+    if (!GetConsoleMode(c.In, &mode)) return;
+    c.SavedInMode = mode;
+    c.InModeSaved = true;
+    SetConsoleMode(c.In, (mode | ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS) & ~ENABLE_QUICK_EDIT_MODE);
+  } else if (c.InModeSaved) {
+    SetConsoleMode(c.In, c.SavedInMode);
+    c.InModeSaved = false;
+  }
 }
 
 // A console's input is waited on, which also lets the console take in what

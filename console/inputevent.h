@@ -24,7 +24,8 @@ inline constexpr std::uint8_t kModAlt = 4;
 
 // TInputEvent is one logical event. A Key event names the key; a Text event
 // holds the character typed (UTF-8; a control key as its letter with
-// kModCtrl); Mouse holds the button (4, 5: wheel up, down) at Col, Row;
+// kModCtrl); Mouse holds the button (1-3: left, middle, right; 4, 5: wheel
+// up, down; 6, 7: left, right) at Col, Row, and whether it was let go;
 // Resize the new size in Col, Row; Paste the text pasted. Ended: the input
 // has ended, and no event can come.
 struct TInputEvent {
@@ -33,6 +34,7 @@ struct TInputEvent {
   std::uint8_t Mods = 0;
   std::string Text;
   int Button = 0;
+  bool Released = false;
   int Col = 0;
   int Row = 0;
 };

@@ -20,6 +20,7 @@ TTerminalCore::~TTerminalCore() { End(); }
 
 void TTerminalCore::Start(bool ctrlZSuspends) {
   BackendStart(ctrlZSuspends);
+  BackendSetReports(true, Mouse_);
   Started_ = true;
   SizeChanged();
 }
@@ -28,7 +29,13 @@ void TTerminalCore::End() {
   if (!Started_) return;
   BackendFlush();
   BackendEnd();
+  BackendSetReports(false, false);  // after the end, which switched them off
   Started_ = false;
+}
+
+void TTerminalCore::SetMouseReports(bool on) {
+  Mouse_ = on;
+  if (Started_) BackendSetReports(true, on);
 }
 
 std::uint8_t TTerminalCore::StartAttribute() const { return BackendStartAttribute(); }
@@ -52,7 +59,9 @@ bool TTerminalCore::SizeChanged() {
 bool TTerminalCore::NextEvent(int ms, TInputEvent& event) {
   const std::int64_t until = NowMs() + std::max(ms, 0);
   for (;;) {
-    if (SizeChanged()) {
+    const bool resized = BackendTakeResize();
+    if (SizeChanged() || resized) {
+      if (resized) BackendForgetScreen();
       event = TInputEvent{};
       event.Kind = TInputKind::Resize;
       event.Col = Columns_;
@@ -62,6 +71,10 @@ bool TTerminalCore::NextEvent(int ms, TInputEvent& event) {
     TKeyEvent key;
     const TKeyPoll poll = BackendNextKeyEvent(key);
     if (poll == TKeyPoll::Event) {
+      if (!key.IsKey) {
+        if (BackendTakeOtherEvent(event)) return true;
+        continue;
+      }
       if (LogicalEvent(key, event)) return true;
       continue;
     }

@@ -28,8 +28,12 @@ class TTerminalCore {
   // Start takes the terminal (raw input, the alternate screen, the handlers
   // that give it back on every way out); ctrlZSuspends: Ctrl+Z suspends the
   // program, as in a shell job. End gives it back as it was found.
+  // Bracketed paste is on while the program holds the terminal.
   void Start(bool ctrlZSuspends);
   void End();
+
+  // SetMouseReports asks for mouse events (off until asked, as in less).
+  void SetMouseReports(bool on);
 
   // Columns and Rows are the terminal's whole size (80 x 25 when it cannot tell).
   int Columns() const { return Columns_; }
@@ -43,7 +47,8 @@ class TTerminalCore {
 
   // NextEvent waits at most ms milliseconds for an event; false when none
   // came. A change of the terminal's size is a Resize event (Columns and
-  // Rows then hold the new size). ms 0 only looks.
+  // Rows then hold the new size), also one that ended at the old size: the
+  // next Present then sends the whole frame. ms 0 only looks.
   bool NextEvent(int ms, TInputEvent& event);
 
   // Present shows frame, sending only the cells that differ from what the
@@ -59,6 +64,7 @@ class TTerminalCore {
   TFrame Shown_;
   TClock Clock_;
   bool Started_ = false;
+  bool Mouse_ = false;
   int Columns_ = 80;
   int Rows_ = 25;
 };

@@ -84,3 +84,71 @@ TEST(TerminalCore, AScreenLostWhileWaitingIsDrawnAgain) {
   EXPECT_EQ(MemoryRowText(2), std::string(10, ' '));
   term.End();
 }
+
+// Pastes and mouse events come in their place among the keys; the core asks
+// for pastes while it holds the terminal, and for the mouse only when told.
+TEST(TerminalCore, PastesAndMouseEventsComeInOrder) {
+  TMemoryConsoleSetup setup;
+  setup.InputEndsWhenEmpty = false;
+  SetUpMemoryConsole(setup);
+  TTerminalCore term;
+  term.Start(true);
+  EXPECT_TRUE(MemoryPasteReports());
+  EXPECT_FALSE(MemoryMouseReports());
+  term.SetMouseReports(true);
+  EXPECT_TRUE(MemoryMouseReports());
+  TInputEvent paste;
+  paste.Kind = TInputKind::Paste;
+  paste.Text = "pasted\x1b";
+  TInputEvent wheel;
+  wheel.Kind = TInputKind::Mouse;
+  wheel.Button = 5;
+  QueueKeyEvent(Press('A', 'a'));
+  QueueOtherEvent(paste);
+  QueueOtherEvent(wheel);
+  QueueKeyEvent(Press('B', 'b'));
+  TInputEvent e;
+  ASSERT_TRUE(term.NextEvent(0, e));
+  EXPECT_EQ(e.Text, "a");
+  ASSERT_TRUE(term.NextEvent(0, e));
+  EXPECT_EQ(e.Kind, TInputKind::Paste);
+  EXPECT_EQ(e.Text, "pasted\x1b");
+  ASSERT_TRUE(term.NextEvent(0, e));
+  EXPECT_EQ(e.Kind, TInputKind::Mouse);
+  EXPECT_EQ(e.Button, 5);
+  ASSERT_TRUE(term.NextEvent(0, e));
+  EXPECT_EQ(e.Text, "b");
+  term.End();
+  EXPECT_FALSE(MemoryPasteReports());
+  EXPECT_FALSE(MemoryMouseReports());
+}
+
+// A resize that ends at the size the terminal had is still a Resize event,
+// and the next frame is sent whole: the terminal may have lost its screen.
+TEST(TerminalCore, AResizeBackToTheSameSizeStillRedraws) {
+  TMemoryConsoleSetup setup;
+  setup.Columns = 10;
+  setup.Rows = 2;
+  setup.View = {1, 1, 10, 2};
+  setup.InputEndsWhenEmpty = false;
+  SetUpMemoryConsole(setup);
+  TTerminalCore term;
+  term.Start(true);
+  TFrame frame;
+  SetFrameSize(frame, 10, 2, TCell{32, term.StartAttribute()});
+  PutCells(frame, 1, 1, TextCells("kept", kTerminalColours));
+  term.Present(frame);
+  ResizeMemoryScreen(5, 2);
+  ResizeMemoryScreen(10, 2);
+  const int erases = MemoryErases();
+  TInputEvent e;
+  ASSERT_TRUE(term.NextEvent(0, e));
+  EXPECT_EQ(e.Kind, TInputKind::Resize);
+  EXPECT_EQ(e.Col, 10);
+  EXPECT_EQ(MemoryErases(), erases + 1);  // what the terminal shows is forgotten: all is sent again
+  term.Present(frame);
+  EXPECT_EQ(MemoryRowText(1), "kept      ");
+  EXPECT_EQ(MemoryRowText(2), std::string(10, ' '));
+  EXPECT_FALSE(term.NextEvent(0, e));  // one resize, one event
+  term.End();
+}

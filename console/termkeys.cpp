@@ -1,6 +1,8 @@
 #include "console/termkeys.h"
 
+#include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "console/glyphs.h"
 #include "textbasics/linebreak.h"
@@ -8,6 +10,20 @@
 namespace {
 
 constexpr std::size_t kMaxParams = 16;
+
+// The sequences around a bracketed paste, after "ESC [".
+constexpr std::string_view kPasteStartParams = "200";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
+// SGR mouse reports: the button code's bits.
+constexpr int kMouseButtonBits = 3;
+constexpr int kMouseShiftBit = 4;
+constexpr int kMouseAltBit = 8;
+constexpr int kMouseCtrlBit = 16;
+constexpr int kMouseMotionBit = 32;
+constexpr int kMouseWheelBit = 64;
+// Wheel codes 0-3 (up, down, left, right) are buttons 4-7, as in X.
+constexpr int kFirstWheelButton = 4;
 
 // TSpecialKey names a key that delivers no character.
 struct TSpecialKey {
@@ -187,10 +203,96 @@ TSpecialKey FinalKey(std::uint8_t f) {
   }
 }
 
+// PushOther queues an event that is no key and marks its place among the keys.
+void PushOther(TTermKeyParser& p, TInputEvent&& event, std::vector<TKeyEvent>& out) {
+  p.Others.push_back(std::move(event));
+  TKeyEvent mark;
+  mark.IsKey = false;
+  out.push_back(mark);
+}
+
+// PushMouse queues the mouse event of an SGR report's numbers (code; col; row).
+void PushMouse(TTermKeyParser& p, const std::vector<int>& n, bool released, std::vector<TKeyEvent>& out) {
+  const int code = n[0];
+  if (code & kMouseMotionBit) return;  // movement is not asked for; a drag's moves are dropped
+  TInputEvent e;
+  e.Kind = TInputKind::Mouse;
+  e.Button = (code & kMouseWheelBit) ? kFirstWheelButton + (code & kMouseButtonBits) : 1 + (code & kMouseButtonBits);
+  if (!(code & kMouseWheelBit) && (code & kMouseButtonBits) == kMouseButtonBits) return;  // no button
+  e.Released = released;
+  if (code & kMouseShiftBit) e.Mods |= kModShift;
+  if (code & kMouseAltBit) e.Mods |= kModAlt;
+  if (code & kMouseCtrlBit) e.Mods |= kModCtrl;
+  e.Col = n[1];
+  e.Row = n[2];
+  PushOther(p, std::move(e), out);
+}
+
+// AddPasteByte keeps one byte of a paste's text while it has room; once full,
+// the text ends at the last character that began before the limit.
+void AddPasteByte(TTermKeyParser& p, std::uint8_t b) {
+  if (p.PasteFull) return;
+  if (p.PasteText.size() < kMaxPasteBytes) {
+    p.PasteText += static_cast<char>(b);
+    return;
+  }
+  p.PasteFull = true;
+  std::size_t end = p.PasteText.size();
+  while (end > 0 && (static_cast<std::uint8_t>(p.PasteText[end - 1]) & 0xC0) == 0x80) --end;
+  if (end > 0 && static_cast<std::uint8_t>(p.PasteText[end - 1]) >= 0xC0) --end;  // a lead whose tail was cut
+  if ((b & 0xC0) != 0x80) end = p.PasteText.size();  // the limit fell between two characters
+  p.PasteText.resize(end);
+}
+
+// EndPaste queues the paste collected.
+void EndPaste(TTermKeyParser& p, std::vector<TKeyEvent>& out) {
+  TInputEvent e;
+  e.Kind = TInputKind::Paste;
+  e.Text = std::move(p.PasteText);
+  p.PasteText.clear();
+  p.PasteText.shrink_to_fit();
+  p.PasteEndMatch = 0;
+  p.PasteFull = false;
+  Reset(p);
+  PushOther(p, std::move(e), out);
+}
+
+// FeedPaste handles a byte of a paste: text, or part of the end sequence.
+void FeedPaste(TTermKeyParser& p, std::uint8_t b, std::int64_t now, std::vector<TKeyEvent>& out) {
+  p.PasteTime = now;
+  if (b == static_cast<std::uint8_t>(kPasteEnd[p.PasteEndMatch])) {
+    if (++p.PasteEndMatch == kPasteEnd.size()) EndPaste(p, out);
+    return;
+  }
+  // The end sequence's first byte appears in it only once, so a mismatch
+  // makes the bytes matched text, and this byte may begin the end afresh.
+  for (std::size_t i = 0; i < p.PasteEndMatch; ++i) AddPasteByte(p, static_cast<std::uint8_t>(kPasteEnd[i]));
+  p.PasteEndMatch = 0;
+  if (b == static_cast<std::uint8_t>(kPasteEnd[0])) {
+    p.PasteEndMatch = 1;
+  } else {
+    AddPasteByte(p, b);
+  }
+}
+
 // FinishSequence decodes a complete CSI or SS3 sequence (unknown ones give nothing).
 void FinishSequence(TTermKeyParser& p, std::uint8_t final, std::vector<TKeyEvent>& out) {
   std::vector<int> n;
   const bool csi = p.State == TTermState::Csi;
+  if (csi && !p.Overlong && (final == 'M' || final == 'm') && !p.Params.empty() && p.Params[0] == '<') {
+    if (ParseParams(std::string_view(p.Params).substr(1), n) && n.size() == 3) PushMouse(p, n, final == 'm', out);
+    Reset(p);
+    return;
+  }
+  if (csi && final == '~' && p.Params == kPasteStartParams) {
+    Reset(p);
+    p.State = TTermState::Paste;
+    p.PasteTime = p.EscTime;  // the start's ESC: the paste's time begins there
+    p.PasteText.clear();
+    p.PasteEndMatch = 0;
+    p.PasteFull = false;
+    return;
+  }
   if (!p.Overlong && ParseParams(p.Params, n)) {
     if (csi && final == 'R' && n.size() == 2 && (p.ExpectReport || n[0] != 1)) {
       p.HasReport = true;
@@ -359,6 +461,12 @@ int AltWaitMs(const TTermKeyParser& p, std::int64_t nowMs) {
   return p.AltHeld ? MsLeft(p.AltTime, kAltHoldMs, nowMs) : -1;
 }
 
+// PasteWaitMs returns how long a paste may still wait for its next byte; -1
+// when no paste is being read.
+int PasteWaitMs(const TTermKeyParser& p, std::int64_t nowMs) {
+  return p.State == TTermState::Paste ? MsLeft(p.PasteTime, kPasteIdleMs, nowMs) : -1;
+}
+
 // PushStreamPlaceholder appends the key that stands for text.
 void PushStreamPlaceholder(TStreamKeyDecoder& decoder, std::string_view text, std::vector<TKeyEvent>& out) {
   TKeyEvent e;
@@ -437,6 +545,7 @@ void FeedTermByte(TTermKeyParser& parser, std::uint8_t b, std::int64_t nowMs, st
     case TTermState::Ss3: FeedSequence(parser, b, nowMs, out); break;
     case TTermState::LinuxFn: FeedLinuxFunction(parser, b, out); break;
     case TTermState::Utf8: FeedUtf8(parser, b, nowMs, out); break;
+    case TTermState::Paste: FeedPaste(parser, b, nowMs, out); break;
   }
 }
 
@@ -452,6 +561,17 @@ void FeedTermTick(TTermKeyParser& parser, std::int64_t nowMs, std::vector<TKeyEv
     Reset(parser);
   }
   if (AltWaitMs(parser, nowMs) == 0) ReleaseAlt(parser, out);
+  if (PasteWaitMs(parser, nowMs) == 0) {
+    for (std::size_t i = 0; i < parser.PasteEndMatch; ++i) AddPasteByte(parser, static_cast<std::uint8_t>(kPasteEnd[i]));
+    EndPaste(parser, out);
+  }
+}
+
+bool TakeOtherEvent(TTermKeyParser& parser, TInputEvent& event) {
+  if (parser.Others.empty()) return false;
+  event = std::move(parser.Others.front());
+  parser.Others.erase(parser.Others.begin());
+  return true;
 }
 
 bool TakeCursorReport(TTermKeyParser& parser, int& col, int& row) {
@@ -465,8 +585,12 @@ bool TakeCursorReport(TTermKeyParser& parser, int& col, int& row) {
 int TermParserWaitMs(const TTermKeyParser& parser, std::int64_t nowMs) {
   const int esc = EscWaitMs(parser, nowMs);
   const int alt = AltWaitMs(parser, nowMs);
-  if (esc < 0 || (alt >= 0 && alt < esc)) return alt;
-  return esc;
+  const int paste = PasteWaitMs(parser, nowMs);
+  int wait = -1;
+  for (const int w : {esc, alt, paste}) {
+    if (w >= 0 && (wait < 0 || w < wait)) wait = w;
+  }
+  return wait;
 }
 
 void FeedStreamByte(TStreamKeyDecoder& decoder, std::uint8_t b, std::vector<TKeyEvent>& out) {

@@ -7,6 +7,14 @@
 // carries the bytes typed as its text, so that a name keeps them.
 // Unknown sequences are swallowed whole, so the keys after them are not lost.
 //
+// Events that are no key (an SGR mouse report "ESC [ < b ; x ; y M/m", and a
+// bracketed paste "ESC [ 200 ~ ... ESC [ 201 ~") go to the parser's Others
+// queue; in the key events, a TKeyEvent with IsKey false marks the place of
+// each, so that their order with the keys holds. A paste keeps at most
+// kMaxPasteBytes of its text (cut at a character's start); the rest is
+// dropped. A paste whose end never comes ends kPasteIdleMs after its last
+// byte, so that the keys after it are keys again.
+//
 // A terminal reports no Alt release. Keys at the keypad's digit positions
 // held with Alt (the digits themselves, the cursor block, keypad 5) type into
 // the Alt number, so the decoder releases Alt itself: before the next key
@@ -20,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "console/inputevent.h"
 #include "console/keyrules.h"
 
 // How long a lone ESC waits for the rest of a sequence.
@@ -28,7 +37,13 @@ inline constexpr int kLoneEscMs = 50;
 // How long Alt counts as held after a key that typed into the Alt number.
 inline constexpr int kAltHoldMs = 1000;
 
-enum class TTermState : std::uint8_t { Ground, Escape, Csi, Ss3, LinuxFn, Utf8 };
+// The most text a paste keeps.
+inline constexpr std::size_t kMaxPasteBytes = 64 * 1024;
+
+// How long a paste waits for its next byte before it counts as ended.
+inline constexpr int kPasteIdleMs = 2000;
+
+enum class TTermState : std::uint8_t { Ground, Escape, Csi, Ss3, LinuxFn, Utf8, Paste };
 
 // TTermKeyParser is the decoder's state between bytes.
 struct TTermKeyParser {
@@ -49,7 +64,16 @@ struct TTermKeyParser {
   int ReportCol = 0;
   int ReportRow = 0;
   int Untypable = 0;          // characters typed that code page 852 lacks (or malformed bytes)
+  std::string PasteText;      // the paste being collected
+  std::size_t PasteEndMatch = 0;  // bytes of the paste's end sequence seen so far
+  bool PasteFull = false;     // the paste passed kMaxPasteBytes: the rest is dropped
+  std::int64_t PasteTime = 0; // when its last byte came
+  std::vector<TInputEvent> Others;  // mouse and paste events not yet taken, oldest first
 };
+
+// TakeOtherEvent takes the oldest event of Others (for a key event with
+// IsKey false); false when none waits.
+bool TakeOtherEvent(TTermKeyParser& parser, TInputEvent& event);
 
 // FeedTermByte feeds one byte that arrived at nowMs; appends the events it
 // completes to out.

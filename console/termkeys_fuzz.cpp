@@ -1,6 +1,7 @@
 // Fuzzes the terminal key decoder with bytes and time ticks: it must never
-// crash, keep its parameters bounded, give only key presses and Alt releases,
-// and never hold a lone ESC or the Alt for the Alt number longer than its wait.
+// crash, keep its parameters and pastes bounded, give only key presses, Alt
+// releases and one mark for each mouse or paste event queued, and never hold a
+// lone ESC, the Alt for the Alt number or an unended paste longer than its wait.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,9 +18,15 @@ void Check(bool condition) {
 }
 
 // CheckEvents applies the key rules to events and checks what they give.
-void CheckEvents(const std::vector<TKeyEvent>& events, TKeyState& state) {
+void CheckEvents(const std::vector<TKeyEvent>& events, TKeyState& state, TTermKeyParser& parser) {
   for (const TKeyEvent& e : events) {
-    Check(e.IsKey && (e.Down || e.VirtualKey == kVkMenu));
+    if (!e.IsKey) {
+      TInputEvent other;
+      Check(TakeOtherEvent(parser, other));
+      Check(other.Kind == TInputKind::Mouse || (other.Kind == TInputKind::Paste && other.Text.size() <= kMaxPasteBytes));
+      continue;
+    }
+    Check(e.Down || e.VirtualKey == kVkMenu);
     ApplyKeyEvent(state, e);
     while (HasPendingCode(state)) TakePendingCode(state);
   }
@@ -41,16 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       FeedTermByte(parser, data[i], now, events);
     }
-    Check(parser.Params.size() <= 16);
-    CheckEvents(events, state);
+    Check(parser.Params.size() <= 16 && parser.PasteText.size() <= kMaxPasteBytes && parser.Others.empty());
+    CheckEvents(events, state, parser);
   }
   events.clear();
   FeedTermTick(parser, now + kLoneEscMs, events);
-  CheckEvents(events, state);
+  CheckEvents(events, state, parser);
   Check(parser.State != TTermState::Escape);
   events.clear();
-  FeedTermTick(parser, now + kLoneEscMs + kAltHoldMs, events);
-  CheckEvents(events, state);
-  Check(!parser.AltHeld && !state.AltNumberTyped);
+  FeedTermTick(parser, now + kLoneEscMs + kAltHoldMs + kPasteIdleMs, events);
+  CheckEvents(events, state, parser);
+  Check(!parser.AltHeld && !state.AltNumberTyped && parser.State != TTermState::Paste);
   return 0;
 }

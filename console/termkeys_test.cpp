@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ TEST(TermKeys, TableOfSequences) {
       {"\x1b[3;3~", {0, 83}},
       // Unknown sequences are swallowed whole; what follows is kept.
       {"\x1b[?1;2cX", {88}},
-      {"\x1b[200~ab", {97, 98}},
+      {"\x1b[299~ab", {97, 98}},
       {"\x1b[" + std::string(40, '1') + "Ab", {98}},
       {"\x1bOzq", {113}},
       {"\x1b[2~ab", {0, 82, 97, 98}},
@@ -298,6 +299,112 @@ TEST(StreamKeys, BytesOfNoUtf8CharacterAreReadInTheGivenCodePage) {
   FinishStream(decoder, events);
   EXPECT_EQ(CodesOf(events), V({160, 162, 128, kP, kP, kP, kP, 'x', 160}));
   EXPECT_EQ(TextsOf(events), std::vector<std::string>({"", "", "", "\xCE\xB1", "\x81", "\xCE\xB1", "\x81", "", ""}));
+}
+
+}  // namespace
+
+namespace {
+
+// Describe decodes the chunks, each fed at its own time (10 ms apart), then
+// ticks at tickMs; returns the keys and other events in order: a key code as
+// its number, a mouse event as "M<button>[r]@col,row[+mods]", a paste as
+// "P[text]".
+std::string Describe(const std::vector<std::string>& chunks, std::int64_t tickMs) {
+  TTermKeyParser parser;
+  TKeyState state;
+  std::vector<TKeyEvent> events;
+  std::int64_t now = 0;
+  for (const std::string& chunk : chunks) {
+    for (unsigned char b : chunk) FeedTermByte(parser, b, now, events);
+    now += 10;
+  }
+  FeedTermTick(parser, tickMs, events);
+  std::string out;
+  for (const TKeyEvent& e : events) {
+    if (!e.IsKey) {
+      TInputEvent other;
+      if (!TakeOtherEvent(parser, other)) return out + "<mark without event>";
+      if (other.Kind == TInputKind::Mouse) {
+        out += "M" + std::to_string(other.Button) + (other.Released ? "r" : "") + "@" + std::to_string(other.Col) +
+               "," + std::to_string(other.Row) + (other.Mods ? "+" + std::to_string(other.Mods) : "") + " ";
+      } else {
+        out += "P[" + other.Text + "] ";
+      }
+      continue;
+    }
+    ApplyKeyEvent(state, e);
+    while (HasPendingCode(state)) out += std::to_string(TakePendingCode(state)) + " ";
+  }
+  if (!parser.Others.empty()) out += "<event without mark>";
+  return out;
+}
+
+TEST(TermKeys, MouseAndPasteTable) {
+  struct Case {
+    std::vector<std::string> Chunks;
+    std::int64_t TickMs;
+    std::string Expected;
+  };
+  const std::int64_t idle = 10 + kPasteIdleMs;  // the wait of a paste whose last byte came at 10 ms
+  const Case cases[] = {
+      // SGR mouse: press and release of each button, wheel, modifiers, and
+      // the keys around them kept in order.
+      {{"a\x1b[<0;12;5Mb\x1b[<0;12;5m"}, 0, "97 M1@12,5 98 M1r@12,5 "},
+      {{"\x1b[<1;1;1M\x1b[<2;300;200M"}, 0, "M2@1,1 M3@300,200 "},
+      {{"\x1b[<64;3;4M\x1b[<65;3;4M\x1b[<66;3;4M"}, 0, "M4@3,4 M5@3,4 M6@3,4 "},
+      {{"\x1b[<4;1;1M\x1b[<24;1;1M\x1b[<80;2;2M"}, 0, "M1@1,1+1 M1@1,1+6 M4@2,2+2 "},
+      // A split report still decodes; motion and "no button" give nothing;
+      // a malformed report is swallowed and the key after it kept.
+      {{"\x1b[<0;1", "0;7M"}, 0, "M1@10,7 "},
+      {{"\x1b[<32;5;5M\x1b[<35;5;5Mx"}, 0, "120 "},
+      {{"\x1b[<0;5Mx\x1b[<1;2;3;4Mx"}, 0, "120 120 "},
+      // Bracketed paste: whole, split in every place (even inside its start
+      // and end), empty, with UTF-8, keys after it still keys.
+      {{"\x1b[200~hello world\x1b[201~q"}, 0, "P[hello world] 113 "},
+      {{"\x1b[2", "00~he", "llo\x1b[2", "01", "~q"}, 0, "P[hello] 113 "},
+      {{"\x1b[200~\x1b[201~"}, 0, "P[] "},
+      {{"\x1b[200~\xc5\x91\xe4\xb8\xad\x1b[201~"}, 0, "P[\xc5\x91\xe4\xb8\xad] "},
+      // ESC, control bytes and a near end sequence inside a paste are its
+      // text: no key comes of them.
+      {{"\x1b[200~a\x1b\x03\x1a\r\x1b[20x\x1b[201\x1b[A\x1b[201~"}, 0, "P[a\x1b\x03\x1a\r\x1b[20x\x1b[201\x1b[A] "},
+      // An unended paste: nothing until its wait is over, then its text (a
+      // partial end sequence included); the keys after are keys again.
+      {{"\x1b[200~abc"}, kPasteIdleMs - 1, ""},
+      {{"\x1b[200~abc", "\x1b[20"}, idle, "P[abc\x1b[20] "},
+      // A stray paste end is swallowed.
+      {{"\x1b[201~z"}, 0, "122 "},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& chunk : c.Chunks) shown += chunk + "|";
+    EXPECT_EQ(Describe(c.Chunks, c.TickMs), c.Expected) << shown;
+  }
+}
+
+// A paste of megabytes keeps at most kMaxPasteBytes, cut where a character
+// begins, and the parser holds no more than that while it reads.
+TEST(TermKeys, LongPasteIsBounded) {
+  for (const std::size_t lead : {std::size_t{0}, std::size_t{1}}) {
+    TTermKeyParser parser;
+    std::vector<TKeyEvent> events;
+    const std::string start = "\x1b[200~" + std::string(lead, 'x');
+    for (unsigned char b : start) FeedTermByte(parser, b, 0, events);
+    const std::string character = "\xe4\xb8\xad";  // 3 bytes: the limit falls inside one
+    std::size_t most = 0;
+    for (int i = 0; i < 1'000'000; ++i) {
+      for (unsigned char b : character) FeedTermByte(parser, b, 0, events);
+      most = std::max(most, parser.PasteText.capacity());
+    }
+    for (unsigned char b : std::string("\x1b[201~")) FeedTermByte(parser, b, 0, events);
+    ASSERT_EQ(events.size(), 1U);
+    TInputEvent paste;
+    ASSERT_TRUE(TakeOtherEvent(parser, paste));
+    EXPECT_LE(most, 2 * kMaxPasteBytes);
+    EXPECT_LE(paste.Text.size(), kMaxPasteBytes);
+    EXPECT_GT(paste.Text.size(), kMaxPasteBytes - character.size() - lead - 1);
+    EXPECT_EQ((paste.Text.size() - lead) % character.size(), 0U) << lead;
+    EXPECT_EQ(paste.Text.substr(paste.Text.size() - 3), character);
+  }
 }
 
 }  // namespace

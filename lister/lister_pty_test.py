@@ -133,6 +133,25 @@ class Lister(unittest.TestCase):
         t.send(b"q")
         self.assertEqual(t.wait_exit(), 0)
 
+    def test_a_paste_at_the_search_prompt_types_its_text_and_nothing_else(self):
+        t = self.start("minta.page")
+        t.wait_text("1/3. lap")
+        self.assertIn(b"\x1b[?2004h", t.raw, "bracketed paste asked for")
+        self.assertNotIn(b"\x1b[?1000h", t.raw, "the mouse stays off unless asked for")
+        # The paste holds a quit key, Enter, Esc and a screen clear: none of
+        # them may act, or reach the screen as a control.
+        t.send(b"/\x1b[200~Sor\x1b[2Jq\r 33\x1b[201~")
+        t.wait_text("Sor[2Jq 33", row=25)
+        t.send(b"\x7f" * 7 + b" 33\r")
+        t.wait_text("3/3. lap")
+        self.assertEqual(t.row(3)[:7], "Sor 33:")
+        # Outside a prompt a paste is ignored: its q does not quit.
+        t.send_taken(b"\x1b[200~q\x1b[201~")
+        self.assertTrue(t.child.isalive())
+        t.send(b"q")
+        self.assertEqual(t.wait_exit(), 0)
+        self.assertIn(b"\x1b[?2004l", t.raw, "bracketed paste switched off at the end")
+
     def test_help_screen_lists_the_keys_and_any_key_returns(self):
         t = self.start("minta.page")
         t.wait_text("1/3. lap")
@@ -558,14 +577,15 @@ class Lister(unittest.TestCase):
         if built_with_address_sanitizer(MORVELIN):
             self.skipTest("the address sanitizer's own start needs more address space than any limit here")
         said = "Morvelin: nincs elég memória"
-        loader = "error while loading shared libraries"
+        # The loader fails before the program runs, in either of its words.
+        loaders = ("error while loading shared libraries", "cannot allocate TLS data structures")
         for limit in range(1500, 9001, 250):
             with self.subTest(limit=limit):
                 argv = ["/bin/sh", "-c", 'ulimit -v %d; exec "$0" "$1"' % limit, MORVELIN, self.page]
                 r = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=DEADLINE,
                                    env=child_environment(LC_ALL="C.UTF-8"))
                 err = r.stderr.decode("utf-8", "replace")
-                if loader not in err:
+                if not any(words in err for words in loaders):
                     self.assertIn(r.returncode, (0, 2), err)
                     self.assertTrue(r.returncode == 0 or said in err, err)
                 t = Terminal(argv, cwd=self.dir, env={"LC_ALL": "C.UTF-8"})
@@ -575,7 +595,7 @@ class Lister(unittest.TestCase):
                     t.send(b"q")
                 code = t.wait_exit()
                 out = t.raw.decode("utf-8", "replace")
-                if loader not in out:
+                if not any(words in out for words in loaders):
                     self.assertIn(code, (0, 2), out[-300:])
                     self.assertTrue(code == 0 or said in out, out[-300:])
 

@@ -113,16 +113,19 @@ bool FollowScreenSize(const TTerminalCore& term, TViewer& v) {
   return true;
 }
 
-// NextKey waits at most ms for a key; a resize, or the end of the input
-// (which ends the lister as q does), comes as none.
-bool NextKey(TTerminalCore& term, TViewer& v, int ms, TKey& key) {
+// NextKey waits at most ms for a key or a paste; a resize (resized then
+// true), a mouse event, or the end of the input (which ends the lister as q
+// does), comes as none.
+bool NextKey(TTerminalCore& term, TViewer& v, int ms, TKey& key, bool& resized) {
   if (!term.NextEvent(ms, key)) return false;
   if (key.Kind == TInputKind::Ended) v.Quit = true;
-  return key.Kind == TInputKind::Key || key.Kind == TInputKind::Text;
+  resized = key.Kind == TInputKind::Resize;
+  return key.Kind == TInputKind::Key || key.Kind == TInputKind::Text || key.Kind == TInputKind::Paste;
 }
 
 bool IsStopKey(const TKey& key) {
   if (key.Kind == TInputKind::Key) return key.Key == TKeyName::Escape;
+  if (key.Kind != TInputKind::Text) return false;
   return key.Text == "q" || key.Text == "Q" || (key.Text == "c" && key.Mods == kModCtrl);
 }
 
@@ -241,11 +244,19 @@ void RunViewerLoop(TTerminalCore& term, TViewer& v) {
     if (wait > kQuickLookMs && KeptBytes(v.Index) != kept) wait = kQuickLookMs;
     if (redraw) draw();
     TKey key;
-    const bool keyCame = NextKey(term, v, wait, key);
+    bool resized = false;
+    const bool keyCame = NextKey(term, v, wait, key, resized);
     if (v.Quit) break;
     // Pages found while no key came may have met a read error that no page shown has.
     if (ReadError(v.Index) != 0) v.ReadFailed = true;
-    if (!keyCame) continue;
+    if (!keyCame) {
+      // Even at the size it had, a resized terminal may have lost its screen.
+      if (resized) {
+        FollowScreenSize(term, v);
+        draw();
+      }
+      continue;
+    }
     if (v.Job.Kind == TJobKind::None) {
       StartKey(v, key);
       // A job that ends in its first slice never shows its progress.

@@ -313,6 +313,7 @@ void ApplyKey(TViewer& v, TKey key) {
 }
 
 void StartKey(TViewer& v, TKey key) {
+  if (key.Kind == TInputKind::Paste && (v.BinaryQuestion || v.Help)) return;  // a paste is no answer
   if (v.BinaryQuestion) {
     AnswerBinaryQuestion(v, key);
     return;

@@ -81,6 +81,24 @@ TCommand EntryCommand(TEntry& entry, const TKey& key) {
   return {};
 }
 
+// PasteIntoEntry types a paste's characters into the entry, as far as each
+// may be typed there; control characters (line ends and tabs too: a paste
+// is one line here) are dropped.
+void PasteIntoEntry(TEntry& entry, const std::string& text) {
+  TKey typed;
+  typed.Kind = TInputKind::Text;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t end = i + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    typed.Text.assign(text, i, end - i);
+    i = end;
+    const auto first = static_cast<unsigned char>(typed.Text[0]);
+    const bool c1 = first == 0xC2 && typed.Text.size() == 2 && static_cast<unsigned char>(typed.Text[1]) < 0xA0;
+    if (first < 0x20 || first == 0x7F || c1) continue;
+    if (Typable(entry, typed)) entry.Text += typed.Text;
+  }
+}
+
 // Unprefixed returns key as it is after Esc: Alt with a key is how a terminal
 // sends Esc and that key typed quickly.
 TKey Unprefixed(TKey key) {
@@ -94,6 +112,10 @@ TKey Unprefixed(TKey key) {
 // key table, after the prefix typed before it. Esc then any key ends the
 // prefix: only the table's Esc keys do anything, and none leaves.
 TCommand KeyCommand(TEntry& entry, TKey key) {
+  if (key.Kind == TInputKind::Paste) {
+    if (entry.Kind == TEntryKind::PageNumber || entry.Kind == TEntryKind::SearchText) PasteIntoEntry(entry, key.Text);
+    return {};
+  }
   if (entry.Kind == TEntryKind::Colon || entry.Kind == TEntryKind::Escape) {
     const TKeyPrefix prefix = entry.Kind == TEntryKind::Colon ? TKeyPrefix::Colon : TKeyPrefix::Esc;
     entry = {};

@@ -61,4 +61,7 @@ inline constexpr std::size_t kMaxPageDigits = 9;
 inline constexpr std::size_t kMaxSearchText = 200;  // characters
 
 // KeyCommand returns the command for key; a key typed into entry changes it.
+// A paste types its text into a page number or search text being typed, as
+// far as its characters may be typed there, without its control characters;
+// anywhere else it does nothing.
 TCommand KeyCommand(TEntry& entry, TKey key);

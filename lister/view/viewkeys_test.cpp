@@ -212,3 +212,51 @@ TEST(ViewKeys, OnlyRightAndLeftAreArrowsThatMayScrollSideways) {
 }
 
 }  // namespace
+
+namespace {
+
+TKey Paste(std::string text) {
+  TKey k;
+  k.Kind = TInputKind::Paste;
+  k.Text = std::move(text);
+  return k;
+}
+
+// A paste types into the prompt what may be typed there, never a control
+// character, and does nothing elsewhere.
+TEST(ViewKeys, APasteTypesIntoThePromptOnly) {
+  struct Case {
+    std::vector<TKey> Keys;  // a paste, then Enter
+    TCommandKind Kind;
+    std::string Text;
+    std::int32_t Number;
+  };
+  const Case cases[] = {
+      {{Char('/'), Paste("ab\x1b[2J\r\n\tc\x7f\xc2\x9b" "d\xe4\xb8\xad"), Char(kKeyEnter)}, TCommandKind::Search,
+       "ab[2Jcd\xe4\xb8\xad", 0},
+      {{Char('?'), Char('x'), Paste("yz"), Char('w'), Char(kKeyEnter)}, TCommandKind::Search, "xyzw", 0},
+      {{Char('1'), Paste("2x3\n4"), Char(kKeyEnter)}, TCommandKind::GoToPage, "", 1234},
+      {{Char('1'), Paste("2345678901234"), Char(kKeyEnter)}, TCommandKind::GoToPage, "", 123456789},
+      // Outside a prompt, or after Esc or ':', the paste's "q" and Enter are no keys.
+      {{Paste("q\r")}, TCommandKind::None, "", 0},
+      {{Char(kKeyEsc), Paste("q"), Char('q')}, TCommandKind::None, "", 0},
+      {{Char(':'), Paste("n")}, TCommandKind::None, "", 0},
+  };
+  for (const Case& c : cases) {
+    TEntry entry;
+    const TCommand command = Typed(entry, c.Keys);
+    EXPECT_EQ(command.Kind, c.Kind) << c.Text;
+    EXPECT_EQ(command.Text, c.Text);
+    if (c.Kind == TCommandKind::GoToPage) {
+      EXPECT_EQ(command.Number, c.Number);
+    }
+  }
+  // A search text takes no more characters from a paste than from keys.
+  TEntry entry;
+  std::string han;
+  for (std::size_t k = 0; k <= kMaxSearchText; ++k) han += "\xe4\xb8\xad";
+  const TCommand search = Typed(entry, {Char('/'), Paste(han), Char(kKeyEnter)});
+  EXPECT_EQ(search.Text.size(), kMaxSearchText * 3);
+}
+
+}  // namespace
