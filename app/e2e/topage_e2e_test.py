@@ -535,11 +535,12 @@ class Pipes(FolderFiles, unittest.TestCase):
         if built_with_address_sanitizer(self.program):
             self.skipTest("the address sanitizer's own start needs more address space than any limit here")
         self.put("Proba", SOURCE)
-        loader = b"error while loading shared libraries"
+        # The loader fails before the program runs, in either of its words.
+        loaders = (b"error while loading shared libraries", b"cannot allocate TLS data structures")
         for limit in range(1500, 9001, 250):
             with self.subTest(limit=limit):
                 result = self.run_topage(b"Proba\n\n\n\n", prefix="ulimit -v %d; exec " % limit)
-                if loader in result.stderr:
+                if any(words in result.stderr for words in loaders):
                     continue
                 self.assertIn(result.returncode, (0, 203), result.stdout[-300:] + result.stderr[-300:])
                 if result.returncode == 203:
