@@ -48,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       FeedTermByte(parser, data[i], now, events);
     }
-    Check(parser.Params.size() <= 16 && parser.PasteText.size() <= kMaxPasteBytes && parser.Others.empty());
+    Check(parser.Params.size() <= 16 && parser.PasteText.size() <= kMaxPasteBytes);
     CheckEvents(events, state, parser);
+    Check(parser.Others.empty());  // every queued event had its mark
   }
   events.clear();
   FeedTermTick(parser, now + kLoneEscMs, events);
