@@ -15,8 +15,8 @@ bool IsKey(const TKey& key, TKeyName name) { return key.Kind == TInputKind::Key 
 // starts an entry starts it.
 TCommand TableCommand(TEntry& entry, TKeyPrefix prefix, const TKey& key) {
   for (const TKeyBinding& row : KeyBindings()) {
-    for (const TKeySpec& spec : row.Keys) {
-      if (!Matches(spec, prefix, key)) continue;
+    for (const TKeySpec& bound : row.Keys) {
+      if (!Matches(bound, prefix, key)) continue;
       switch (row.Start) {
         case TBindingStart::PageNumber: entry = {TEntryKind::PageNumber, key.Text, false}; return {};
         case TBindingStart::SearchForward: entry = {TEntryKind::SearchText, {}, false}; return {};
